@@ -1,0 +1,98 @@
+#include "runtime/files/Errors.h"
+#include "runtime/files/RecordDecl.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace tvx {
+namespace {
+
+class files_Errors : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        fileerrors::resetTexts();
+        fileerrors::clear();
+    }
+};
+
+TEST_F(files_Errors, SetReturnsTheCodeAndKeepsDetailsUntilCleared)
+{
+    EXPECT_EQ(
+        fileerrors::set(DuplicateKey, QStringLiteral("key KeyCislo"), QStringLiteral("A.TPS")),
+        DuplicateKey);
+    EXPECT_EQ(fileerrors::code(), 40);
+    EXPECT_EQ(fileerrors::text(), QStringLiteral("Creates duplicate key"));
+    EXPECT_EQ(fileerrors::driverCode(), 40);
+    EXPECT_EQ(fileerrors::driverText(), QStringLiteral("key KeyCislo"));
+    EXPECT_EQ(fileerrors::fileName(), QStringLiteral("A.TPS"));
+    fileerrors::clear();
+    EXPECT_EQ(fileerrors::code(), 0);
+    EXPECT_TRUE(fileerrors::text().isEmpty());
+    EXPECT_TRUE(fileerrors::driverText().isEmpty());
+}
+
+TEST_F(files_Errors, FileSystemErrorCarriesTheDriversOwnCode)
+{
+    EXPECT_EQ(fileerrors::setFileSystem(28, QStringLiteral("No space left on device")), 90);
+    EXPECT_EQ(fileerrors::code(), 90);
+    EXPECT_EQ(fileerrors::driverCode(), 28);
+    EXPECT_EQ(fileerrors::driverText(), QStringLiteral("No space left on device"));
+}
+
+TEST_F(files_Errors, EveryCodeHasItsOwnBuiltInTextAndUnknownCodesAreNamed)
+{
+    const int codes[] = {2,  3,  4,  5,  32, 33, 35, 36, 37, 40, 43,
+                         46, 47, 52, 56, 63, 64, 80, 89, 90, 92, 93};
+    std::set<QString> seen;
+    for (int c : codes) {
+        const QString t = fileerrors::builtInText(c);
+        EXPECT_FALSE(t.startsWith(QStringLiteral("Error "))) << c;
+        EXPECT_TRUE(seen.insert(t).second) << "duplicate text for " << c;
+    }
+    EXPECT_EQ(fileerrors::textFor(1234), QStringLiteral("Error 1234"));
+}
+
+TEST_F(files_Errors, InstalledTextsReplaceBuiltInOnesForEveryThread)
+{
+    fileerrors::installTexts({{35, QStringLiteral("Záznam nenalezen")}});
+    fileerrors::installTexts({{2, QStringLiteral("Soubor nenalezen")}});
+    QString fromThread;
+    std::thread([&] { fromThread = fileerrors::textFor(35); }).join();
+    EXPECT_EQ(fromThread, QStringLiteral("Záznam nenalezen"));
+    EXPECT_EQ(fileerrors::textFor(2), QStringLiteral("Soubor nenalezen"));
+    EXPECT_EQ(fileerrors::textFor(33), QStringLiteral("Record not available"));
+}
+
+TEST_F(files_Errors, StateIsPerThread)
+{
+    fileerrors::set(RecordChangedElsewhere);
+    int other = -1;
+    std::thread([&] {
+        other = fileerrors::code();
+        fileerrors::set(FileNotFound);
+    }).join();
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(fileerrors::code(), 89);
+}
+
+TEST(files_Decl, FieldAndKeyLookupIgnoresCaseAndAcceptsThePrefix)
+{
+    FileDecl d;
+    d.prefix = "FAK";
+    d.fields = {{"CISLO"}, {"NAZEV"}};
+    d.keys = {{"KeyCislo"}};
+    struct Case {
+        const char* name;
+        int index;
+    };
+    for (const Case& c : {Case{"CISLO", 0}, Case{"nazev", 1}, Case{"fak:Nazev", 1},
+                          Case{"POL:NAZEV", -1}, Case{"NIC", -1}, Case{"", -1}})
+        EXPECT_EQ(d.fieldIndex(c.name), c.index) << c.name;
+    EXPECT_EQ(d.keyIndex("KEYCISLO"), 0);
+    EXPECT_EQ(d.keyIndex("KeyNazev"), -1);
+}
+
+} // namespace
+} // namespace tvx
