@@ -17,6 +17,11 @@ QString toUnicode(std::string_view bytes);
 // Upper case of one byte / a whole text (Windows-1250 in and out).
 unsigned char upper(unsigned char c);
 std::string upper(std::string_view text);
+// Lower case, the inverse of upper() for every letter that has a capital.
+unsigned char lower(unsigned char c);
+std::string lower(std::string_view text);
+// True for the letters of the collating alphabet (A-Z, a-z and the accented letters).
+bool isLetter(unsigned char c);
 
 // Collation weight of a byte: the primary order of the letters, case folded when
 // `caseInsensitive`. Equal weights compare equal.
