@@ -1,0 +1,226 @@
+#include "data/MessageTable.h"
+
+#include "runtime/values/Cp1250.h"
+
+#include <array>
+
+namespace tvx {
+
+namespace {
+
+// The built-in messages. The texts are the program's own wording, kept byte for byte (also
+// where they read oddly): other modules and the users' habits rely on them.
+// clang-format off
+constexpr std::array kBuiltIn = std::to_array<MessageDef>({
+    {1, 5, "Chyba při čtení souboru",
+     "Vznikla chyba při čtení záznamu ze souboru: %File.|Otevřené okono bude zavřeno."},
+    {2, 5, "Přístup odmítnut !",
+     "Nemohu provést zápis do souboru %File. |Otevírám pouze pro čtení."},
+    {3, 1, "Záznam byl přidán",
+     "Záznam byl uložen do souboru.|Chcete přidat další záznam?"},
+    {4, 5, "Vložení záznamu",
+     "Vznikla chyba běheme vkládání / uložení záznamu do souboru: %File."},
+    {5, 5, "Přidat nový záznam ?",
+     "Záznam nebyl nalezen. Chcete přidat nový ?"},
+    {6, 5, "Chyba v přístupu k souboru !",
+     "Nepodařilo se uzavřít soubor %File."},
+    {7, 5, "Záznam nebyl aktualizován",
+     "Záznam byl již změněn některou z dalších stanic."},
+    {8, 5, "Záznam nebyl aktualizován",
+     "Záznam byl již změněn některou z dalších stanic. Tyto změny nebudou zobrazeny. Stiskněte Ctrl+'  pro zobrazení změn."},
+    {9, 5, "Record Retrieval Error",
+     "This record was changed or deleted by another station.|Error: (%ErrorText) attempting to access a record from the %File file."},
+    {10, 1, "Změny nebudou uloženy !",
+     "Opravdu chcete stornovat operaci?"},
+    {11, 1, "Potvrzení vymazání",
+     "Opravdu chcete vymazat záznam ?"},
+    {12, 3, "Chyba při vytváření souboru",
+     "Chyba: Při vytváření souboru %File vznikla chyba: (%ErrorText)."},
+    {13, 5, "Záznam nebyl smazán !",
+     "Vznikla neznámá chyba při pokusu smazat záznam v souboru %File."},
+    {14, 5, "Upozornění",
+     "Toto okno nelze použít ke smazání záznamu !"},
+    {15, 5, "Duplicitní položka",
+     "Přidáním tohoto záznamu vytvoříte duplicitní položku.|Položka s daným záznamem již existuje !"},
+    {16, 5, "Field contents error",
+     "The value of %Field must be found in the %Message file."},
+    {17, 5, "Chybný rozsah",
+     "Hodnota pole musí být : %Message."},
+    {18, 5, "Chyba",
+     "Zadané číslo musí být v rozsahu %Message."},
+    {19, 5, "Chyba",
+     "Zadané číslo musí být menší než %Message."},
+    {20, 5, "Chyba",
+     "Zadané čislo musí být větší než %Message."},
+    {21, 5, "Chyba při otevírání",
+     "Soubor %File nelze otevřít !"},
+    {22, 3, "Chyba WMF souboru",
+     "Chyba při čtení záznamu ze souboru: %File."},
+    {23, 5, "Upozornění",
+     "Toto okno nelze použít pro vložení záznamu !"},
+    {24, 5, "Transaction cancelled",
+     "Error: (%ErrorText) attempting to frame the transaction on %File."},
+    {25, 5, "Žádné položky",
+     "Na zvolené kartě musí být alespoň 1 položka!"},
+    {26, 3, "Chyba v přístupu k souboru !",
+     "Nepodařilo se otevřít soubor %File."},
+    {27, 5, "Procedura nebyla definována",
+     "Procedura %Message nebyla definována."},
+    {28, 5, "Záznam nebyl aktualizován !",
+     "Vznikla neznámá chyba při pokusu aktualizovat záznam v souboru %File."},
+    {29, 3, "Index nebyl vytvořen",
+     "Chyba: Při reindexaci souboru %File vznikla chyba: (%ErrorText)."},
+    {30, 5, "Špatný index",
+     "Index v souboru %File je poškozen. Proveďte reindexaci souboru."},
+    {31, 5, "Nelze přečíst záznam",
+     "Záznam uložený v souborů %File je již otevřen jinou stanicí."},
+    {33, 5, "Smazání záznamu",
+     "Nemohu smazat kartu, která obsahuje odkaz platné položky.|Odstraňte nejdříve všechny položky a odkazy na tuto kartu!"},
+    {34, 5, "Referential Integrity Update Error",
+     "This record is referenced from the file %File. Linking field(s) have been restricted from change and have been reset to original values."},
+    {35, 1, "Auto Increment Error",
+     "Attempts to automatically number this record have failed.|File: %File|Key: %Key|Error: %ErrorText.|Try Again?"},
+    {36, 1, "Chyba při mazání",
+     "Vznikla neznámá chyba během mazání záznamu.|Chcete pokus opakovat?"},
+    {37, 1, "Chyba přiukládání",
+     "Vznikla neznámá chyba během ukládání záznamu.|Chcete pokus opakovat?"},
+    {38, 1, "Potvrzení uložení",
+     "Chcete provedené změny uložit ?"},
+    {39, 1, "Beginning of File Error",
+     "The beginning of the file %File was encountered. Do you want to start again from the end of the file?"},
+    {40, 1, "End of File Error",
+     "The end of the file %File was encountered. Do you want to start again from the beginning?"},
+    {41, 5, "Upozornění",
+     "Toto okno nelze použít k opravě záznamu !"},
+    {42, 2, "Chyba souboru",
+     "Pokoušíte se číst/zapisovat do souboru (%File), který nebyl otevřen !"},
+    {43, 5, "View Open Error",
+     "Error: (%ErrorText) attempting to open the current VIEW. Filter and Range Limits ignored."},
+    {44, 5, "Unsupported QBE Column",
+     "The saved QBE column, %Field is not supported. It will be dropped from the query."},
+    {45, 5, "Chyba SMTP",
+     "Vznikla následující chyba SMTP: %Message "},
+    {46, 5, "Chyba NNTP",
+     "%Message "},
+    {47, 5, "Winsock Chyba",
+     "%Message "},
+    {48, 3, "WMF Parser Error",
+     "Adding record to queue failed. Parsing %File."},
+    {49, 3, "Chyba WMF souboru",
+     "Soubor %File není platný WMF soubor !"},
+    {50, 3, "WMF Parser Error",
+     "Invalid %Field control found. Parsing %File."},
+    {51, 3, "WMF Parser Error",
+     "Cannot find %Field id. Parsing %File."},
+    {52, 5, "Chyba tiskového procesoru",
+     "Poorly Formed Comment String \"%Message\" at Position %Field."},
+    {53, 5, "Chyba tiskového procesoru",
+     "Unknown Property %Message."},
+});
+// clang-format on
+
+void putU16(QByteArray& out, std::uint16_t v)
+{
+    out.append(static_cast<char>(v & 0xff));
+    out.append(static_cast<char>(v >> 8));
+}
+
+// Appends a length byte and the Windows-1250 bytes of `utf8`; false when they exceed 255.
+bool putText(QByteArray& out, const char* utf8)
+{
+    const std::string bytes = cp1250::fromUnicode(QString::fromUtf8(utf8));
+    if (bytes.size() > 255)
+        return false;
+    out.append(static_cast<char>(bytes.size()));
+    out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+}
+
+// Bounds-checked reader over a packed block.
+class Reader {
+public:
+    explicit Reader(const QByteArray& block) : data_(block) {}
+
+    bool u8(std::uint8_t& v)
+    {
+        if (pos_ + 1 > data_.size())
+            return false;
+        v = static_cast<std::uint8_t>(data_[pos_++]);
+        return true;
+    }
+    bool u16(std::uint16_t& v)
+    {
+        std::uint8_t lo = 0, hi = 0;
+        if (!u8(lo) || !u8(hi))
+            return false;
+        v = static_cast<std::uint16_t>(lo | (hi << 8));
+        return true;
+    }
+    bool text(QString& v)
+    {
+        std::uint8_t len = 0;
+        if (!u8(len) || pos_ + len > data_.size())
+            return false;
+        v = cp1250::toUnicode(std::string_view(data_.constData() + pos_, len));
+        pos_ += len;
+        return true;
+    }
+    bool atEnd() const { return pos_ == data_.size(); }
+
+private:
+    const QByteArray& data_;
+    qsizetype pos_ = 0;
+};
+
+} // namespace
+
+std::optional<QByteArray> PackMessages(std::span<const MessageDef> defs)
+{
+    if (defs.size() > 0xffff)
+        return std::nullopt;
+    QByteArray out;
+    putU16(out, static_cast<std::uint16_t>(defs.size()));
+    for (const MessageDef& d : defs) {
+        putU16(out, d.id);
+        out.append(static_cast<char>(d.level));
+        if (!putText(out, d.title) || !putText(out, d.text))
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::vector<MessageEntry>> UnpackMessages(const QByteArray& block)
+{
+    Reader in(block);
+    std::uint16_t count = 0;
+    if (!in.u16(count))
+        return std::nullopt;
+    std::vector<MessageEntry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        MessageEntry e;
+        if (!in.u16(e.Id) || !in.u8(e.Fatality) || !in.text(e.Title) || !in.text(e.Message))
+            return std::nullopt;
+        entries.push_back(std::move(e));
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return entries;
+}
+
+std::span<const MessageDef> BuiltInMessageDefs()
+{
+    return kBuiltIn;
+}
+
+const QByteArray& BuiltInMessages()
+{
+    static const QByteArray packed = [] {
+        std::optional<QByteArray> p = PackMessages(kBuiltIn);
+        Q_ASSERT(p); // every built-in text fits its length byte
+        return p.value_or(QByteArray());
+    }();
+    return packed;
+}
+
+} // namespace tvx
