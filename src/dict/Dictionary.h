@@ -1,0 +1,106 @@
+#pragma once
+// The data dictionary: the declaration of every record file of the program, and lookups of
+// files, fields and keys by the names the program's texts use.
+//
+// Names. A field is named by its file's prefix, a colon and the field name ("FAK:CISLO"),
+// a key likewise ("FAK:KeyCislo"). Lookups ignore case the way the record files do: through
+// the Windows-1250 upper-casing, so "FAK:Zaplaceno" finds FAK:ZAPLACENO and "KAL:Název" finds
+// KAL:NÁZEV. Accents are part of a name and are not dropped: "KAL:NAZEV" is not KAL:NÁZEV
+// (the costing parts file has a plain KAL1:NAZEV beside it, and texts always write the
+// accented names with their accents). Names are held in UTF-8 in the declarations.
+//
+// All functions are safe to call from any thread; the declarations are built once, on first
+// use, and never change.
+
+#include "runtime/files/RecordDecl.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvx::dict {
+
+// Every record file, in the dictionary's order: documents, then master data.
+enum class FileId {
+    FAK_DAT,
+    POL_DAT,
+    OBJ_DAT,
+    SOU_DAT,
+    ZAK_DAT,
+    POL_ZAK,
+    SKL_IN,
+    POL_IN,
+    SKL_OUT,
+    POL_OUT,
+    OPR_IN,
+    OPR_OUT,
+    POL_OPR,
+    PAR_DAT,
+    POL_PAR,
+    KAL_DAT,
+    KALKPART,
+    KAL_SOUL,
+    ADR_DAT,
+    VIZ_DAT,
+    SOU2_DAT,
+    KAT_DAT,
+    POU_DAT,
+    MJ_DAT,
+    SKLADY_DAT,
+    USER_DAT,
+    SETTINGS,
+    TEXTY,
+    TARVENIX,
+};
+inline constexpr int FileCount = static_cast<int>(FileId::TARVENIX) + 1;
+
+// The declaration of one file. Its diskName is the default name ("FAK_DAT.TPS"); per-year
+// files are opened under currentDiskName().
+const FileDecl& decl(FileId id);
+
+// All declarations, indexed by FileId.
+const std::vector<FileDecl>& allFiles();
+
+// The file with this label, prefix or disk name (with or without ".TPS"), case-insensitive:
+// "FAK_DAT", "FAK", "SKLADY_DAT", "SKLADY_D", "SKD". nullptr when there is none.
+const FileDecl* findFile(std::string_view name);
+
+// The FileId of a declaration returned by this dictionary. `d` must be one of them.
+FileId idOf(const FileDecl& d);
+
+// The name under which the file is opened now: the per-year name variable for the fifteen
+// per-year document files, the fixed disk name otherwise.
+std::string currentDiskName(FileId id);
+
+// True for the fifteen document files whose disk name changes with the accounting year.
+bool isPerYear(FileId id);
+
+// Index of a field of `d` by its name with or without the prefix ("CISLO", "FAK:Cislo");
+// -1 when absent or when the prefix is not the file's.
+int fieldIndex(const FileDecl& d, std::string_view name);
+// Index of a key of `d` likewise ("KeyCislo", "FAK:KEYCISLO"); -1 when absent.
+int keyIndex(const FileDecl& d, std::string_view name);
+
+// A field or key found by its full name.
+struct FieldId {
+    const FileDecl* file = nullptr;
+    int index = -1;
+    explicit operator bool() const { return file != nullptr; }
+    const FieldDecl& field() const { return file->fields[static_cast<std::size_t>(index)]; }
+};
+struct KeyId {
+    const FileDecl* file = nullptr;
+    int index = -1;
+    explicit operator bool() const { return file != nullptr; }
+    const KeyDecl& key() const { return file->keys[static_cast<std::size_t>(index)]; }
+};
+
+// The field named "PREFIX:NAME"; empty when the prefix or the field is unknown.
+FieldId findField(std::string_view fullName);
+// The key named "PREFIX:KeyName"; empty when unknown.
+KeyId findKey(std::string_view fullName);
+
+// The full name of a field as the dictionary writes it: "FAK:CISLO".
+std::string fullName(const FileDecl& d, int field);
+
+} // namespace tvx::dict

@@ -1,0 +1,14 @@
+#pragma once
+// The record-file tables, in the order the dictionary lists them: first the documents, then
+// the master data. Internal to the dictionary: other code goes through Dictionary.h.
+
+#include "dict/Layout.h"
+
+#include <span>
+
+namespace tvx::dict {
+
+std::span<const FileRow> documentTables();
+std::span<const FileRow> masterTables();
+
+} // namespace tvx::dict
