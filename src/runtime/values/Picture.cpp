@@ -1,0 +1,938 @@
+#include "runtime/values/Picture.h"
+
+#include "runtime/values/Date.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+namespace tvx {
+
+namespace {
+
+const QChar Space = QLatin1Char(' ');
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int digitValue(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+// Reads a run of decimal digits at `i`; -1 when there is none (or it is absurdly long).
+int readInt(const QString& s, qsizetype& i)
+{
+    qsizetype start = i;
+    int v = 0;
+    while (i < s.size() && isDigit(s.at(i))) {
+        if (i - start >= 6) {
+            return -1;
+        }
+        v = v * 10 + digitValue(s.at(i));
+        ++i;
+    }
+    return i == start ? -1 : v;
+}
+
+// Reads "~text~" at `i` into `out`; false when `i` does not start one or it is not closed.
+bool readText(const QString& s, qsizetype& i, QString& out)
+{
+    if (i >= s.size() || s.at(i) != QLatin1Char('~')) {
+        return false;
+    }
+    qsizetype end = s.indexOf(QLatin1Char('~'), i + 1);
+    if (end < 0) {
+        return false;
+    }
+    out = s.mid(i + 1, end - i - 1);
+    i = end + 1;
+    return true;
+}
+
+const QStringList& monthNames()
+{
+    static const QStringList names =
+        QString::fromUtf8("Leden,Únor,Březen,Duben,Květen,Červen,Červenec,Srpen,"
+                          "Září,Říjen,Listopad,Prosinec")
+            .split(QLatin1Char(','));
+    return names;
+}
+
+const QStringList& monthAbbreviations()
+{
+    static const QStringList names =
+        QString::fromUtf8("Led,Úno,Bře,Dub,Kvě,Čvn,Čvc,Srp,Zář,Říj,Lis,Pro")
+            .split(QLatin1Char(','));
+    return names;
+}
+
+const QString& morningMark()
+{
+    static const QString s = QStringLiteral("Dop.");
+    return s;
+}
+
+const QString& afternoonMark()
+{
+    static const QString s = QStringLiteral("Odp.");
+    return s;
+}
+
+QString twoDigits(int v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+// Integer and fraction digits of |value| (already rounded to `places`).
+void splitDigits(const Decimal& value, int places, QString& intDigits, QString& fracDigits)
+{
+    std::string text = value.toString(places);
+    if (!text.empty() && text.front() == '-') {
+        text.erase(0, 1);
+    }
+    auto point = text.find('.');
+    intDigits = QString::fromLatin1(text.substr(0, point));
+    fracDigits = point == std::string::npos ? QString()
+                                            : QString::fromLatin1(text.substr(point + 1, places));
+}
+
+QString grouped(const QString& digits, QChar separator)
+{
+    QString out;
+    qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) {
+            out.append(separator);
+        }
+        out.append(digits.at(i));
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Picture> Picture::compile(std::string_view utf8)
+{
+    return compile(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::optional<Picture> Picture::compile(const QString& text)
+{
+    if (text.size() < 3 || text.at(0) != QLatin1Char('@')) {
+        return std::nullopt;
+    }
+    Picture p;
+    p.m_text = text;
+    const QString body = text.mid(2);
+    switch (text.at(1).toUpper().unicode()) {
+    case u'S': {
+        qsizetype i = 0;
+        int n = readInt(body, i);
+        if (n < 1 || i != body.size()) {
+            return std::nullopt;
+        }
+        p.m_kind = Kind::String;
+        p.m_size = n;
+        return p;
+    }
+    case u'N':
+        return compileNumber(body, p);
+    case u'P':
+        return compilePattern(body, p);
+    case u'D':
+        p.m_kind = Kind::Date;
+        return compileDateTime(body, p);
+    case u'T':
+        p.m_kind = Kind::Time;
+        return compileDateTime(body, p);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Picture> Picture::compileNumber(const QString& s, Picture p)
+{
+    p.m_kind = Kind::Number;
+    qsizetype i = 0;
+    auto at = [&s](qsizetype k) { return k < s.size() ? s.at(k).toUpper() : QChar(); };
+    if (at(i) == QLatin1Char('~') && !readText(s, i, p.m_before)) {
+        return std::nullopt;
+    }
+    if (at(i) == QLatin1Char('-')) {
+        p.m_sign = Sign::Leading;
+        ++i;
+    } else if (at(i) == QLatin1Char('(')) {
+        p.m_sign = Sign::Parens;
+        ++i;
+    }
+    if (at(i) == QLatin1Char('*') || at(i) == QLatin1Char('_')) {
+        p.m_fill = at(i) == QLatin1Char('*') ? at(i) : Space;
+        ++i;
+    } else if (at(i) == QLatin1Char('0') && isDigit(at(i + 1))) {
+        p.m_fill = QLatin1Char('0');
+        ++i;
+    }
+    p.m_size = readInt(s, i);
+    if (p.m_size < 1 || p.m_size > 60) {
+        return std::nullopt;
+    }
+    // Grouping: a '.' followed by digits is the decimal point instead; a '-' not followed by
+    // a decimal separator is the trailing minus.
+    bool groupingGiven = true;
+    auto isDecimalChar = [](QChar c) {
+        return c == QLatin1Char('.') || c == QLatin1Char('`') || c == QLatin1Char('V');
+    };
+    if (at(i) == QLatin1Char('.') && !isDigit(at(i + 1))) {
+        p.m_grouping = QLatin1Char('.');
+        ++i;
+    } else if (at(i) == QLatin1Char('_')) {
+        p.m_grouping = Space;
+        ++i;
+    } else if (at(i) == QLatin1Char('-') && isDecimalChar(at(i + 1))) {
+        p.m_grouping = QLatin1Char('-');
+        ++i;
+    } else {
+        groupingGiven = false;
+    }
+    if (isDecimalChar(at(i))) {
+        QChar c = at(i);
+        p.m_decimal = c == QLatin1Char('`')
+                          ? QLatin1Char(',')
+                          : (c == QLatin1Char('V') ? QLatin1Char('v') : QLatin1Char('.'));
+        ++i;
+        if (isDigit(at(i))) {
+            p.m_places = readInt(s, i);
+        }
+        if (p.m_places > Decimal::MaxScale) {
+            return std::nullopt;
+        }
+    }
+    if (!groupingGiven && p.m_decimal == QLatin1Char(',')) {
+        p.m_grouping = QLatin1Char('.');
+    }
+    // Without decimals the decimal sign never shows; keep it apart from the grouping so that
+    // reading "1.000" in a picture grouping by periods gives a thousand.
+    if (p.m_places == 0 && p.m_decimal == p.m_grouping) {
+        p.m_decimal = p.m_grouping == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    }
+    if (at(i) == QLatin1Char('-') && p.m_sign != Sign::Parens) {
+        p.m_sign = Sign::Trailing;
+        ++i;
+    } else if (at(i) == QLatin1Char(')')) {
+        if (p.m_sign != Sign::Parens) {
+            return std::nullopt;
+        }
+        ++i;
+    }
+    if (at(i) == QLatin1Char('~') && !readText(s, i, p.m_after)) {
+        return std::nullopt;
+    }
+    if (at(i) == QLatin1Char('B')) {
+        p.m_blank = true;
+        ++i;
+    }
+    if (i != s.size()) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::optional<Picture> Picture::compilePattern(const QString& s, Picture p)
+{
+    p.m_kind = Kind::Pattern;
+    QString body = s;
+    if (body.endsWith(QLatin1String("PB"), Qt::CaseInsensitive)) {
+        p.m_blank = true;
+        body.chop(1);
+    }
+    if (!body.endsWith(QLatin1Char('P'), Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    body.chop(1);
+    if (!body.contains(QLatin1Char('#')) && !body.contains(QLatin1Char('<'))) {
+        return std::nullopt;
+    }
+    p.m_pattern = body;
+    p.m_size = static_cast<int>(body.size());
+    return p;
+}
+
+std::optional<Picture> Picture::compileDateTime(const QString& s, Picture p)
+{
+    qsizetype i = 0;
+    auto at = [&s](qsizetype k) { return k < s.size() ? s.at(k).toUpper() : QChar(); };
+    if (at(i) == QLatin1Char('0')) {
+        p.m_zeroPad = true;
+        ++i;
+    }
+    p.m_form = readInt(s, i);
+    int maxForm = p.m_kind == Kind::Date ? 18 : 8;
+    if (p.m_form < 1 || p.m_form > maxForm) {
+        return std::nullopt;
+    }
+    QChar c = at(i);
+    if (c == QLatin1Char('.') || c == QLatin1Char('-')) {
+        p.m_separator = c;
+        ++i;
+    } else if (c == QLatin1Char('_')) {
+        p.m_separator = Space;
+        ++i;
+    } else if (c == QLatin1Char('`')) {
+        p.m_separator = QLatin1Char(',');
+        ++i;
+    }
+    if (at(i) == QLatin1Char('B')) {
+        p.m_blank = true;
+        ++i;
+    }
+    if (i != s.size()) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+int Picture::width() const
+{
+    switch (m_kind) {
+    case Kind::String:
+    case Kind::Pattern:
+        return m_size;
+    case Kind::Number:
+        return static_cast<int>(m_before.size() + m_after.size()) + m_size;
+    case Kind::Date: {
+        static constexpr std::array<int, 19> Widths = {0,  8, 10, 11, 17, 8, 10, 9,  11, 8,
+                                                       10, 6, 8,  5,  7,  5, 7,  10, 17};
+        return Widths[static_cast<std::size_t>(m_form)];
+    }
+    case Kind::Time: {
+        static constexpr std::array<int, 9> Widths = {0, 5, 4, 10, 8, 6, 13, 5, 8};
+        return Widths[static_cast<std::size_t>(m_form)];
+    }
+    }
+    return 0;
+}
+
+QString Picture::padded(const QString& core) const
+{
+    if (m_kind == Kind::String) {
+        return core.left(m_size).leftJustified(m_size, Space);
+    }
+    return core.rightJustified(width(), Space);
+}
+
+// ---------------------------------------------------------------------------------- format
+
+QString Picture::format(const Decimal& value) const
+{
+    switch (m_kind) {
+    case Kind::String:
+        return padded(QString::fromStdString(value.toString()));
+    case Kind::Number:
+        return formatNumber(value);
+    case Kind::Pattern:
+        return formatPattern(value);
+    case Kind::Date:
+        return formatDate(static_cast<std::int32_t>(value.toLongLong()));
+    case Kind::Time:
+        return formatTime(static_cast<std::int32_t>(value.toLongLong()));
+    }
+    return {};
+}
+
+QString Picture::format(const QString& value) const
+{
+    if (m_kind == Kind::String) {
+        return padded(value);
+    }
+    return format(Decimal::parse(value.trimmed().toStdString()).value_or(Decimal()));
+}
+
+std::optional<QString> Picture::numberCore(const Decimal& rounded) const
+{
+    QString intDigits, fracDigits;
+    splitDigits(rounded, m_places, intDigits, fracDigits);
+    const bool negative = rounded.sign() < 0;
+    const bool implied = m_decimal == QLatin1Char('v');
+
+    auto build = [&](const QString& digits, bool group) {
+        QString core = (group && !implied) ? grouped(digits, m_grouping) : digits;
+        if (m_places > 0) {
+            if (!implied) {
+                core.append(m_decimal);
+            }
+            core.append(fracDigits);
+        }
+        if (negative) {
+            switch (m_sign) {
+            case Sign::Trailing:
+                core.append(QLatin1Char('-'));
+                break;
+            case Sign::Parens:
+                core = QLatin1Char('(') + core + QLatin1Char(')');
+                break;
+            default:
+                core.prepend(QLatin1Char('-'));
+                break;
+            }
+        } else if (m_sign == Sign::Trailing || m_sign == Sign::Parens) {
+            core.append(Space); // keeps the digits of positive and negative values aligned
+        }
+        return core;
+    };
+
+    for (bool group : {true, false}) {
+        QString core = build(intDigits, group);
+        if (core.size() > m_size) {
+            continue;
+        }
+        if (m_fill == QLatin1Char('0')) {
+            QString digits = intDigits;
+            for (;;) {
+                QString wider = build(QLatin1Char('0') + digits, group);
+                if (wider.size() > m_size) {
+                    break;
+                }
+                digits.prepend(QLatin1Char('0'));
+                core = wider;
+            }
+        } else if (m_fill == QLatin1Char('*')) {
+            core = core.rightJustified(m_size, QLatin1Char('*'));
+        }
+        return core;
+    }
+    return std::nullopt;
+}
+
+QString Picture::formatNumber(const Decimal& value) const
+{
+    Decimal r = value.rounded(m_places);
+    if (m_blank && r.isZero()) {
+        return QString(width(), Space);
+    }
+    auto core = numberCore(r);
+    if (!core) {
+        return QString(width(), QLatin1Char('#'));
+    }
+    return padded(m_before + *core + m_after);
+}
+
+QString Picture::formatPattern(const Decimal& value) const
+{
+    Decimal r = value.rounded(0);
+    if (m_blank && r.isZero()) {
+        return QString(m_size, Space);
+    }
+    const QString overflow(m_size, QLatin1Char('#'));
+    QString intDigits, fracDigits;
+    splitDigits(r, 0, intDigits, fracDigits);
+    const auto positions = m_pattern.count(QLatin1Char('#')) + m_pattern.count(QLatin1Char('<'));
+    if (intDigits.size() > positions) {
+        return overflow;
+    }
+    intDigits = intDigits.rightJustified(positions, QLatin1Char('0'));
+    QString out;
+    qsizetype next = 0;
+    qsizetype lastBlank = -1;
+    bool leading = true;
+    for (QChar c : m_pattern) {
+        if (c != QLatin1Char('#') && c != QLatin1Char('<')) {
+            out.append(c);
+            continue;
+        }
+        QChar digit = intDigits.at(next++);
+        if (digit != QLatin1Char('0') || c == QLatin1Char('#')) {
+            leading = false;
+        }
+        if (leading && c == QLatin1Char('<')) {
+            lastBlank = out.size();
+            out.append(Space);
+        } else {
+            out.append(digit);
+        }
+    }
+    if (r.sign() < 0) {
+        if (lastBlank < 0) {
+            return overflow;
+        }
+        out[lastBlank] = QLatin1Char('-');
+    }
+    return out;
+}
+
+QString Picture::formatDate(std::int32_t day) const
+{
+    if (!date::isValid(day)) {
+        return QString(width(), Space);
+    }
+    const date::Ymd v = date::toYmd(day);
+    const QChar sep = m_separator.isNull() ? QLatin1Char('/') : m_separator;
+    const QString dd = twoDigits(v.day);
+    const QString mm = twoDigits(v.month);
+    const QString yy = twoDigits(v.year % 100);
+    const QString yyyy = QString::number(v.year);
+    const QString& mmm = monthAbbreviations().at(v.month - 1);
+    const QString& month = monthNames().at(v.month - 1);
+    const QString d = m_zeroPad ? dd : QString::number(v.day);
+    const QString m = m_zeroPad ? mm : QString::number(v.month);
+    QString out;
+    switch (m_form) {
+    case 1:
+        out = mm + sep + dd + sep + yy;
+        break;
+    case 2:
+        out = mm + sep + dd + sep + yyyy;
+        break;
+    case 3:
+        out = mmm + Space + dd + QLatin1Char(',') + yyyy;
+        break;
+    case 4:
+        out = month + Space + dd + QLatin1String(", ") + yyyy;
+        break;
+    case 5:
+        out = dd + sep + mm + sep + yy;
+        break;
+    case 6:
+        out = dd + sep + mm + sep + yyyy;
+        break;
+    case 7:
+        out = dd + Space + mmm + Space + yy;
+        break;
+    case 8:
+        out = dd + Space + mmm + Space + yyyy;
+        break;
+    case 9:
+        out = yy + sep + mm + sep + dd;
+        break;
+    case 10:
+        out = yyyy + sep + mm + sep + dd;
+        break;
+    case 11:
+        out = yy + mm + dd;
+        break;
+    case 12:
+        out = yyyy + mm + dd;
+        break;
+    case 13:
+        out = mm + sep + yy;
+        break;
+    case 14:
+        out = mm + sep + yyyy;
+        break;
+    case 15:
+        out = yy + sep + mm;
+        break;
+    case 16:
+        out = yyyy + sep + mm;
+        break;
+    case 17: {
+        const QChar dot = m_separator.isNull() ? QLatin1Char('.') : m_separator;
+        out = d + dot + m + dot + yyyy;
+        break;
+    }
+    default:
+        out = d + QLatin1String(". ") + month + Space + yyyy;
+        break;
+    }
+    return padded(out);
+}
+
+QString Picture::formatTime(std::int32_t time) const
+{
+    if (!daytime::isValid(time)) {
+        return QString(width(), Space);
+    }
+    const daytime::Hms v = daytime::toHms(time);
+    const QChar sep = m_separator.isNull() ? QLatin1Char(':') : m_separator;
+    const int h12 = v.hour % 12 == 0 ? 12 : v.hour % 12;
+    const QString& mark = v.hour < 12 ? morningMark() : afternoonMark();
+    const QString mm = twoDigits(v.minute);
+    const QString ss = twoDigits(v.second);
+    const QString h = m_zeroPad ? twoDigits(v.hour) : QString::number(v.hour);
+    QString out;
+    switch (m_form) {
+    case 1:
+        out = twoDigits(v.hour) + sep + mm;
+        break;
+    case 2:
+        out = twoDigits(v.hour) + mm;
+        break;
+    case 3:
+        out = twoDigits(h12) + sep + mm + Space + mark;
+        break;
+    case 4:
+        out = twoDigits(v.hour) + sep + mm + sep + ss;
+        break;
+    case 5:
+        out = twoDigits(v.hour) + mm + ss;
+        break;
+    case 6:
+        out = twoDigits(h12) + sep + mm + sep + ss + Space + mark;
+        break;
+    case 7:
+        out = h + sep + mm;
+        break;
+    default:
+        out = h + sep + mm + sep + ss;
+        break;
+    }
+    return padded(out);
+}
+
+// ----------------------------------------------------------------------------------- parse
+
+std::optional<Decimal> Picture::parse(const QString& entry) const
+{
+    switch (m_kind) {
+    case Kind::String: {
+        QString t = entry.trimmed();
+        return t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t.toStdString());
+    }
+    case Kind::Number:
+        return parseNumber(entry);
+    case Kind::Pattern:
+        return parsePattern(entry);
+    case Kind::Date:
+        return parseDate(entry);
+    case Kind::Time:
+        return parseTime(entry);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Picture::parseText(const QString& entry) const
+{
+    if (m_kind == Kind::String) {
+        QString t = entry;
+        while (!t.isEmpty() && t.back() == Space) {
+            t.chop(1);
+        }
+        if (t.size() > m_size) {
+            return std::nullopt;
+        }
+        return t;
+    }
+    auto v = parse(entry);
+    if (!v) {
+        return std::nullopt;
+    }
+    return format(*v).trimmed();
+}
+
+std::optional<Decimal> Picture::parseNumber(QString s) const
+{
+    s = s.trimmed();
+    if (s.isEmpty()) {
+        return Decimal();
+    }
+    const QString before = m_before.trimmed();
+    const QString after = m_after.trimmed();
+    if (!before.isEmpty() && s.startsWith(before, Qt::CaseInsensitive)) {
+        s = s.mid(before.size()).trimmed();
+    }
+    if (!after.isEmpty() && s.endsWith(after, Qt::CaseInsensitive)) {
+        s.chop(after.size());
+        s = s.trimmed();
+    }
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        s = s.mid(1, s.size() - 2).trimmed();
+    } else if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s.at(0) == QLatin1Char('-');
+        s = s.mid(1).trimmed();
+    } else if (s.endsWith(QLatin1Char('-'))) {
+        negative = true;
+        s.chop(1);
+        s = s.trimmed();
+    }
+    while (s.startsWith(QLatin1Char('*'))) {
+        s.remove(0, 1);
+    }
+    s.remove(Space);
+    s.remove(QChar(0x00A0));
+    if (s.isEmpty()) {
+        return std::nullopt;
+    }
+
+    QString digits;
+    int fraction = -1; // digits after the decimal separator, -1 when there is none
+    if (m_decimal == QLatin1Char('v')) {
+        for (QChar c : s) {
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+        }
+        digits = s;
+        fraction = std::min<int>(m_places, static_cast<int>(digits.size()));
+    } else {
+        // Which separator is the decimal one: the picture's own when present; otherwise a
+        // single point or comma, unless it is the grouping character followed by exactly
+        // three digits (1.234 in a picture grouping by periods is a thousand and more).
+        const QChar point = QLatin1Char('.');
+        const QChar comma = QLatin1Char(',');
+        QChar decimal;
+        if (s.count(m_decimal) == 1) {
+            decimal = m_decimal;
+        } else if (s.count(m_decimal) > 1) {
+            if (m_decimal != m_grouping) {
+                return std::nullopt;
+            }
+        } else {
+            const QChar other = m_decimal == point ? comma : point;
+            const auto n = s.count(other);
+            const auto pos = s.indexOf(other);
+            if (n == 1 && !(other == m_grouping && s.size() - pos - 1 == 3)) {
+                decimal = other;
+            }
+        }
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            QChar c = s.at(i);
+            if (isDigit(c)) {
+                digits.append(c);
+                if (fraction >= 0) {
+                    ++fraction;
+                }
+            } else if (!decimal.isNull() && c == decimal) {
+                fraction = 0;
+            } else if (fraction < 0 && (c == m_grouping || c == point || c == comma)) {
+                continue; // a grouping separator before the decimal one
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    if (digits.isEmpty() || digits.size() > 60) {
+        return std::nullopt;
+    }
+    std::string text = digits.toStdString();
+    if (fraction > 0) {
+        text.insert(text.size() - static_cast<std::size_t>(fraction), 1, '.');
+    }
+    auto value = Decimal::parse(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    Decimal r = (negative ? -*value : *value).rounded(m_places);
+    if (!numberCore(r)) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::optional<Decimal> Picture::parsePattern(const QString& entry) const
+{
+    QString s = entry.trimmed();
+    if (s.isEmpty()) {
+        return Decimal();
+    }
+    QString digits;
+    bool negative = false;
+    for (QChar c : s) {
+        if (isDigit(c)) {
+            digits.append(c);
+        } else if (c == QLatin1Char('-') && digits.isEmpty() && !negative) {
+            negative = true;
+        } else if (c == Space ||
+                   (c != QLatin1Char('#') && c != QLatin1Char('<') && m_pattern.contains(c))) {
+            continue; // blanks and the pattern's own literals
+        } else {
+            return std::nullopt;
+        }
+    }
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) {
+        digits.remove(0, 1);
+    }
+    if (digits.isEmpty() || digits.size() > 30) {
+        return std::nullopt;
+    }
+    auto value = Decimal::parse(digits.toStdString());
+    if (!value) {
+        return std::nullopt;
+    }
+    Decimal r = negative ? -*value : *value;
+    if (formatPattern(r) == QString(m_size, QLatin1Char('#'))) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+namespace {
+
+// Splits an entry into runs of digits and runs of letters; separators between them are
+// any of ". / - ," and spaces (plus `extra`). nullopt for any other character.
+std::optional<QStringList> tokens(const QString& s, QChar extra)
+{
+    QStringList out;
+    QString current;
+    int kind = 0; // 1 digits, 2 letters
+    auto flush = [&] {
+        if (!current.isEmpty()) {
+            out.append(current);
+        }
+        current.clear();
+        kind = 0;
+    };
+    for (QChar c : s) {
+        int k = isDigit(c) ? 1 : (c.isLetter() ? 2 : 0);
+        if (k == 0) {
+            static const QString separators = QStringLiteral("./-,: ");
+            if (!separators.contains(c) && c != extra) {
+                return std::nullopt;
+            }
+            flush();
+            continue;
+        }
+        if (k != kind) {
+            flush();
+        }
+        kind = k;
+        current.append(c);
+    }
+    flush();
+    return out;
+}
+
+int monthFromText(const QString& t)
+{
+    bool ok = false;
+    int n = t.toInt(&ok);
+    if (ok) {
+        return t.size() <= 2 ? n : 0;
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (t.compare(monthNames().at(i), Qt::CaseInsensitive) == 0 ||
+            t.compare(monthAbbreviations().at(i), Qt::CaseInsensitive) == 0) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+int yearFromText(const QString& t)
+{
+    bool ok = false;
+    int n = t.toInt(&ok);
+    if (!ok) {
+        return 0;
+    }
+    if (t.size() == 2) {
+        return n < 50 ? 2000 + n : 1900 + n;
+    }
+    return t.size() == 4 ? n : 0;
+}
+
+int dayFromText(const QString& t)
+{
+    bool ok = false;
+    int n = t.toInt(&ok);
+    return ok && t.size() <= 2 ? n : 0;
+}
+
+} // namespace
+
+std::optional<Decimal> Picture::parseDate(const QString& entry) const
+{
+    const QString s = entry.trimmed();
+    if (s.isEmpty()) {
+        return Decimal();
+    }
+    auto parts = tokens(s, m_separator);
+    if (!parts) {
+        return std::nullopt;
+    }
+    // The order of the parts in each form: D day, M month, Y year.
+    static const char* const Orders[] = {"",    "MDY", "MDY", "MDY", "MDY", "DMY", "DMY",
+                                         "DMY", "DMY", "YMD", "YMD", "YMD", "YMD", "MY",
+                                         "MY",  "YM",  "YM",  "DMY", "DMY"};
+    QString order = QString::fromLatin1(Orders[m_form]);
+    QStringList p = *parts;
+    // The compact forms also take their digits without separators.
+    if (p.size() == 1 && (m_form == 11 || m_form == 12) && (s.size() == 6 || s.size() == 8)) {
+        const int yl = static_cast<int>(s.size()) - 4;
+        p = QStringList{s.left(yl), s.mid(yl, 2), s.mid(yl + 2, 2)};
+    }
+    if (p.size() == 2 && order == QLatin1String("DMY")) {
+        p.append(QString::number(date::year(date::today())));
+    }
+    if (p.size() != order.size()) {
+        return std::nullopt;
+    }
+    int y = 0, m = 0, d = 1;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        switch (order.at(i).unicode()) {
+        case u'D':
+            d = dayFromText(p.at(i));
+            break;
+        case u'M':
+            m = monthFromText(p.at(i));
+            break;
+        default:
+            y = yearFromText(p.at(i));
+            break;
+        }
+    }
+    std::int32_t day = date::fromYmd(y, m, d);
+    if (day == date::None) {
+        return std::nullopt;
+    }
+    return Decimal(day);
+}
+
+std::optional<Decimal> Picture::parseTime(const QString& entry) const
+{
+    QString s = entry.trimmed();
+    if (s.isEmpty()) {
+        return Decimal();
+    }
+    int half = 0; // 1 morning, 2 afternoon
+    for (const QString* mark : {&morningMark(), &afternoonMark()}) {
+        for (const QString& form : {*mark, mark->left(3)}) {
+            if (half == 0 && s.endsWith(form, Qt::CaseInsensitive)) {
+                half = mark == &morningMark() ? 1 : 2;
+                s.chop(form.size());
+                s = s.trimmed();
+            }
+        }
+    }
+    auto parts = tokens(s, m_separator);
+    if (!parts || parts->isEmpty() || parts->size() > 3) {
+        return std::nullopt;
+    }
+    QStringList p = *parts;
+    if (p.size() == 1 && p.at(0).size() > 2) {
+        // Digits alone: h mm [ss] with the hour taking one or two digits.
+        const QString& t = p.at(0);
+        if (t.size() > 6) {
+            return std::nullopt;
+        }
+        const qsizetype hl = t.size() % 2 == 0 ? 2 : 1;
+        p = QStringList{t.left(hl)};
+        for (qsizetype i = hl; i < t.size(); i += 2) {
+            p.append(t.mid(i, 2));
+        }
+    }
+    int v[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        bool ok = false;
+        v[i] = p.at(i).toInt(&ok);
+        if (!ok || p.at(i).size() > 2 || (i > 0 && p.at(i).size() != 2)) {
+            return std::nullopt;
+        }
+    }
+    if (half != 0) {
+        if (v[0] < 1 || v[0] > 12) {
+            return std::nullopt;
+        }
+        v[0] = v[0] % 12 + (half == 2 ? 12 : 0);
+    }
+    std::int32_t t = daytime::fromHms(v[0], v[1], v[2]);
+    if (t == daytime::None) {
+        return std::nullopt;
+    }
+    return Decimal(t);
+}
+
+} // namespace tvx

@@ -1,0 +1,342 @@
+#include "runtime/values/Picture.h"
+
+#include "runtime/values/Date.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using tvx::Decimal;
+using tvx::Picture;
+
+namespace tvx {
+void PrintTo(const Decimal& d, std::ostream* os)
+{
+    *os << d.toString();
+}
+} // namespace tvx
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '\'' << s.toStdString() << '\'';
+}
+
+namespace {
+
+Picture pic(const char* text)
+{
+    auto p = Picture::compile(text);
+    EXPECT_TRUE(p.has_value()) << text;
+    return p.value_or(*Picture::compile("@S1"));
+}
+
+Decimal num(const char* text)
+{
+    return Decimal::parse(text).value();
+}
+
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+std::int32_t ymd(int y, int m, int d)
+{
+    return tvx::date::fromYmd(y, m, d);
+}
+
+std::int32_t hms(int h, int m, int s = 0)
+{
+    return tvx::daytime::fromHms(h, m, s);
+}
+
+} // namespace
+
+// One row per value: the picture shows it exactly so (padded to the picture's width), and
+// reading that text back gives the value again.
+TEST(Picture, FormatsAndReadsBack)
+{
+    struct Case {
+        const char* picture;
+        Decimal value;
+        const char* shown;
+        std::optional<Decimal> readBack = {}; // when the picture drops part of the value
+    };
+    const Case cases[] = {
+        {"@N-14_`2", num("-1234.5"), "     -1 234,50"},
+        {"@N-14_`2", num("0.005"), "          0,01", num("0.01")},
+        {"@N-14_`2", num("123456789"), "123 456 789,00"},
+        {"@N-14_`2", num("-123456789"), " -123456789,00"}, // grouped it would be too wide
+        {"@N14.`2~ Kč~B", num("1234.5"), "      1.234,50 Kč"},
+        {"@N14.`2~ Kč~B", Decimal(0), "                 "},
+        {"@N14.`2~ USD  /~", num("-7"), "         -7,00 USD  /"}, // no sign in the picture
+        {"@N-18_.2~ Kč~", num("1234567.891"), "      1 234 567.89 Kč", num("1234567.89")},
+        {"@N02", Decimal(3), "03"},
+        {"@n3", Decimal(22), " 22"},
+        {"@N4", Decimal(1234), "1234"},
+        {"@N_8", Decimal(1234), "   1,234"},
+        {"@N-5.", Decimal(1000), "1.000"},
+        {"@N-5.", Decimal(-1000), "-1000"},
+        {"@N3.", Decimal(7), "  7"},
+        {"@n2.0", Decimal(3), " 3"},
+        {"@n-10.2", num("-1234.5"), " -1,234.50"},
+        {"@N10_.2", Decimal(5), "      5.00"},
+        {"@N(10.2)", Decimal(-3), "    (3.00)"},
+        {"@N(10.2)", Decimal(3), "     3.00 "},
+        {"@N10.2-", Decimal(-3), "     3.00-"},
+        {"@N*10.2", Decimal(3), "******3.00"},
+        {"@N~Kč ~6", Decimal(15), "    Kč 15"},
+        {"@N5v2", num("123.45"), "12345"},
+        {"@P#####P", Decimal(12), "00012"},
+        {"@P<<#P", Decimal(7), "  7"},
+        {"@P<<#P", Decimal(0), "  0"},
+        {"@P<<#P", Decimal(-7), " -7"},
+        {"@P<# %P", Decimal(22), "22 %"},
+        {"@P##P", Decimal(3), "03"},
+        {"@P<<<<<#P", Decimal(123), "   123"},
+        {"@D17", Decimal(ymd(2026, 12, 12)), "12.12.2026"},
+        {"@d17", Decimal(ymd(2026, 2, 3)), "  3.2.2026"},
+        {"@D017", Decimal(ymd(2026, 2, 3)), "03.02.2026"},
+        {"@D18", Decimal(ymd(2026, 2, 3)), "     3. Únor 2026"},
+        {"@D1", Decimal(ymd(2026, 2, 3)), "02/03/26"},
+        {"@D6", Decimal(ymd(2026, 2, 3)), "03/02/2026"},
+        {"@D6-", Decimal(ymd(2026, 2, 3)), "03-02-2026"},
+        {"@D8", Decimal(ymd(2026, 7, 14)), "14 Čvc 2026"},
+        {"@D10", Decimal(ymd(2026, 2, 3)), "2026/02/03"},
+        {"@D12", Decimal(ymd(2026, 2, 3)), "20260203"},
+        {"@D15", Decimal(ymd(2026, 2, 3)), "26/02", Decimal(ymd(2026, 2, 1))},
+        {"@T1", Decimal(hms(8, 5, 7)), "08:05", Decimal(hms(8, 5))},
+        {"@T4", Decimal(hms(8, 5, 7)), "08:05:07"},
+        {"@T3", Decimal(hms(13, 5)), "01:05 Odp."},
+        {"@T6", Decimal(hms(0, 30, 1)), "12:30:01 Dop."},
+        {"@T7", Decimal(hms(8, 5)), " 8:05"},
+        {"@T07", Decimal(hms(8, 5)), "08:05"},
+        {"@T8", Decimal(hms(18, 5, 7)), "18:05:07"},
+        {"@T5", Decimal(hms(8, 5, 7)), "080507"},
+        {"@T1.", Decimal(hms(8, 5)), "08.05"},
+    };
+    for (const auto& c : cases) {
+        Picture p = pic(c.picture);
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(p.format(c.value), shown) << c.picture << " " << c.value.toString();
+        EXPECT_EQ(p.format(c.value).size(), p.width()) << c.picture;
+        if (p.blankWhenZero() && c.value.isZero()) {
+            continue;
+        }
+        auto back = p.parse(shown);
+        ASSERT_TRUE(back.has_value()) << c.picture << " reading '" << c.shown << "'";
+        Decimal expected = c.readBack.value_or(c.value);
+        EXPECT_EQ(*back, expected) << c.picture << " reading '" << c.shown << "'";
+    }
+}
+
+// Values that the picture cannot show appear as '#' over the width, never cut.
+TEST(Picture, ValuesThatDoNotFitShowHashes)
+{
+    struct Case {
+        const char* picture;
+        Decimal value;
+    };
+    const Case cases[] = {
+        {"@N-14_`2", num("1000000000000")},
+        {"@N4", Decimal(12345)},
+        {"@N02", Decimal(100)},
+        {"@n3", Decimal(-1000)},
+        {"@P##P", Decimal(123)},
+        {"@P##P", Decimal(-3)},
+        {"@P<# %P", Decimal(100)},
+    };
+    for (const auto& c : cases) {
+        Picture p = pic(c.picture);
+        EXPECT_EQ(p.format(c.value), QString(p.width(), QLatin1Char('#')))
+            << c.picture << " " << c.value.toString();
+    }
+}
+
+TEST(Picture, ZeroDatesAndTimesAreBlank)
+{
+    for (const char* text : {"@D17", "@D6B", "@T1", "@T4B"}) {
+        Picture p = pic(text);
+        EXPECT_EQ(p.format(Decimal(0)), QString(p.width(), QLatin1Char(' '))) << text;
+        EXPECT_EQ(p.parse(QString()), Decimal(0)) << text;
+        EXPECT_EQ(p.parse(q("   ")), Decimal(0)) << text;
+    }
+}
+
+// What a user may type: accepted forms and their values, and entries that must be rejected
+// (nullopt, never a silent 0).
+TEST(Picture, ReadsEntries)
+{
+    struct Case {
+        const char* picture;
+        const char* entry;
+        std::optional<Decimal> value;
+    };
+    const std::optional<Decimal> rejected;
+    const Case cases[] = {
+        {"@N-14_`2", "1234,5", num("1234.5")},
+        {"@N-14_`2", "1234.5", num("1234.5")},
+        {"@N-14_`2", "1 234.50", num("1234.5")},
+        {"@N-14_`2", "-0,5", num("-0.5")},
+        {"@N-14_`2", "(5,00)", Decimal(-5)},
+        {"@N-14_`2", "5-", Decimal(-5)},
+        {"@N-14_`2", "19,999", Decimal(20)}, // rounded half away from zero to the places
+        {"@N-14_`2", "", Decimal(0)},
+        {"@N-14_`2", "99999999999", num("99999999999")},
+        {"@N-14_`2", "999999999999", rejected}, // too many digits
+        {"@N-14_`2", "12a", rejected},
+        {"@N-14_`2", "a", rejected},
+        {"@N-14_`2", "1e3", rejected},
+        {"@N-14_`2", "--5", rejected},
+        {"@N-14_`2", "1,2,3", rejected},
+        {"@N-14_`2", "-", rejected},
+        {"@N14.`2~ Kč~B", "1.234,50 Kč", num("1234.5")},
+        {"@N14.`2~ Kč~B", "1.234", Decimal(1234)}, // a period groups thousands here
+        {"@N14.`2~ Kč~B", "12.5", num("12.5")},
+        {"@N14.`2~ Kč~B", "1.234.567", Decimal(1234567)},
+        {"@N14.`2~ Kč~B", "1 234,5 kč", num("1234.5")},
+        {"@N14.`2~ Kč~B", "12 EUR", rejected},
+        {"@N02", "3", Decimal(3)},
+        {"@N02", "100", rejected},
+        {"@n3", "1000", rejected},
+        {"@N4", "1234", Decimal(1234)},
+        {"@N4", "12345", rejected},
+        {"@N5v2", "12345", num("123.45")},
+        {"@N5v2", "123.45", rejected},
+        {"@P#####P", "12", Decimal(12)},
+        {"@P#####P", "000012", Decimal(12)},
+        {"@P#####P", "123456", rejected},
+        {"@P<# %P", "22%", Decimal(22)},
+        {"@P<# %P", "x", rejected},
+        {"@P<<#P", "-7", Decimal(-7)},
+        {"@P##P", "-3", rejected},
+        {"@D17", "12.12.2026", Decimal(ymd(2026, 12, 12))},
+        {"@D17", "12.12.26", Decimal(ymd(2026, 12, 12))},
+        {"@D17", "1.1.95", Decimal(ymd(1995, 1, 1))},
+        {"@D17", "3/2/2026", Decimal(ymd(2026, 2, 3))},
+        {"@D17", "3 2 2026", Decimal(ymd(2026, 2, 3))},
+        {"@D17", "29.2.2024", Decimal(ymd(2024, 2, 29))},
+        {"@D17", "31.02.2026", rejected},
+        {"@D17", "29.2.1900", rejected},
+        {"@D17", "12.13.2026", rejected},
+        {"@D17", "12.12.202", rejected},
+        {"@D17", "12.12.2026.1", rejected},
+        {"@D17", "1.1.1800", rejected},
+        {"@D17", "zítra", rejected},
+        {"@D17", "12;12;2026", rejected},
+        {"@D18", "3. února 2026", rejected},
+        {"@D18", "3. únor 2026", Decimal(ymd(2026, 2, 3))},
+        {"@D18", "3 Úno 2026", Decimal(ymd(2026, 2, 3))},
+        {"@D6", "03/02/26", Decimal(ymd(2026, 2, 3))},
+        {"@D1", "02/30/26", rejected},
+        {"@D11", "260203", Decimal(ymd(2026, 2, 3))},
+        {"@D12", "20260203", Decimal(ymd(2026, 2, 3))},
+        {"@D15", "26/02", Decimal(ymd(2026, 2, 1))},
+        {"@D8", "1 Čvn 2026", Decimal(ymd(2026, 6, 1))},
+        {"@T1", "8:05", Decimal(hms(8, 5))},
+        {"@T1", "08.05", Decimal(hms(8, 5))},
+        {"@T1", "805", Decimal(hms(8, 5))},
+        {"@T4", "080507", Decimal(hms(8, 5, 7))},
+        {"@T4", "23:59:59", Decimal(hms(23, 59, 59))},
+        {"@T1", "8", Decimal(hms(8, 0))},
+        {"@T3", "1:05 Odp.", Decimal(hms(13, 5))},
+        {"@T3", "12:30 dop", Decimal(hms(0, 30))},
+        {"@T3", "12:30 Odp.", Decimal(hms(12, 30))},
+        {"@T3", "13:00 Odp.", rejected},
+        {"@T1", "24:00", rejected},
+        {"@T1", "8:60", rejected},
+        {"@T1", "8:5", rejected},
+        {"@T1", "1234567", rejected},
+        {"@T1", "osm", rejected},
+        {"@s5", "12", Decimal(12)},
+        {"@s5", "ab", rejected},
+    };
+    for (const auto& c : cases) {
+        auto v = pic(c.picture).parse(q(c.entry));
+        EXPECT_EQ(v.has_value(), c.value.has_value()) << c.picture << " '" << c.entry << "'";
+        if (v && c.value) {
+            EXPECT_EQ(*v, *c.value) << c.picture << " '" << c.entry << "' gave " << v->toString();
+        }
+    }
+}
+
+TEST(Picture, TextPictures)
+{
+    Picture p = pic("@s5");
+    EXPECT_EQ(p.width(), 5);
+    EXPECT_EQ(p.format(q("Čáp")), q("Čáp  "));
+    EXPECT_EQ(p.format(q("Dlouhé jméno")), q("Dlouh"));
+    EXPECT_EQ(p.format(num("1.5")), q("1.5  "));
+    EXPECT_EQ(p.parseText(q("Čáp   ")), q("Čáp"));
+    EXPECT_EQ(p.parseText(q("Dlouhé")), std::nullopt);
+    EXPECT_EQ(p.parseText(QString()), QString());
+    // A numeric picture reads and normalises text entries the same way as values.
+    EXPECT_EQ(pic("@N-14_`2").parseText(q("1234,5")), q("1 234,50"));
+    EXPECT_EQ(pic("@N-14_`2").parseText(q("x")), std::nullopt);
+    EXPECT_EQ(pic("@N-14_`2").format(q("-1234.5")), q("     -1 234,50"));
+}
+
+TEST(Picture, RejectsMalformedPictures)
+{
+    for (const char* text : {"",
+                             "@",
+                             "@X5",
+                             "@N",
+                             "@N-",
+                             "@S",
+                             "@Sx",
+                             "@S0",
+                             "@S5x",
+                             "@D0",
+                             "@D19",
+                             "@D17x",
+                             "@T9",
+                             "@T",
+                             "@P###",
+                             "@PabcP",
+                             "@N10.2)",
+                             "@N~Kč",
+                             "@N14.`2~ Kč~Bx",
+                             "@N10.99",
+                             "N10"}) {
+        EXPECT_FALSE(Picture::compile(text).has_value()) << text;
+    }
+}
+
+// Every picture the program's windows and reports use compiles, has a width and shows a
+// typical value without '#'.
+TEST(Picture, EveryPictureInUseWorks)
+{
+    const char* used[] = {
+        "@D017",        "@D17",          "@d17",
+        "@N-10_`2",     "@N-11_`2",      "@N-14.`2~ Kč~",
+        "@N-14_`2",     "@N-18_.2~ Kč~", "@N-5.",
+        "@N-9_`2",      "@N02",          "@N10_.2",
+        "@N10_`2",      "@N14.`2~ EUR~", "@N14.`2~ Kč  /~",
+        "@N14.`2~ Kč~", "@N14.`2~ Kč~B", "@N14.`2~ USD  /~",
+        "@N14_",        "@N14_.2",       "@N14_`2",
+        "@N16_`2",      "@N3.",          "@N4",
+        "@N9_`2",       "@N_14`2",       "@N_8",
+        "@P#####P",     "@P###P",        "@P##P",
+        "@P<# %P",      "@P<<# %P",      "@P<<#P",
+        "@P<<<<<#P",    "@S3",           "@S30",
+        "@S43",         "@S45",          "@S52",
+        "@S6",          "@n-10.2",       "@n-14",
+        "@n2.0",        "@n3",           "@s10",
+        "@s100",        "@s11",          "@s15",
+        "@s18",         "@s2",           "@s20",
+        "@s255",        "@s3",           "@s30",
+        "@s40",         "@s45",          "@s50",
+        "@s52",         "@s65",          "@s8",
+    };
+    for (const char* text : used) {
+        auto p = Picture::compile(text);
+        ASSERT_TRUE(p.has_value()) << text;
+        EXPECT_GT(p->width(), 0) << text;
+        Decimal typical =
+            p->kind() == Picture::Kind::Date ? Decimal(ymd(2026, 12, 12)) : Decimal(7);
+        QString shown = p->format(typical);
+        EXPECT_FALSE(shown.contains(QLatin1Char('#')))
+            << text << " '" << shown.toStdString() << "'";
+        EXPECT_EQ(p->parse(shown), typical) << text;
+    }
+}
