@@ -1,0 +1,181 @@
+#include "runtime/headless/ScriptRunner.h"
+
+#include <QFile>
+
+namespace tvx::win {
+
+namespace {
+
+QString q(const QString& s)
+{
+    return u'"' + s + u'"';
+}
+
+QString captions(const Headless& gui)
+{
+    QStringList c;
+    for (int h : gui.windows())
+        if (const auto w = gui.window(h))
+            c.append(q(w->caption));
+    return c.isEmpty() ? QStringLiteral("no window") : QStringLiteral("windows ") + c.join(u", ");
+}
+
+} // namespace
+
+std::optional<QStringList> ScriptRunner::split(const QString& line)
+{
+    QStringList words;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        QString w;
+        if (line.at(i) == u'"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size())
+                    return std::nullopt;
+                if (line.at(i) == u'"') {
+                    if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                        w += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                w += line.at(i++);
+            }
+        } else {
+            while (i < line.size() && !line.at(i).isSpace())
+                w += line.at(i++);
+        }
+        words.append(w);
+    }
+    return words;
+}
+
+ScriptResult ScriptRunner::runFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {false, 0, path, QStringLiteral("cannot read the script: ") + f.errorString()};
+    return run(QString::fromUtf8(f.readAll()));
+}
+
+ScriptResult ScriptRunner::run(const QString& script)
+{
+    const QStringList lines = script.split(u'\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines.at(n).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const auto words = split(line);
+        gui_.waitIdle();
+        const QString why = words ? step(*words) : QStringLiteral("a quote is not closed");
+        if (!why.isEmpty())
+            return {false, n + 1, line, why};
+    }
+    gui_.waitIdle();
+    return {};
+}
+
+// The window commands act on: the active window, else the frame (the first window).
+int ScriptRunner::target() const
+{
+    if (const int a = gui_.active())
+        return a;
+    const auto all = gui_.windows();
+    return all.empty() ? 0 : all.front();
+}
+
+QString ScriptRunner::step(const QStringList& w)
+{
+    const QString cmd = w.value(0);
+    const auto argc = w.size();
+    auto usage = [&] { return QStringLiteral("wrong number of words for \"%1\"").arg(cmd); };
+    const int win = target();
+
+    if (cmd == u"wait" && argc == 3 && w[1] == u"window") {
+        return gui_.findWindow(w[2])
+                   ? QString()
+                   : QStringLiteral("no window %1; open: %2").arg(q(w[2]), captions(gui_));
+    }
+    if (cmd == u"menu") {
+        if (argc < 2)
+            return usage();
+        // Menus live on the frame; an active child without a menu passes to it.
+        for (int h : {win, gui_.windows().empty() ? 0 : gui_.windows().front()}) {
+            const auto wm = gui_.window(h);
+            if (wm && !wm->desc.menu.children.empty())
+                return gui_.menu(h, w.mid(1));
+        }
+        return QStringLiteral("no window with a menu; open: ") + captions(gui_);
+    }
+    if (cmd == u"type" && argc == 3)
+        return gui_.type(win, w[1], w[2]);
+    if (cmd == u"choose" && argc == 3)
+        return gui_.choose(win, w[1], w[2]);
+    if (cmd == u"press" && argc == 2)
+        return gui_.press(win, w[1]);
+    if (cmd == u"key" && argc == 2)
+        return gui_.key(win, w[1]);
+    if (cmd == u"close" && argc == 1)
+        return win ? gui_.close(win) : QStringLiteral("no window is open");
+    if (cmd == u"select") {
+        const int list = gui_.currentList(win);
+        if (!list)
+            return QStringLiteral("no list in the active window");
+        if (argc == 3 && w[1] == u"row")
+            return gui_.selectRow(win, list, w[2].toInt());
+        if (argc == 2)
+            return gui_.choose(win, QStringLiteral("#") + QString::number(list), w[1]);
+        return usage();
+    }
+    if (cmd == u"answer" && argc == 2) {
+        const auto open = gui_.dialogs();
+        const QString why = gui_.answer(w[1]);
+        if (why.isEmpty() && !open.empty())
+            log_ << "message " << q(open.front().caption) << ": "
+                 << q(QString(open.front().text).replace(u'\n', u'|')) << " -> " << w[1]
+                 << Qt::endl;
+        return why;
+    }
+    if (cmd == u"expect" && argc >= 2) {
+        const QString what = w[1];
+        if (what == u"message" && argc == 4) {
+            const auto open = gui_.dialogs();
+            for (const DialogRequest& d : open)
+                if (d.kind == DialogKind::Message && d.caption == w[2] &&
+                    QString(d.text).replace(u'\n', u'|').contains(w[3]))
+                    return {};
+            if (open.empty())
+                return QStringLiteral("no message box is open");
+            return QStringLiteral("message %1: %2")
+                .arg(q(open.front().caption), q(QString(open.front().text).replace(u'\n', u'|')));
+        }
+        if (what == u"field" && argc == 4) {
+            const auto v = gui_.value(win, w[2]);
+            if (!v)
+                return QStringLiteral("no field %1").arg(q(w[2]));
+            return v->trimmed() == w[3].trimmed() ? QString()
+                                                  : QStringLiteral("the field shows ") + q(*v);
+        }
+        if (what == u"rows" && argc == 3) {
+            const auto wm = gui_.window(win);
+            const int list = gui_.currentList(win);
+            if (!wm || !list)
+                return QStringLiteral("no list in the active window");
+            const int n = int(wm->controls.at(list).rows.size());
+            return n == w[2].toInt() ? QString() : QStringLiteral("the list shows %1 rows").arg(n);
+        }
+        if (what == u"window" && argc == 3)
+            return gui_.findWindow(w[2]) ? QString() : QStringLiteral("open: ") + captions(gui_);
+        return usage();
+    }
+    return QStringLiteral("unknown command or wrong words: ") + w.join(u' ');
+}
+
+} // namespace tvx::win

@@ -1,0 +1,59 @@
+#pragma once
+// Runs a user script against the headless back end: what the program's `--script FILE`
+// does. One command a line; words are separated by blanks, texts are in double quotes
+// (a doubled "" inside stands for one quote); '#' starts a comment line.
+//
+//     wait window "Caption"            every thread idle and a window with the caption open
+//     menu "&Funkce" "F4  Adresář"     choose a menu item of the active window (or the frame)
+//     type "Prompt:" "text"            type into a field of the active window
+//     choose "Prompt:" "item"          choose a drop-list item, a list row or a tab
+//     press "Text"                     press a button or menu item (by text or tip)
+//     key "Ctrl+F"                     press a key in the active window
+//     select row N | select "text"     highlight a row of the current list
+//     expect message "Caption" "part"  a message box with this caption whose text has part
+//     answer "&Ano"                    answer the oldest open dialog
+//     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
+//     expect rows N                    the current list shows N rows
+//     expect window "Caption"          a window with this caption is open
+//     close                            close the active window
+//
+// Before each command the runner waits until every procedure thread is idle. The script
+// succeeds when every line held; otherwise it stops at the first line that did not, and
+// says what was seen instead. Every answered message box is logged.
+
+#include "runtime/headless/Headless.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tvx::win {
+
+struct ScriptResult {
+    bool ok = true;
+    int line = 0;    // the failing line (1-based), 0 on success
+    QString text;    // the failing line's text
+    QString message; // what was seen instead
+};
+
+class ScriptRunner {
+public:
+    // `log` receives a line for every answered message box (the program passes stderr).
+    ScriptRunner(Headless& gui, QTextStream& log) : gui_(gui), log_(log) {}
+
+    ScriptResult run(const QString& script);
+    // Runs a UTF-8 script file; a file that cannot be read fails at line 0.
+    ScriptResult runFile(const QString& path);
+
+    // Splits a script line into words and quoted texts; nullopt for an unclosed quote.
+    static std::optional<QStringList> split(const QString& line);
+
+private:
+    QString step(const QStringList& w);
+    int target() const;
+
+    Headless& gui_;
+    QTextStream& log_;
+};
+
+} // namespace tvx::win

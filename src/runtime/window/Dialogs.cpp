@@ -1,0 +1,91 @@
+#include "runtime/window/Dialogs.h"
+
+#include "runtime/window/Runtime.h"
+
+namespace tvx::win {
+
+namespace {
+
+int firstButton(int buttons)
+{
+    for (int bit = 1; bit <= BtnHelp; bit <<= 1)
+        if (buttons & bit)
+            return bit;
+    return BtnOk;
+}
+
+std::optional<QString> askText(DialogRequest r)
+{
+    const DialogAnswer a = Runtime::current().ask(std::move(r));
+    if (a.button == 0)
+        return std::nullopt;
+    return a.text;
+}
+
+} // namespace
+
+QString messageText(const QString& text)
+{
+    QString t = text;
+    return t.replace(u'|', u'\n');
+}
+
+int message(const QString& text, const QString& caption, const QString& icon, int buttons,
+            int defaultButton)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Message;
+    r.caption = caption;
+    r.text = messageText(text);
+    r.icon = icon;
+    r.buttons = buttons ? buttons : BtnOk;
+    r.defaultButton = (defaultButton & r.buttons) ? defaultButton : firstButton(r.buttons);
+    const int pressed = Runtime::current().ask(r).button & r.buttons;
+    if (pressed)
+        return pressed;
+    // Closed without a choice: the cancelling button if there is one.
+    if (r.buttons & BtnCancel)
+        return BtnCancel;
+    if (r.buttons & BtnNo)
+        return BtnNo;
+    return firstButton(r.buttons);
+}
+
+std::optional<QString> chooseFile(DialogKind kind, const QString& caption, const QString& initial,
+                                  const QString& filter)
+{
+    DialogRequest r;
+    r.kind = kind;
+    r.caption = caption;
+    r.text = initial;
+    r.filter = filter;
+    return askText(std::move(r));
+}
+
+std::optional<QString> chooseDirectory(const QString& caption, const QString& initial)
+{
+    return chooseFile(DialogKind::Directory, caption, initial);
+}
+
+std::optional<QString> choosePrinter()
+{
+    DialogRequest r;
+    r.kind = DialogKind::Printer;
+    return askText(std::move(r));
+}
+
+std::optional<long long> pickDate(long long initialDay)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Date;
+    r.caption = QStringLiteral("Zvolte datum");
+    r.text = QString::number(initialDay);
+    const auto t = askText(std::move(r));
+    if (!t)
+        return std::nullopt;
+    bool ok = false;
+    const long long day = t->toLongLong(&ok);
+    return ok && day > 0 ? std::optional<long long>(day) : std::nullopt;
+}
+
+} // namespace tvx::win

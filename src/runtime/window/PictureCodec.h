@@ -1,0 +1,23 @@
+#pragma once
+// How entries turn stored values into shown text and typed text back into stored values.
+// The window runtime calls these on the procedure's thread; the program installs the full
+// picture language at start-up (Runtime::setPictures). The built-in codec knows text
+// (@Sn), plain numbers (@N[-]size[.|`places]) and patterns (@P…P) and passes any other
+// picture through unchanged.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tvx::win {
+
+struct PictureCodec {
+    // Shown text of a stored value.
+    std::function<QString(const QString& picture, const QString& stored)> format;
+    // Stored value of a typed text, or nullopt when the text does not fit the picture.
+    std::function<std::optional<QString>(const QString& picture, const QString& typed)> parse;
+
+    static PictureCodec builtIn();
+};
+
+} // namespace tvx::win

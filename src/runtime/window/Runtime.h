@@ -1,0 +1,135 @@
+#pragma once
+// The window runtime: procedure threads, their event queues and the message boundary to a
+// back end. One Runtime exists while windows are used (the program creates it at start-up,
+// tests create one per test); procedures reach it through Runtime::current().
+//
+// Threads: every procedure started with start() runs on a new OS thread with its own queue
+// and window stack; a procedure called from another simply runs on the caller's thread. A
+// thread that uses windows without having been started here is adopted on first use.
+//
+// Idle: a procedure thread is idle while it waits in its event loop with no event for the
+// window it waits on, or waits for a dialog answer that has not come. waitIdle() returns when
+// every procedure thread is idle: the point where tests and scripts look at the windows.
+
+#include "runtime/window/Backend.h"
+#include "runtime/window/Events.h"
+#include "runtime/window/PictureCodec.h"
+
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tvx::win {
+
+class Window;
+
+class Runtime {
+public:
+    // The back end must outlive the runtime. Only one runtime may exist at a time.
+    explicit Runtime(Backend& backend);
+    // Ends the program's threads: every window gets close-down, every open dialog is answered
+    // with 0, later dialogs and windows end at once; then waits for every thread to end.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime in use; the caller must guarantee that one exists.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    Backend& backend() { return backend_; }
+
+    // --- threads ---
+    // Runs `body` as procedure `name` on a new thread; returns the new thread's number (1 for
+    // the first). The body's windows are closed when it returns.
+    int start(const QString& name, std::function<void()> body);
+    // The calling thread's number, 0 when the thread is no procedure thread.
+    static int thread();
+    // Number of procedure threads still running.
+    int threadCount() const;
+    // Blocks until every procedure thread is idle (see above).
+    void waitIdle();
+    // Non-blocking form of waitIdle.
+    bool isIdle() const;
+    // Blocks until every procedure thread has ended.
+    void waitAllEnded();
+
+    // --- events ---
+    // Appends an event for `window` to its owner's queue (any thread may call; the GUI side
+    // calls it for user input). An event for a closed window is dropped.
+    void postInput(int window, Event e);
+    // Posts `code` to the top window of procedure thread `thread`; false when it has none.
+    bool postToThread(int thread, int code);
+    // The top window of `thread`, 0 when none.
+    int topWindow(int thread) const;
+    // Restores and activates the top window of `thread` and posts EvForeground to it.
+    void bringForward(int thread);
+
+    // --- dialogs ---
+    // Shows a dialog owned by the calling thread and blocks only that thread until it is
+    // answered; the thread's windows take no input meanwhile. During shut-down returns {0}.
+    DialogAnswer ask(DialogRequest r);
+    // Delivers the answer of dialog `id` (the GUI side or a test calls it).
+    void answerDialog(int id, const DialogAnswer& a);
+
+    // --- configuration (set at start-up, before procedures run) ---
+    void setPictures(PictureCodec codec) { pictures_ = std::move(codec); }
+    const PictureCodec& pictures() const { return pictures_; }
+    void setHelpDirectory(const QString& dir) { helpDir_ = dir; }
+    const QString& helpDirectory() const { return helpDir_; }
+    // Shows a help topic (an HTML page of the help folder).
+    void showHelp(const QString& topic);
+
+    // Button labels of message boxes, in button-bit order, comma-separated as the locale
+    // gives them ("OK,&Ano,&Ne,&Přeruš,&Znovu,&Ignoruj,&Storno,&Pomoc"). Thread safe.
+    static void setButtonLabels(const QString& commaList);
+    static QStringList buttonLabels();
+
+private:
+    friend class Window;
+    struct ThreadRec;
+
+    ThreadRec& self(); // the calling thread's record, adopting the thread if needed
+    void registerWindow(int window);
+    void unregisterWindow(int window);
+    // Takes the next event for `window` of the calling thread; false when the runtime shuts
+    // down and nothing for the window is left.
+    bool take(int window, Event& out);
+    bool shuttingDown() const;
+    int newWindowId();
+    void setTimer(int window, int hundredths);
+    void timerLoop();
+    bool idleLocked() const;
+    void restack(ThreadRec& rec);
+
+    Backend& backend_;
+    PictureCodec pictures_ = PictureCodec::builtIn();
+    QString helpDir_;
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::map<int, std::unique_ptr<ThreadRec>> threads_;
+    std::map<int, int> windowOwner_; // window -> thread
+    std::vector<std::thread> ended_;
+    int nextThread_ = 1;
+    int nextWindow_ = 1;
+    int nextDialog_ = 1;
+    bool shutdown_ = false;
+
+    struct Timer {
+        int period = 0; // milliseconds
+        std::chrono::steady_clock::time_point due;
+        bool pending = false;
+    };
+    std::map<int, Timer> timers_;
+    std::thread timerThread_;
+    std::condition_variable timerCv_;
+};
+
+} // namespace tvx::win
