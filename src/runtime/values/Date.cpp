@@ -11,7 +11,7 @@ namespace {
 
 // Days since 1 March of year 0 of the proleptic Gregorian calendar (the usual civil-date
 // transformation; exact for every year here).
-long long civilDays(long long y, int m, int d)
+constexpr long long civilDays(long long y, int m, int d)
 {
     y -= m <= 2 ? 1 : 0;
     long long era = (y >= 0 ? y : y - 399) / 400;
@@ -34,9 +34,10 @@ Ymd civilFromDays(long long z)
     return {static_cast<int>(y), m, d};
 }
 
-// Day 0 is 28 December 1800.
-const long long Epoch = civilDays(1800, 12, 28);
-const std::int32_t LastDay = static_cast<std::int32_t>(civilDays(9999, 12, 31) - Epoch);
+// Day 0 is 28 December 1800. Constant-initialised, so other files' static initialisers may
+// already use dates.
+constexpr long long Epoch = civilDays(1800, 12, 28);
+constexpr std::int32_t LastDay = static_cast<std::int32_t>(civilDays(9999, 12, 31) - Epoch);
 
 std::int32_t fromCivil(long long days)
 {

@@ -384,31 +384,58 @@ Decimal addSigned(__int128 am, int as, __int128 bm, int bs)
     return make(bn, sub(b, a), scale);
 }
 
-const __int128 Limit = static_cast<__int128>(pow10u(MaxDigits));
+constexpr __int128 pow10i(int n)
+{
+    __int128 v = 1;
+    while (n-- > 0) {
+        v *= 10;
+    }
+    return v;
+}
+
+constexpr __int128 Limit = pow10i(MaxDigits);
 
 bool inRange(__int128 v)
 {
     return v < Limit && v > -Limit;
 }
 
+// Both mantissas at the larger scale, when that needs no more than 128 bits: the fast path of
+// addition and comparison. False sends the caller to the wide arithmetic.
+bool aligned(__int128 am, int as, __int128 bm, int bs, __int128& a, __int128& b, int& scale)
+{
+    scale = std::max(as, bs);
+    a = am;
+    b = bm;
+    if (as < bs) {
+        return !__builtin_mul_overflow(am, pow10i(bs - as), &a);
+    }
+    if (bs < as) {
+        return !__builtin_mul_overflow(bm, pow10i(as - bs), &b);
+    }
+    return true;
+}
+
 } // namespace
 
 Decimal Decimal::operator+(const Decimal& o) const
 {
-    __int128 r;
-    if (m_scale == o.m_scale && !__builtin_add_overflow(m_mantissa, o.m_mantissa, &r) &&
-        inRange(r)) {
-        return fromScaled(r, m_scale);
+    __int128 a, b, r;
+    int scale;
+    if (aligned(m_mantissa, m_scale, o.m_mantissa, o.m_scale, a, b, scale) &&
+        !__builtin_add_overflow(a, b, &r) && inRange(r)) {
+        return fromScaled(r, scale);
     }
     return addSigned(m_mantissa, m_scale, o.m_mantissa, o.m_scale);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
 {
-    __int128 r;
-    if (m_scale == o.m_scale && !__builtin_sub_overflow(m_mantissa, o.m_mantissa, &r) &&
-        inRange(r)) {
-        return fromScaled(r, m_scale);
+    __int128 a, b, r;
+    int scale;
+    if (aligned(m_mantissa, m_scale, o.m_mantissa, o.m_scale, a, b, scale) &&
+        !__builtin_sub_overflow(a, b, &r) && inRange(r)) {
+        return fromScaled(r, scale);
     }
     return addSigned(m_mantissa, m_scale, -o.m_mantissa, o.m_scale);
 }
@@ -463,6 +490,11 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 {
     if (sign() != o.sign()) {
         return sign() <=> o.sign();
+    }
+    __int128 fa, fb;
+    int common;
+    if (aligned(m_mantissa, m_scale, o.m_mantissa, o.m_scale, fa, fb, common)) {
+        return fa <=> fb;
     }
     int scale = std::max(m_scale, o.m_scale);
     U256 a = mul128(magnitude(m_mantissa).low128(), pow10u(scale - m_scale));

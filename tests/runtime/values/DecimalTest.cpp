@@ -91,6 +91,15 @@ TEST(Decimal, ArithmeticIsExact)
         {"7", "%", "0", "0"},
         {"12345678901234567890.12", "+", "0.000000000000000001",
          "12345678901234567890.120000000000000001"},
+        // Beyond 128 bits once aligned: the wide path, rounded to 38 digits.
+        {"99999999999999999999.999999999999999999", "+", "0.000000000000000001",
+         "100000000000000000000"},
+        {"-12345678901234567890.123456789012345678", "-", "98765432109876543210",
+         "-111111111011111111100.12345678901234568"},
+        {"1", "/", "0.000000000000000003", "333333333333333333.333333333333333333"},
+        {"123456789012345678901234567890", "/", "7", "17636684144620811271604938270"},
+        {"1", "/", "-7", "-0.142857142857142857"},
+        {"-0.000000000000000001", "*", "0.5", "-0.000000000000000001"},
     };
     for (const auto& c : cases) {
         Decimal a = d(c.a), b = d(c.b);
@@ -139,6 +148,13 @@ TEST(Decimal, ComparisonIgnoresScale)
     EXPECT_GT(d("0.001"), Decimal(0));
     EXPECT_LT(d("99.99"), Decimal(100));
     EXPECT_EQ(Decimal(0), -Decimal(0));
+    // Operands that cannot be aligned in 128 bits.
+    Decimal huge = d("99999999999999999999999.5");
+    Decimal tiny = d("0.000000000000000001");
+    EXPECT_GT(huge, tiny);
+    EXPECT_LT(-huge, tiny);
+    EXPECT_LT(-huge, -tiny);
+    EXPECT_EQ(huge + tiny - huge, Decimal(0)) << "38 digits hold no room for both";
 }
 
 TEST(Decimal, RoundingIsHalfAwayFromZero)
