@@ -1,0 +1,116 @@
+#include "runtime/files/SqliteDb.h"
+
+#include "runtime/values/Cp1250.h"
+
+#include <string_view>
+
+namespace tvx::sqlitedb {
+namespace {
+
+int collate(void* caseInsensitive, int la, const void* a, int lb, const void* b)
+{
+    return cp1250::compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
+                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)),
+                           caseInsensitive != nullptr);
+}
+
+int ciTag = 1;
+
+} // namespace
+
+void registerCollations(sqlite3* db)
+{
+    sqlite3_create_collation(db, CollateCi, SQLITE_UTF8, &ciTag, collate);
+    sqlite3_create_collation(db, CollateCs, SQLITE_UTF8, nullptr, collate);
+}
+
+int Db::open(const std::string& path, bool create, int busyMs)
+{
+    close();
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (m_db == nullptr)
+            return SQLITE_NOMEM;
+        return rc; // the handle stays for lastMessage(); close() frees it
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    registerCollations(m_db);
+    sqlite3_busy_timeout(m_db, busyMs);
+    rc = exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+    return rc;
+}
+
+void Db::close()
+{
+    finalizeAll();
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3_stmt* Db::prepare(const std::string& sql)
+{
+    if (m_db == nullptr)
+        return nullptr;
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_cache.emplace(sql, st);
+    return st;
+}
+
+int Db::exec(const std::string& sql)
+{
+    if (m_db == nullptr)
+        return SQLITE_MISUSE;
+    return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+void Db::resetAll()
+{
+    for (auto& [sql, st] : m_cache)
+        sqlite3_reset(st);
+}
+
+void Db::finalizeAll()
+{
+    for (auto& [sql, st] : m_cache)
+        sqlite3_finalize(st);
+    m_cache.clear();
+}
+
+void Db::setBusyTimeout(int ms)
+{
+    if (m_db != nullptr)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+QString Db::lastMessage() const
+{
+    return m_db == nullptr ? QStringLiteral("out of memory")
+                           : QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+long long queryInt(Db& db, const std::string& sql, long long fallback)
+{
+    sqlite3_stmt* st = db.prepare(sql);
+    if (st == nullptr)
+        return fallback;
+    long long v = fallback;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return v;
+}
+
+} // namespace tvx::sqlitedb

@@ -1,0 +1,54 @@
+#pragma once
+// A SQLite connection of the record-file driver with its prepared statements. Internal to the
+// runtime: nothing above src/runtime/files includes this header.
+
+#include <QString>
+#include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+
+namespace tvx::sqlitedb {
+
+// Collations registered on every connection: Windows-1250 order, case folded or not.
+inline constexpr const char* CollateCi = "TVXCI";
+inline constexpr const char* CollateCs = "TVXCS";
+
+class Db {
+public:
+    Db() = default;
+    ~Db() { close(); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens `path` (created when `create`), registers the collations and sets the busy timeout
+    // (milliseconds), rollback journal and full synchronisation. Returns a SQLite result code.
+    int open(const std::string& path, bool create, int busyMs);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+
+    // A cached prepared statement for `sql`, reset and with its bindings cleared; nullptr when
+    // it cannot be prepared (the connection's error is set).
+    sqlite3_stmt* prepare(const std::string& sql);
+    // Runs statements without results. Returns a SQLite result code.
+    int exec(const std::string& sql);
+    // Resets every cached statement, ending any read the connection still holds.
+    void resetAll();
+    // Drops every cached statement (after schema changes of other connections' files).
+    void finalizeAll();
+
+    void setBusyTimeout(int ms);
+    QString lastMessage() const;
+
+private:
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+};
+
+// Registers the collations on `db`.
+void registerCollations(sqlite3* db);
+
+// Runs `sql` expecting one integer; `fallback` when there is no row or on error.
+long long queryInt(Db& db, const std::string& sql, long long fallback = 0);
+
+} // namespace tvx::sqlitedb

@@ -1,0 +1,13 @@
+#pragma once
+// The record-file driver of the program's data files (*.TPS): each file is one SQLite database.
+
+#include "runtime/files/RecordFile.h"
+
+#include <memory>
+
+namespace tvx {
+
+// A closed instance of a data file declared by `decl`; open() or create() it next.
+std::unique_ptr<RecordFile> makeSqliteFile(const FileDecl& decl);
+
+} // namespace tvx
