@@ -123,6 +123,24 @@ void shiftLeft1(U256& a)
 void divmod(const U256& a, const U256& b, U256& q, U256& r)
 {
     assert(!b.isZero());
+    if (a.fitsU128() && b.fitsU128()) {
+        q = U256::from(a.low128() / b.low128());
+        r = U256::from(a.low128() % b.low128());
+        return;
+    }
+    if ((b.limb[1] | b.limb[2] | b.limb[3]) == 0) {
+        // Short division by one limb.
+        const u64 d = b.limb[0];
+        u128 rem = 0;
+        q = U256{};
+        for (int i = 3; i >= 0; --i) {
+            u128 cur = (rem << 64) | a.limb[i];
+            q.limb[i] = static_cast<u64>(cur / d);
+            rem = cur % d;
+        }
+        r = U256::from(rem);
+        return;
+    }
     q = U256{};
     r = U256{};
     for (int bit = 255; bit >= 0; --bit) {
@@ -155,10 +173,19 @@ const U256& pow10(int n)
     return pow10Table()[static_cast<std::size_t>(n)];
 }
 
+constexpr std::array<u128, 39> Pow10u = [] {
+    std::array<u128, 39> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        t[i] = t[i - 1] * 10;
+    }
+    return t;
+}();
+
 u128 pow10u(int n)
 {
     assert(n >= 0 && n <= 38);
-    return pow10(n).low128();
+    return Pow10u[static_cast<std::size_t>(n)];
 }
 
 constexpr int MaxDigits = 38;
@@ -198,6 +225,10 @@ U256 magnitude(__int128 m)
 // representable magnitude; no stored field is that wide, so fits()/pack() reject it.
 Decimal make(bool negative, const U256& mag, int scale)
 {
+    if (scale <= Decimal::MaxScale && mag.fitsU128() && mag.low128() < pow10u(MaxDigits)) {
+        __int128 m = static_cast<__int128>(mag.low128());
+        return Decimal::fromScaled(negative ? -m : m, scale);
+    }
     int k = std::max(0, scale - Decimal::MaxScale);
     k = std::max(k, std::min(scale, digitCount(mag) - MaxDigits));
     U256 q = divRound(mag, k);
@@ -328,7 +359,16 @@ Decimal Decimal::rounded(int places) const
     if (places >= m_scale) {
         return *this;
     }
-    return make(m_mantissa < 0, divRound(magnitude(m_mantissa), m_scale - places), places);
+    // The divisor is at most 10^18, so the quotient and remainder stay in 128 bits.
+    const __int128 unit = static_cast<__int128>(pow10u(m_scale - places));
+    __int128 q = m_mantissa / unit;
+    __int128 r = m_mantissa % unit; // takes the sign of the mantissa
+    if (r >= unit - r) {
+        ++q;
+    } else if (-r >= unit + r) {
+        --q;
+    }
+    return fromScaled(q, places);
 }
 
 Decimal Decimal::roundedTo(const Decimal& step) const
@@ -352,12 +392,16 @@ Decimal Decimal::roundedTo(const Decimal& step) const
 bool Decimal::fits(int digits, int places) const
 {
     Decimal r = rounded(places);
-    U256 mag = magnitude(r.m_mantissa);
-    // rounded() may hold fewer places than asked (saturation); count digits at `places`.
-    if (r.m_scale < places) {
-        mag = mul128(mag.low128(), pow10u(places - r.m_scale));
+    u128 mag = magnitude(r.m_mantissa).low128();
+    int n = 0;
+    while (n <= MaxDigits && mag >= pow10u(n)) {
+        ++n;
     }
-    return digitCount(mag) <= digits;
+    // A value held with fewer places than asked takes zeros up to `places` when stored.
+    if (n > 0 && r.m_scale < places) {
+        n += places - r.m_scale;
+    }
+    return n <= digits;
 }
 
 Decimal Decimal::operator-() const
@@ -466,9 +510,12 @@ Decimal Decimal::operator/(const Decimal& o) const
     // Drop trailing zeros so that chained arithmetic keeps small scales.
     __int128 m = d.m_mantissa;
     int s = d.m_scale;
-    while (s > 0 && m % 10 == 0) {
-        m /= 10;
-        --s;
+    for (int k : {16, 8, 4, 2, 1}) {
+        const auto unit = static_cast<__int128>(pow10u(k));
+        if (s >= k && m % unit == 0) {
+            m /= unit;
+            s -= k;
+        }
     }
     return fromScaled(m, s);
 }
