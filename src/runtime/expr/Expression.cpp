@@ -10,20 +10,34 @@ Expression::~Expression() = default;
 Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 
-Expression Expression::compile(const QString& source, const Binder& binder, const Clock& clock)
+bool Expression::encode(const QString& source, std::string& text, CompileError& error)
 {
-    Expression e;
     // One byte per character from here on, so byte offsets are the positions users see. A
     // character without a Windows-1250 code would silently become '?', a wildcard in MATCH:
     // refuse it instead.
-    std::string text = cp1250::fromUnicode(source);
+    text = cp1250::fromUnicode(source);
     QString back = cp1250::toUnicode(text);
-    if (back != source) {
-        qsizetype i = 0;
-        while (i < back.size() && i < source.size() && back[i] == source[i]) {
-            ++i;
-        }
-        e.m_error = detail::makeError(ErrorKind::BadCharacter, static_cast<int>(i) + 1, {});
+    if (back == source) {
+        return true;
+    }
+    qsizetype i = 0;
+    while (i < back.size() && i < source.size() && back[i] == source[i]) {
+        ++i;
+    }
+    error = detail::makeError(ErrorKind::BadCharacter, static_cast<int>(i) + 1, {});
+    return false;
+}
+
+QString Expression::toSource(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+Expression Expression::compile(const QString& source, const Binder& binder, const Clock& clock)
+{
+    Expression e;
+    std::string text;
+    if (!encode(source, text, e.m_error)) {
         return e;
     }
     try {
@@ -39,8 +53,7 @@ Expression Expression::compile(const QString& source, const Binder& binder, cons
 
 Expression Expression::compile(std::string_view utf8, const Binder& binder, const Clock& clock)
 {
-    return compile(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), binder,
-                   clock);
+    return compile(toSource(utf8), binder, clock);
 }
 
 ValueView Expression::evaluateView()

@@ -120,6 +120,11 @@ public:
     ValueView evaluateView();
 
 private:
+    friend class Order;
+    static QString toSource(std::string_view utf8);
+    // The Windows-1250 form of `source`; false (and `error` set) when a character has no code.
+    static bool encode(const QString& source, std::string& text, CompileError& error);
+
     std::unique_ptr<detail::Node> m_root;
     CompileError m_error;
 };

@@ -91,6 +91,32 @@ NodePtr Parser::parse()
     return root;
 }
 
+std::vector<Parser::OrderTerm> Parser::parseOrder()
+{
+    std::vector<OrderTerm> terms;
+    advance();
+    if (m_tok.type == Token::Type::End) {
+        return terms;
+    }
+    for (;;) {
+        OrderTerm term;
+        if (isOp("+") || isOp("-")) {
+            term.descending = isOp("-");
+            advance();
+        }
+        term.node = parseOr();
+        terms.push_back(std::move(term));
+        if (m_tok.type == Token::Type::Comma) {
+            advance();
+            continue;
+        }
+        if (m_tok.type != Token::Type::End) {
+            unexpected();
+        }
+        return terms;
+    }
+}
+
 void Parser::fail(ErrorKind kind, int pos, std::string_view detail) const
 {
     throw makeError(kind, pos, detail);

@@ -20,6 +20,15 @@ public:
     // well-formed expression over known names and functions.
     NodePtr parse();
 
+    struct OrderTerm {
+        NodePtr node;
+        bool descending = false;
+    };
+    // An order: terms separated by ",", each optionally preceded by "+" (ascending, the
+    // default) or "-" (descending). An empty or blank source gives no terms. Throws
+    // CompileError as parse() does.
+    std::vector<OrderTerm> parseOrder();
+
     // Deeper trees or nesting are refused (TooComplex).
     static constexpr int MaxDepth = 1000;
 
