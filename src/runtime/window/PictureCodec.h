@@ -1,9 +1,7 @@
 #pragma once
 // How entries turn stored values into shown text and typed text back into stored values.
-// The window runtime calls these on the procedure's thread; the program installs the full
-// picture language at start-up (Runtime::setPictures). The built-in codec knows text
-// (@Sn), plain numbers (@N[-]size[.|`places]) and patterns (@P…P) and passes any other
-// picture through unchanged.
+// The window runtime calls these on the procedure's thread. The built-in codec is the
+// program's picture language (runtime/values/Picture.h); Runtime::setPictures replaces it.
 
 #include <QString>
 #include <functional>

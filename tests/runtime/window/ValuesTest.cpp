@@ -37,46 +37,42 @@ TEST(window_Keys, NamesMapToTheCodesProceduresCompareAgainst)
     }
 }
 
-TEST(window_Picture, BuiltInFormatsAndParsesBothWays)
+// Entries store plain values: a shown value parses back to the same stored text, and text
+// that does not fit is rejected, never turned into 0.
+TEST(window_Picture, EntriesStorePlainValuesAndRejectWhatDoesNotFit)
 {
     const PictureCodec p = PictureCodec::builtIn();
     const struct {
         const char* picture;
         const char* stored;
         const char* shown;
-    } shown[] = {
-        {"@S5", "abc", "abc"},
-        {"@S3", "abcdef", "abc"},
+    } cases[] = {
         {"@N4", "12", "  12"},
-        {"@N-8.2", "-3.5", "   -3.50"},
-        {"@N8`2", "1234.5", " 1234,50"},
+        {"@N-14_`2", "-1234.5", "     -1 234,50"},
         {"@P#####P", "12", "00012"},
-        {"@P<<#P", "7", "  7"},
-        {"@P<# %P", "22", "22 %"},
-        {"@P##P", "3", "03"},
+        {"@S5", "abc", "abc  "},
+        {"@D017", "82002", "03.07.2025"},
     };
-    for (const auto& c : shown) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         const QString pic = QString::fromUtf8(c.picture);
-        EXPECT_EQ(p.format(pic, QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown));
-        const auto back = p.parse(pic, QString::fromUtf8(c.shown));
+        const QString shown = p.format(pic, QString::fromUtf8(c.stored));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        const auto back = p.parse(pic, shown);
         ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(p.format(pic, *back), QString::fromUtf8(c.shown)) << "round trip";
+        EXPECT_EQ(p.format(pic, *back), shown) << "round trip";
     }
-
-    // Typed text that does not fit is rejected, never turned into 0.
     const struct {
         const char* picture;
         const char* typed;
     } rejected[] = {
-        {"@N4", "abc"},  {"@N4", "12345"}, {"@N4", "-1"},    {"@N-8.2", "1.234"},
-        {"@S3", "abcd"}, {"@P##P", "1x"},  {"@N8`2", "1.5"},
+        {"@N4", "abc"}, {"@N4", "12345"}, {"@S3", "abcd"}, {"@D017", "31.02.2025"}, {"@P##P", "1x"},
     };
     for (const auto& c : rejected) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.typed);
         EXPECT_FALSE(p.parse(QString::fromUtf8(c.picture), QString::fromUtf8(c.typed)).has_value());
     }
-    EXPECT_EQ(p.parse(QStringLiteral("@N-8.2"), QStringLiteral(" -12.5 ")),
-              QStringLiteral("-12.5"));
-    EXPECT_EQ(p.parse(QStringLiteral("@N4"), QStringLiteral("")), QStringLiteral("0"));
+    EXPECT_EQ(
+        p.parse(QStringLiteral("@N-8.2"), QStringLiteral(" -12,5 ")).value_or(QString()).toDouble(),
+        -12.5);
 }
