@@ -14,7 +14,7 @@ using tvx::IniMgr;
 
 namespace {
 
-class settings_Globals : public ::testing::Test {
+class GlobalsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("store.ini"));
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(settings_Globals, TextsArePaddedAndCutToTheirWidth)
+TEST_F(GlobalsTest, TextsArePaddedAndCutToTheirWidth)
 {
     Glo g;
     EXPECT_EQ(g.Zvoleny_sklad.get(), QStringLiteral("  "));
@@ -41,7 +41,7 @@ TEST_F(settings_Globals, TextsArePaddedAndCutToTheirWidth)
     EXPECT_EQ(g.Popis_skladu.clipped(), QStringLiteral(" Sklad č. 1"));
 }
 
-TEST_F(settings_Globals, NumbersRefuseValuesTheirFieldCannotHold)
+TEST_F(GlobalsTest, NumbersRefuseValuesTheirFieldCannotHold)
 {
     Glo g;
     EXPECT_TRUE(g.Nahled_pred_tiskem.set(255));
@@ -53,7 +53,7 @@ TEST_F(settings_Globals, NumbersRefuseValuesTheirFieldCannotHold)
     EXPECT_EQ(g.Ucetni_rok, -999);
 }
 
-TEST_F(settings_Globals, ClearSetsSpacesAndZero)
+TEST_F(GlobalsTest, ClearSetsSpacesAndZero)
 {
     Glo g;
     g.Vyber_tiskarny = QStringLiteral("1");
@@ -70,7 +70,7 @@ TEST_F(settings_Globals, ClearSetsSpacesAndZero)
     EXPECT_EQ(g.Ucetni_rok, 0);
 }
 
-TEST_F(settings_Globals, SaveWritesAllSevenAndRestoreReadsThemBack)
+TEST_F(GlobalsTest, SaveWritesAllSevenAndRestoreReadsThemBack)
 {
     Glo g;
     g.Vyber_tiskarny = QStringLiteral("1");
@@ -108,7 +108,7 @@ TEST_F(settings_Globals, SaveWritesAllSevenAndRestoreReadsThemBack)
     EXPECT_EQ(back.Ucetni_rok, 3);
 }
 
-TEST_F(settings_Globals, AbsentOrUnusableValuesRestoreAsSpacesAndZero)
+TEST_F(GlobalsTest, AbsentOrUnusableValuesRestoreAsSpacesAndZero)
 {
     Glo g;
     g.Zvoleny_sklad = QStringLiteral("05");
@@ -145,7 +145,7 @@ TEST_F(settings_Globals, AbsentOrUnusableValuesRestoreAsSpacesAndZero)
     }
 }
 
-TEST_F(settings_Globals, ThreadsShareOneCopyWithoutLosingUpdates)
+TEST_F(GlobalsTest, ThreadsShareOneCopyWithoutLosingUpdates)
 {
     glo().Pocet_spusteni_programu = 0;
     constexpr int threads = 4, rounds = 2000;

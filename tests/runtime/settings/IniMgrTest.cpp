@@ -11,7 +11,7 @@ using tvx::IniMgr;
 
 namespace {
 
-class settings_IniMgr : public ::testing::Test {
+class IniMgrTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("store.ini"));
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(settings_IniMgr, ValuesSurviveCloseAndReopen)
+TEST_F(IniMgrTest, ValuesSurviveCloseAndReopen)
 {
     struct Case {
         const char* section;
@@ -59,7 +59,7 @@ TEST_F(settings_IniMgr, ValuesSurviveCloseAndReopen)
             << c.section << "/" << c.name;
 }
 
-TEST_F(settings_IniMgr, WritesReachTheFileBeforeClose)
+TEST_F(IniMgrTest, WritesReachTheFileBeforeClose)
 {
     // A window position saved while the program runs must survive a later crash.
     IniMgr ini;
@@ -70,7 +70,7 @@ TEST_F(settings_IniMgr, WritesReachTheFileBeforeClose)
     EXPECT_EQ(raw(QStringLiteral("Login/XPos")), QString());
 }
 
-TEST_F(settings_IniMgr, AbsentValuesAndClosedStoreReadEmpty)
+TEST_F(IniMgrTest, AbsentValuesAndClosedStoreReadEmpty)
 {
     IniMgr ini;
     EXPECT_FALSE(ini.isOpen());
@@ -85,7 +85,7 @@ TEST_F(settings_IniMgr, AbsentValuesAndClosedStoreReadEmpty)
     EXPECT_TRUE(ini.remove(QStringLiteral("Preserved"), QStringLiteral("absent")));
 }
 
-TEST_F(settings_IniMgr, UnwritableStoreReportsFailure)
+TEST_F(IniMgrTest, UnwritableStoreReportsFailure)
 {
     // A store below a plain file can never be created, whoever runs the test.
     writeRaw("not a directory");
@@ -95,7 +95,7 @@ TEST_F(settings_IniMgr, UnwritableStoreReportsFailure)
     EXPECT_FALSE(ini.remove(QStringLiteral("Login"), QStringLiteral("XPos")));
 }
 
-TEST_F(settings_IniMgr, SectionListIsWrittenAtCloseAndReadAtOpen)
+TEST_F(IniMgrTest, SectionListIsWrittenAtCloseAndReadAtOpen)
 {
     IniMgr ini;
     ini.open(file);
@@ -114,7 +114,7 @@ TEST_F(settings_IniMgr, SectionListIsWrittenAtCloseAndReadAtOpen)
     EXPECT_EQ(ini.sectors(), expected);
 }
 
-TEST_F(settings_IniMgr, SectionListFromFileIsReadDefensively)
+TEST_F(IniMgrTest, SectionListFromFileIsReadDefensively)
 {
     // Entries of up to three texts; a count larger than the entries present, an entry with
     // too many texts, an unquoted comma list as a hand editor leaves it.
@@ -143,7 +143,7 @@ TEST_F(settings_IniMgr, SectionListFromFileIsReadDefensively)
     EXPECT_TRUE(ini.sectors().isEmpty());
 }
 
-TEST_F(settings_IniMgr, CommasInsideSectionNamesDoNotSplitTheEntry)
+TEST_F(IniMgrTest, CommasInsideSectionNamesDoNotSplitTheEntry)
 {
     const QStringList entry{QStringLiteral("Sklad, hlavní"), QStringLiteral("a\\b"),
                             QStringLiteral("end\\")};
@@ -157,7 +157,7 @@ TEST_F(settings_IniMgr, CommasInsideSectionNamesDoNotSplitTheEntry)
     EXPECT_EQ(ini.sectors(), QList<QStringList>{{QStringLiteral("Sklad, hlavní")}});
 }
 
-TEST_F(settings_IniMgr, ConcurrentWritersLoseNothing)
+TEST_F(IniMgrTest, ConcurrentWritersLoseNothing)
 {
     IniMgr ini;
     ini.open(file);
@@ -183,7 +183,7 @@ TEST_F(settings_IniMgr, ConcurrentWritersLoseNothing)
     EXPECT_EQ(ini.sectors().size(), threads);
 }
 
-TEST(settings_UserStore, DefaultStoreIsThePerUserFile)
+TEST(UserStore, DefaultStoreIsThePerUserFile)
 {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));

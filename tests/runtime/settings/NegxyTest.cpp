@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(settings_Negxy, KeepsWindowsOnTheScreenUnlessAllowed)
+TEST(Negxy, KeepsWindowsOnTheScreenUnlessAllowed)
 {
     struct Case {
         const char* what;
@@ -25,7 +25,7 @@ TEST(settings_Negxy, KeepsWindowsOnTheScreenUnlessAllowed)
         EXPECT_EQ(tvx::negxyCheck(c.x, c.y, c.maximised, c.allowed), c.expected) << c.what;
 }
 
-TEST(settings_Negxy, ProcessSwitchDecidesTheShortForm)
+TEST(Negxy, ProcessSwitchDecidesTheShortForm)
 {
     tvx::setNegxyAllowed(false);
     EXPECT_EQ(tvx::negxyCheck(-50, -20, false), QPoint(1, 1));
