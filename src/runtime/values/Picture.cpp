@@ -210,7 +210,9 @@ std::optional<Picture> Picture::compileNumber(const QString& s, Picture p)
             return std::nullopt;
         }
     }
-    if (!groupingGiven && p.m_decimal == QLatin1Char(',')) {
+    if (!groupingGiven && p.m_fill == QLatin1Char('0')) {
+        p.m_grouping = QChar(); // zero-filled numbers are codes: no grouping unless asked for
+    } else if (!groupingGiven && p.m_decimal == QLatin1Char(',')) {
         p.m_grouping = QLatin1Char('.');
     }
     // Without decimals the decimal sign never shows; keep it apart from the grouping so that
@@ -358,7 +360,8 @@ std::optional<QString> Picture::numberCore(const Decimal& rounded) const
     const bool implied = m_decimal == QLatin1Char('v');
 
     auto build = [&](const QString& digits, bool group) {
-        QString core = (group && !implied) ? grouped(digits, m_grouping) : digits;
+        QString core =
+            (group && !implied && !m_grouping.isNull()) ? grouped(digits, m_grouping) : digits;
         if (m_places > 0) {
             if (!implied) {
                 core.append(m_decimal);

@@ -11,7 +11,8 @@
 //              numbers. `size` is the width of the number itself: sign, digits, separators and
 //              decimals. Leading `-` shows a leading minus, a `-` after the digits a trailing
 //              minus, `(` ... `)` parentheses around negatives. Fill: `0` leading zeros up to
-//              the size, `*` leading asterisks, `_` (and no fill) leading spaces. Grouping
+//              the size (and no grouping unless one is given), `*` leading asterisks, `_` (and
+//              no fill) leading spaces. Grouping
 //              after the size: `.` period, `-` hyphen, `_` space; none given: comma (period when
 //              the decimal is a comma). Decimal:
 //              `.` point, `` ` `` comma, `v` implied (digits only, for storage), followed by
