@@ -1,0 +1,121 @@
+// The per-file definition tables against the dictionary: every name resolves, every relation
+// can be followed through its key, every default fits its field, and the tables keep the
+// shape the managers rely on.
+
+#include "dict/Record.h"
+#include "dict/definitions/Definitions.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tvx::dict::defs {
+namespace {
+
+std::string label(FileId id)
+{
+    return decl(id).label;
+}
+
+TEST(DefsTables, EveryNamedFieldAndKeyExists)
+{
+    for (const FileDefinition& def : allDefinitions()) {
+        const FileDecl& d = decl(def.file);
+        SCOPED_TRACE(d.label);
+        for (const FieldDefault& f : def.defaults)
+            EXPECT_GE(d.fieldIndex(f.field), 0) << f.field;
+        for (const FieldRuleRow& r : def.rules)
+            EXPECT_GE(d.fieldIndex(r.field), 0) << r.field;
+        for (const RelationRow& r : def.relations) {
+            EXPECT_GE(d.fieldIndex(r.ownerField), 0) << r.ownerField;
+            const FileDecl& rel = decl(r.related);
+            const int key = rel.keyIndex(r.relatedKey);
+            ASSERT_GE(key, 0) << rel.label << " " << r.relatedKey;
+            // The related records are found by positioning in this key on the linking field.
+            EXPECT_EQ(rel.keys[static_cast<std::size_t>(key)].components.front().field,
+                      rel.fieldIndex(r.relatedField))
+                << rel.label << " " << r.relatedKey;
+        }
+    }
+}
+
+// Each related file opens its owner together with itself, so that a form on an item file
+// has the header at hand; the owner of every relation is among the related file's lookups.
+TEST(DefsTables, RelatedFilesLookUpTheirOwners)
+{
+    for (const FileDefinition& owner : allDefinitions())
+        for (const RelationRow& r : owner.relations) {
+            const auto lookups = definition(r.related).lookups;
+            EXPECT_NE(std::find(lookups.begin(), lookups.end(), owner.file), lookups.end())
+                << label(r.related) << " does not look up " << label(owner.file);
+        }
+}
+
+TEST(DefsTables, DefaultsFitTheirFields)
+{
+    for (const FileDefinition& def : allDefinitions()) {
+        const FileDecl& d = decl(def.file);
+        std::vector<char> buffer(static_cast<std::size_t>(d.recordSize));
+        Record rec(d, buffer.data());
+        rec.clear();
+        for (const FieldDefault& f : def.defaults) {
+            if (f.source != Source::Value)
+                continue;
+            const QString value = QString::fromUtf8(f.value.data(), qsizetype(f.value.size()));
+            FieldRef field = rec[f.field];
+            ASSERT_EQ(field.setText(value), FieldStatus::Ok) << d.label << ":" << f.field;
+            if (field.isText())
+                EXPECT_EQ(field.toText(), value) << d.label << ":" << f.field;
+            else
+                EXPECT_EQ(field.toDecimal(), Decimal::parse(f.value).value()) << d.label;
+        }
+    }
+}
+
+TEST(DefsTables, RepairItemQuantityIsPositive)
+{
+    const Decimal q = Decimal::parse(RepairItemQuantity).value();
+    EXPECT_GT(q, Decimal(0));
+}
+
+// The field numbers by which messages and forms refer to the checked fields.
+TEST(DefsTables, CheckedFieldsHaveTheirNumbers)
+{
+    struct Case {
+        FileId file;
+        const char* field;
+        int number; // 1-based
+    };
+    const Case cases[] = {
+        {FileId::POL_DAT, "SLEVA", 9},     {FileId::ADR_DAT, "SLEVA", 16},
+        {FileId::POL_OUT, "MNOZSTVI", 3},  {FileId::POL_IN, "MNOZSTVI", 3},
+        {FileId::SOU2_DAT, "MNOZSTVI", 5},
+    };
+    for (const Case& c : cases) {
+        const auto rules = definition(c.file).rules;
+        const auto it = std::find_if(rules.begin(), rules.end(),
+                                     [&](const FieldRuleRow& r) { return r.field == c.field; });
+        ASSERT_NE(it, rules.end()) << label(c.file) << ":" << c.field;
+        EXPECT_EQ(decl(c.file).fieldIndex(c.field) + 1, c.number) << label(c.file);
+    }
+}
+
+// The keys that the file managers number are exactly these; the dictionary carries the flag.
+TEST(DefsTables, AutoNumberedKeys)
+{
+    const std::set<std::string> expected = {
+        "FAK:KeyCislo", "OBJ:KeyCislo", "ZAK:KeyCislo", "SIN:KeyKod", "SOT:KeyKod",  "OIN:KeyKod",
+        "PAR:KeyCislo", "KAL:KeyCislo", "KAL1:KeyKod",  "ADR:KeyKod", "SOUC:KeyKod", "DAT:KeyKod",
+        "POU:KeyKod",   "MJ:KeyKod",    "SKD:KeyKod",   "USR:KeyKód", "SET:KeyKod",  "TXT:KeyKod"};
+    std::set<std::string> found;
+    for (const FileDecl& d : allFiles())
+        for (const KeyDecl& k : d.keys)
+            if (k.autoNumber)
+                found.insert(d.prefix + ":" + k.name);
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
+} // namespace tvx::dict::defs
