@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <ostream>
 
 namespace tvx {
 
@@ -606,6 +607,11 @@ std::optional<Decimal> Decimal::unpack(const std::uint8_t* in, int bytes, int pl
         return std::nullopt;
     }
     return fromScaled(negative ? -mag : mag, places);
+}
+
+std::ostream& operator<<(std::ostream& os, const Decimal& value)
+{
+    return os << value.toString();
 }
 
 } // namespace tvx

@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +70,8 @@ private:
     __int128 m_mantissa = 0;
     int m_scale = 0;
 };
+
+// Writes toString(): readable values in test failure messages and logs.
+std::ostream& operator<<(std::ostream& os, const Decimal& value);
 
 } // namespace tvx

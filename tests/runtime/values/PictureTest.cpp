@@ -8,13 +8,6 @@
 using tvx::Decimal;
 using tvx::Picture;
 
-namespace tvx {
-void PrintTo(const Decimal& d, std::ostream* os)
-{
-    *os << d.toString();
-}
-} // namespace tvx
-
 void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '\'' << s.toStdString() << '\'';
