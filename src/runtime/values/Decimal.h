@@ -65,6 +65,8 @@ public:
     bool pack(std::uint8_t* out, int bytes, int places) const;
     // nullopt for a nibble that is not a digit or a sign.
     static std::optional<Decimal> unpack(const std::uint8_t* in, int bytes, int places);
+    // Bytes of the packed field that holds `digits` digits in all (DECIMAL(11,2) takes 6).
+    static constexpr int packedBytes(int digits) { return digits / 2 + 1; }
 
 private:
     __int128 m_mantissa = 0;

@@ -2,9 +2,12 @@
 
 #include "runtime/values/Date.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace tvx {
 
@@ -113,6 +116,21 @@ QString grouped(const QString& digits, QChar separator)
 }
 
 } // namespace
+
+const Picture* Picture::cached(const QString& text)
+{
+    // Entries are never removed, so the pointers handed out stay valid. Invalid pictures are
+    // remembered too (as null) so that a bad picture is not compiled again on every call.
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Picture>> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(text);
+    if (it == cache.constEnd()) {
+        auto p = compile(text);
+        it = cache.insert(text, p ? std::make_shared<const Picture>(*p) : nullptr);
+    }
+    return it->get();
+}
 
 std::optional<Picture> Picture::compile(std::string_view utf8)
 {

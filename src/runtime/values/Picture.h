@@ -76,6 +76,10 @@ public:
     // nullopt for a text that is not a picture of the grammar above.
     static std::optional<Picture> compile(const QString& text);
     static std::optional<Picture> compile(std::string_view utf8);
+    // The compiled picture for `text` from a process-wide cache (thread-safe; the pointer
+    // stays valid for the life of the process); nullptr for an invalid picture. For lists
+    // and forms that format the same few pictures over and over.
+    static const Picture* cached(const QString& text);
     static std::optional<Picture> compile(const char* utf8)
     {
         return compile(std::string_view(utf8));

@@ -291,6 +291,8 @@ TEST(Decimal, PackRoundTripsAndRejectsOverflow)
 
 TEST(Decimal, PackLayoutIsBcdWithTrailingSign)
 {
+    static_assert(Decimal::packedBytes(11) == 6 && Decimal::packedBytes(5) == 3 &&
+                  Decimal::packedBytes(7) == 4);
     std::array<std::uint8_t, 3> buf{};
     ASSERT_TRUE(d("-12.34").pack(buf.data(), 3, 2));
     EXPECT_EQ(buf, (std::array<std::uint8_t, 3>{0x01, 0x23, 0x4D}));

@@ -339,3 +339,14 @@ TEST(Picture, EveryPictureInUseWorks)
         EXPECT_EQ(p->parse(shown), typical) << text;
     }
 }
+
+TEST(Picture, CacheHandsOutOneCompiledPicturePerText)
+{
+    const Picture* a = Picture::cached(q("@N-14_`2"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Picture::cached(q("@N-14_`2")), a);
+    EXPECT_EQ(a->format(num("-1234.5")), q("     -1 234,50"));
+    EXPECT_NE(Picture::cached(q("@N-14.`2")), a);
+    EXPECT_EQ(Picture::cached(q("@Q1")), nullptr);
+    EXPECT_EQ(Picture::cached(q("@Q1")), nullptr);
+}
