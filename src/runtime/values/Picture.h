@@ -12,12 +12,12 @@
 //              decimals. Leading `-` shows a leading minus, a `-` after the digits a trailing
 //              minus, `(` ... `)` parentheses around negatives. Fill: `0` leading zeros up to
 //              the size (and no grouping unless one is given), `*` leading asterisks, `_` (and
-//              no fill) leading spaces. Grouping
-//              after the size: `.` period, `-` hyphen, `_` space; none given: comma (period when
-//              the decimal is a comma). Decimal:
-//              `.` point, `` ` `` comma, `v` implied (digits only, for storage), followed by
-//              the number of places (none: 0). A `.` right after the size is the decimal
-//              point when digits follow it, otherwise the grouping (`@N-5.`, `@N3.`).
+//              no fill) leading spaces. Grouping after the size: `.` period, `-` hyphen (only
+//              when a decimal sign follows, otherwise it is the trailing minus), `_` space;
+//              none given: comma (period when the decimal is a comma). Decimal: `.` point,
+//              `` ` `` comma, `v` implied (digits only, for storage), followed by the number
+//              of places (none: 0). A `.` right after the size is the decimal point when
+//              digits follow it, otherwise the grouping (`@N-5.`, `@N3.`).
 //              `~t~` before or after adds a text (currency) beside the number; `B` shows a
 //              zero as blanks. A negative value in a picture without a sign still shows a
 //              leading minus, so a negative amount is never displayed as a positive one.
@@ -26,8 +26,8 @@
 //
 //   @P...P     pattern: `#` a digit, `<` a digit or a space while the digits are leading
 //              zeros, anything else literal. The value is rounded to an integer. A negative
-//              value takes a minus in the first blank `<` position; without one, or with
-//              more digits than positions, the pattern shows `#` over its width.
+//              value takes a minus in the blank `<` position next to its digits; without one, or
+//              with more digits than positions, the pattern shows `#` over its width.
 //
 //   @D[0]n[s][B]  dates (day numbers, 0 = no date, always shown blank).
 //              n:  1 mm/dd/yy      2 mm/dd/yyyy     3 mmm dd,yyyy   4 mmmmmmmmm dd, yyyy
