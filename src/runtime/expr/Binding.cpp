@@ -1,10 +1,8 @@
 #include "runtime/expr/Binding.h"
 
-#include "runtime/expr/DayNumber.h"
 #include "runtime/values/Cp1250.h"
+#include "runtime/values/Date.h"
 
-#include <QDate>
-#include <QTime>
 #include <cassert>
 #include <cstdint>
 #include <utility>
@@ -142,12 +140,12 @@ std::optional<Binding> MapBinder::resolve(std::string_view name) const
 
 long Clock::today() const
 {
-    return dayNumber(QDate::currentDate());
+    return date::today();
 }
 
 long Clock::now() const
 {
-    return QTime::currentTime().msecsSinceStartOfDay() / 10 + 1;
+    return daytime::now();
 }
 
 const Clock& Clock::system()

@@ -25,6 +25,7 @@
 //               INSTRING(sub,s[,step[,start]]) MATCH(s,pattern[,mode]) NUMERIC(v) ABS(n)
 //               INT(n) ROUND(n,step) CHOOSE(c,a,b) CHOOSE(i,v1,v2,...) TODAY() CLOCK()
 //               DAY(d) MONTH(d) YEAR(d) DATE(m,d,y) INRANGE(v,lo,hi) INLIST(v,a,...)
+//               FORMAT(v,picture)
 //   Keywords and function names are case-insensitive. Values follow the conversion rules of
 //   Value.h (a text compared with a number compares numerically when it is a number).
 //
@@ -46,6 +47,10 @@
 //                by number (1 = the second argument); out of range picks the last.
 //   DATE(m,d,y)  the day number, months and days carrying over; DAY/MONTH/YEAR of 0 are 0.
 //   INLIST(v,a,...)  the 1-based position of the first argument equal to v, else 0.
+//   FORMAT(v,picture)  v as a display picture shows it ('@d17', '@N-14_`2', '@s20'), padded
+//                to the picture's width; a constant that is not a picture is refused at
+//                compile time, a computed one gives v's plain text. Lets a search match what
+//                the user sees: MATCH(LEFT(FORMAT(FAK:Splatnost,'@d17')),'*.12.2026',17).
 
 #include "runtime/expr/Binding.h"
 #include "runtime/expr/Value.h"

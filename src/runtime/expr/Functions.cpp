@@ -1,9 +1,10 @@
 // The built-in functions of the expression language (their contracts are listed in
 // Expression.h).
 
-#include "runtime/expr/DayNumber.h"
 #include "runtime/expr/Node.h"
 #include "runtime/values/Cp1250.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
 
 #include <algorithm>
 #include <array>
@@ -19,25 +20,6 @@ std::string_view clipped(std::string_view s)
         s.remove_suffix(1);
     }
     return s;
-}
-
-unsigned char lower(unsigned char c)
-{
-    // The inverse of the one upper-case table, so LOWER(UPPER(x)) folds the same letters.
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            t[i] = static_cast<unsigned char>(i);
-        }
-        for (int i = 0; i < 256; ++i) {
-            unsigned char u = cp1250::upper(static_cast<unsigned char>(i));
-            if (u != i && t[u] == u) {
-                t[u] = static_cast<unsigned char>(i);
-            }
-        }
-        return t;
-    }();
-    return table[c];
 }
 
 bool sameChar(char a, char b, bool ignoreCase)
@@ -102,7 +84,7 @@ ValueView fnLower(CallNode& c)
     std::string& out = c.buffer();
     out.assign(c.text(0));
     for (char& ch : out) {
-        ch = static_cast<char>(lower(static_cast<unsigned char>(ch)));
+        ch = static_cast<char>(cp1250::lower(static_cast<unsigned char>(ch)));
     }
     return ownText(c);
 }
@@ -273,27 +255,27 @@ ValueView fnClock(CallNode& c)
     return number(c.clock().now());
 }
 
-QDate dateArg(CallNode& c)
+std::int32_t dateArg(CallNode& c)
 {
-    return dateOf(static_cast<long>(std::min(c.integer(0), 1LL << 30)));
+    long long day = c.integer(0);
+    return date::isValid(static_cast<std::int32_t>(std::clamp(day, 0LL, 1LL << 30)))
+               ? static_cast<std::int32_t>(day)
+               : 0;
 }
 
 ValueView fnDay(CallNode& c)
 {
-    QDate d = dateArg(c);
-    return number(d.isValid() ? d.day() : 0);
+    return number(date::dayOfMonth(dateArg(c)));
 }
 
 ValueView fnMonth(CallNode& c)
 {
-    QDate d = dateArg(c);
-    return number(d.isValid() ? d.month() : 0);
+    return number(date::month(dateArg(c)));
 }
 
 ValueView fnYear(CallNode& c)
 {
-    QDate d = dateArg(c);
-    return number(d.isValid() ? d.year() : 0);
+    return number(date::year(dateArg(c)));
 }
 
 ValueView fnDate(CallNode& c)
@@ -305,7 +287,25 @@ ValueView fnDate(CallNode& c)
     if (std::max({std::llabs(m), std::llabs(d), std::llabs(y)}) > limit) {
         return number(0);
     }
-    return number(dayNumber(static_cast<long>(d), static_cast<long>(m), static_cast<long>(y)));
+    return number(
+        date::fromYmdNormalized(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)));
+}
+
+ValueView fnFormat(CallNode& c)
+{
+    ValueView v = c.arg(0);
+    const Picture* picture = c.picture(c.text(1));
+    if (picture == nullptr) {
+        return textView(toText(v, c.scratch(0)));
+    }
+    QString shown;
+    if (v.isText) {
+        shown = picture->format(cp1250::toUnicode(v.text));
+    } else {
+        shown = picture->format(v.number);
+    }
+    c.buffer() = cp1250::fromUnicode(shown);
+    return ownText(c);
 }
 
 ValueView fnInrange(CallNode& c)
@@ -331,17 +331,18 @@ ValueView fnInlist(CallNode& c)
 constexpr int many = 1000;
 
 const FunctionDef functions[] = {
-    {"ABS", 1, 1, true, fnAbs},           {"CHOOSE", 3, many, true, fnChoose},
-    {"CLIP", 1, 1, true, fnClip},         {"CLOCK", 0, 0, false, fnClock},
-    {"DATE", 3, 3, true, fnDate},         {"DAY", 1, 1, true, fnDay},
-    {"INLIST", 2, many, true, fnInlist},  {"INRANGE", 3, 3, true, fnInrange},
-    {"INSTRING", 2, 4, true, fnInstring}, {"INT", 1, 1, true, fnInt},
-    {"LEFT", 1, 2, true, fnLeft},         {"LEN", 1, 1, true, fnLen},
-    {"LOWER", 1, 1, true, fnLower},       {"MATCH", 2, 3, true, fnMatch},
-    {"MONTH", 1, 1, true, fnMonth},       {"NUMERIC", 1, 1, true, fnNumeric},
-    {"RIGHT", 1, 2, true, fnRight},       {"ROUND", 2, 2, true, fnRound},
-    {"SUB", 2, 3, true, fnSub},           {"TODAY", 0, 0, false, fnToday},
-    {"UPPER", 1, 1, true, fnUpper},       {"YEAR", 1, 1, true, fnYear},
+    {"ABS", 1, 1, true, fnAbs},         {"CHOOSE", 3, many, true, fnChoose},
+    {"CLIP", 1, 1, true, fnClip},       {"CLOCK", 0, 0, false, fnClock},
+    {"DATE", 3, 3, true, fnDate},       {"DAY", 1, 1, true, fnDay},
+    {"FORMAT", 2, 2, true, fnFormat},   {"INLIST", 2, many, true, fnInlist},
+    {"INRANGE", 3, 3, true, fnInrange}, {"INSTRING", 2, 4, true, fnInstring},
+    {"INT", 1, 1, true, fnInt},         {"LEFT", 1, 2, true, fnLeft},
+    {"LEN", 1, 1, true, fnLen},         {"LOWER", 1, 1, true, fnLower},
+    {"MATCH", 2, 3, true, fnMatch},     {"MONTH", 1, 1, true, fnMonth},
+    {"NUMERIC", 1, 1, true, fnNumeric}, {"RIGHT", 1, 2, true, fnRight},
+    {"ROUND", 2, 2, true, fnRound},     {"SUB", 2, 3, true, fnSub},
+    {"TODAY", 0, 0, false, fnToday},    {"UPPER", 1, 1, true, fnUpper},
+    {"YEAR", 1, 1, true, fnYear},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "runtime/expr/Node.h"
 
+#include "runtime/values/Cp1250.h"
+
 #include <algorithm>
 
 namespace tvx::expr::detail {
@@ -104,6 +106,16 @@ long long CallNode::integer(int i)
         return -limit;
     }
     return n.toLongLong();
+}
+
+const Picture* CallNode::picture(std::string_view text)
+{
+    if (!m_pictureTried || text != m_pictureText) {
+        m_pictureText.assign(text);
+        m_picture = Picture::compile(cp1250::toUnicode(text));
+        m_pictureTried = true;
+    }
+    return m_picture ? &*m_picture : nullptr;
 }
 
 } // namespace tvx::expr::detail

@@ -9,8 +9,10 @@
 
 #include "runtime/expr/Binding.h"
 #include "runtime/expr/Value.h"
+#include "runtime/values/Picture.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,9 @@ public:
     std::string& buffer() { return m_text; } // the text result lives here
     std::string& scratch(int i) { return m_scratch[i]; }
     const Clock& clock() const { return *m_clock; }
+    // The picture compiled from `text`, kept while the text stays the same (a constant picture
+    // is compiled once); nullptr when it is not a picture.
+    const Picture* picture(std::string_view text);
 
 private:
     const FunctionDef& m_def;
@@ -136,6 +141,9 @@ private:
     std::vector<std::string> m_scratch;
     std::string m_text;
     const Clock* m_clock;
+    std::optional<Picture> m_picture;
+    std::string m_pictureText;
+    bool m_pictureTried = false;
 };
 
 } // namespace tvx::expr::detail

@@ -467,6 +467,13 @@ NodePtr Parser::parseCall(const Token& name)
             fail(ErrorKind::BadArgument, argPos[2], def->name);
         }
     }
+    // Likewise a constant picture of FORMAT must be a picture.
+    if (std::string_view(def->name) == "FORMAT" && args[1]->isConstant()) {
+        std::string scratch;
+        if (!Picture::compile(cp1250::toUnicode(toText(args[1]->eval(), scratch)))) {
+            fail(ErrorKind::BadArgument, argPos[1], def->name);
+        }
+    }
     return finish(std::make_unique<CallNode>(*def, std::move(args), m_clock), name.pos);
 }
 

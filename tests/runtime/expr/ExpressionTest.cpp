@@ -214,6 +214,8 @@ TEST(ExprErrors, PositionAndCzechMessage)
         {"", ErrorKind::Empty, 1, "Prázdný výraz na pozici 1"},
         {"   ", ErrorKind::Empty, 1, ""},
         {"MATCH(ADR:Nazev,'*a*',5)", ErrorKind::BadArgument, 23, ""},
+        {"FORMAT(FAK:CASTKA, '@X9')", ErrorKind::BadArgument, 20,
+         "Nepřípustný parametr funkce FORMAT na pozici 20"},
         {"'ab' = 'ж'", ErrorKind::BadCharacter, 9, ""},
         {"1\x01", ErrorKind::BadCharacter, 2, ""},
         {"123456789012345678901234567890123456789012 > 1", ErrorKind::BadNumber, 1, ""},

@@ -133,6 +133,12 @@ TEST(ExprFunctions, NumbersDatesAndChoice)
         {"INRANGE('b', 'a', 'c')", "1", N},
         {"INLIST('b', 'a', 'b', 'c')", "2", N},
         {"INLIST(4, 1, 2)", "0", N},
+        {"FORMAT(82529, '@d17')", "12.12.2026", T},
+        {"CLIP(LEFT(FORMAT(DATE(2, 3, 2026), '@d17')))", "3.2.2026", T},
+        {"CLIP(LEFT(FORMAT(-1234.5, '@N-14_`2')))", "-1 234,50", T},
+        {"FORMAT('abc', '@s5') & '|'", "abc  |", T},
+        {"FORMAT(7, '@P###P')", "007", T},
+        {"MATCH(LEFT(FORMAT(TODAY(), '@d17')), '*.12.2026', 17)", "1", N},
     };
     run(std::begin(cases), std::end(cases));
 }
