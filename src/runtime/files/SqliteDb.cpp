@@ -2,7 +2,9 @@
 
 #include "runtime/values/Cp1250.h"
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 namespace tvx::sqlitedb {
 namespace {
@@ -15,6 +17,18 @@ int collate(void* caseInsensitive, int la, const void* a, int lb, const void* b)
 }
 
 int ciTag = 1;
+
+// Waits briefly and often for a lock of another connection: SQLite's own handler backs off to
+// long sleeps, and a reader that sleeps long can miss every short gap between busy writers.
+int busyWait(void* budgetMs, int count)
+{
+    const long long budget = *static_cast<int*>(budgetMs);
+    const long long spent = count < 50 ? count : 50 + (count - 50) * 5LL;
+    if (spent >= budget)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 50 ? 1 : 5));
+    return 1;
+}
 
 } // namespace
 
@@ -37,7 +51,7 @@ int Db::open(const std::string& path, bool create, int busyMs)
     }
     sqlite3_extended_result_codes(m_db, 1);
     registerCollations(m_db);
-    sqlite3_busy_timeout(m_db, busyMs);
+    setBusyTimeout(busyMs);
     rc = exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
     return rc;
 }
@@ -91,8 +105,9 @@ void Db::finalizeAll()
 
 void Db::setBusyTimeout(int ms)
 {
+    m_busyMs = ms;
     if (m_db != nullptr)
-        sqlite3_busy_timeout(m_db, ms);
+        sqlite3_busy_handler(m_db, busyWait, &m_busyMs);
 }
 
 QString Db::lastMessage() const

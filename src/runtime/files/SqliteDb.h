@@ -42,6 +42,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    int m_busyMs = 0;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
 };
 

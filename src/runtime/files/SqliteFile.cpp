@@ -237,6 +237,13 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
             return fileerrors::setFileSystem(m_locks.osError(), q(m_name) + why, q(m_name));
         return fail(rc, q(m_name) + why);
     }
+    if (int e = m_gate.open(m_path + ".lck")) {
+        m_locks.close();
+        return fileerrors::setFileSystem(e,
+                                         q(m_name) + QStringLiteral(": lock file: ") +
+                                             QString::fromLocal8Bit(std::strerror(e)),
+                                         q(m_name));
+    }
     int rc = m_db.open(m_path, false, BusyMs);
     if (rc != SQLITE_OK) {
         rc = sqlFail(rc, "open");
@@ -354,6 +361,7 @@ void SqliteFile::closeFile()
 {
     dropBatch();
     m_db.close();
+    m_gate.close();
     m_locks.close();
     m_open = false;
     m_cur = Row{};
@@ -1153,8 +1161,22 @@ int SqliteFile::beginWrite()
     dropBatch();
     if (m_txnDb != nullptr)
         return 0;
+    if (int e = m_gate.lock()) {
+        if (e == EBUSY)
+            return fail(FileAlreadyLocked,
+                        q(m_name) +
+                            QStringLiteral(": a transaction of this thread holds the file"));
+        return fileerrors::setFileSystem(e,
+                                         q(m_name) + QStringLiteral(": lock file: ") +
+                                             QString::fromLocal8Bit(std::strerror(e)),
+                                         q(m_name));
+    }
     const int rc = m_db.exec("BEGIN IMMEDIATE");
-    return rc == SQLITE_OK ? 0 : sqlFail(rc, "write");
+    if (rc != SQLITE_OK) {
+        m_gate.unlock();
+        return sqlFail(rc, "write");
+    }
+    return 0;
 }
 
 // Ends the write begun by beginWrite(): commits when `rc` is 0, else rolls back. Returns the
@@ -1165,14 +1187,17 @@ int SqliteFile::endWrite(int rc)
         return rc;
     if (rc != 0) {
         m_db.exec("ROLLBACK");
+        m_gate.unlock();
         return rc;
     }
     const int c = m_db.exec("COMMIT");
     if (c != SQLITE_OK) {
         const int code = sqlFail(c, "write");
         m_db.exec("ROLLBACK");
+        m_gate.unlock();
         return code;
     }
+    m_gate.unlock();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/files/KeyValues.h"
 #include "runtime/files/RecordFile.h"
 #include "runtime/files/SqliteDb.h"
+#include "runtime/files/WriterGate.h"
 
 #include <chrono>
 #include <map>
@@ -74,6 +75,8 @@ public:
     void attachTransaction(sqlitedb::Db* db, const std::string& schema);
     void detachTransaction();
     bool inTransaction() const { return m_txnDb != nullptr; }
+    // The file's writer turn, taken for the whole transaction (once per distinct file).
+    WriterGate& gate() { return m_gate; }
 
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
@@ -145,6 +148,7 @@ private:
     sqlitedb::Db* m_txnDb = nullptr;
     std::string m_schema = "main";
     FileLocks m_locks;
+    WriterGate m_gate;
     bool m_open = false;
     int m_mode = 0;
     bool m_watch = true;

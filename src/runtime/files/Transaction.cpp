@@ -5,6 +5,7 @@
 #include "runtime/files/SqliteFileImpl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 // The files of a transaction are attached to one extra connection for its duration and every
@@ -28,7 +29,15 @@ struct Transaction::Impl {
     std::vector<RecordFile*> files;
     std::vector<SqliteFile*> sqlite;
     sqlitedb::Db db;
+    std::vector<WriterGate*> gates;
     bool active = false;
+
+    void unlockGates()
+    {
+        for (WriterGate* g : gates)
+            g->unlock();
+        gates.clear();
+    }
 
     int fail(int rc, const char* what)
     {
@@ -45,6 +54,7 @@ struct Transaction::Impl {
         for (SqliteFile* f : sqlite)
             f->detachTransaction();
         db.close();
+        unlockGates();
         active = false;
         if (t_active != nullptr && t_active->d.get() == this)
             t_active = nullptr;
@@ -112,6 +122,26 @@ int Transaction::begin(int timeoutSeconds)
         return 0;
     }
     const int busyMs = std::max(timeoutSeconds, 0) * 1000;
+    // The writers' turns of all files, in one order everywhere so that two transactions over
+    // the same files cannot wait for each other.
+    std::map<std::string, SqliteFile*> byPath;
+    for (SqliteFile* f : d->sqlite)
+        byPath.emplace(f->diskPath(), f);
+    d->gates.clear();
+    for (auto& [path, f] : byPath) {
+        const int e = f->gate().lock(busyMs);
+        if (e != 0) {
+            d->unlockGates();
+            if (e == EBUSY)
+                return fileerrors::set(FileAlreadyLocked,
+                                       q(f->name()) + QStringLiteral(": in use by another "
+                                                                     "station's write"),
+                                       q(f->name()));
+            return fileerrors::setFileSystem(e, q(f->name()) + QStringLiteral(": lock file"),
+                                             q(f->name()));
+        }
+        d->gates.push_back(&f->gate());
+    }
     int rc = d->db.open(d->sqlite.front()->diskPath(), false, busyMs);
     std::map<std::string, std::string> schemaOf; // one schema per distinct database
     schemaOf[d->sqlite.front()->diskPath()] = "main";
@@ -140,6 +170,7 @@ int Transaction::begin(int timeoutSeconds)
     if (rc != SQLITE_OK) {
         const int code = d->fail(rc, "begin");
         d->db.close();
+        d->unlockGates();
         return code;
     }
     d->db.setBusyTimeout(std::max(busyMs, 10000)); // commit waits for readers to finish
