@@ -5,6 +5,7 @@
 #include "runtime/values/Cp1250.h"
 
 #include <QString>
+#include <algorithm>
 #include <cassert>
 #include <stdexcept>
 #include <unordered_map>
@@ -74,9 +75,25 @@ const Dict& dict()
     return d;
 }
 
-const Entry& entryOf(const FileDecl& d)
+// The dictionary's index of `d`: of the declaration itself, or of the dictionary's
+// declaration with the same label and the same field and key names when `d` is a copy (the
+// runtime keeps its own copy per open file). nullptr for any other declaration.
+const Entry* entryFor(const FileDecl& d)
 {
-    return dict().entries[static_cast<std::size_t>(idOf(d))];
+    const Dict& all = dict();
+    if (&d >= all.decls.data() && &d < all.decls.data() + all.decls.size())
+        return &all.entries[static_cast<std::size_t>(&d - all.decls.data())];
+    const auto it = all.files.find(fold(d.label));
+    if (it == all.files.end())
+        return nullptr;
+    const FileDecl& ours = all.decls[static_cast<std::size_t>(it->second)];
+    const auto sameNames = [](const auto& x, const auto& y) {
+        return std::ranges::equal(x, y,
+                                  [](const auto& a, const auto& b) { return a.name == b.name; });
+    };
+    if (ours.label != d.label || !sameNames(ours.fields, d.fields) || !sameNames(ours.keys, d.keys))
+        return nullptr;
+    return &all.entries[static_cast<std::size_t>(it->second)];
 }
 
 // Splits "PREFIX:NAME"; the prefix is empty when there is no colon.
@@ -88,14 +105,26 @@ std::pair<std::string_view, std::string_view> split(std::string_view fullName)
     return {fullName.substr(0, colon), fullName.substr(colon + 1)};
 }
 
-int lookup(const FileDecl& d, const std::unordered_map<std::string, int>& map,
+// Index of the item called `name` (with or without the prefix of `d`) among `items`, the
+// fields or keys of `d`: through the dictionary's index when there is one, else by comparing
+// every name. -1 when absent or when the prefix is not the file's.
+template <class Items>
+int findIn(const FileDecl& d, const Items& items, const std::unordered_map<std::string, int>* index,
            std::string_view name)
 {
     const auto [prefix, rest] = split(name);
     if (!prefix.empty() && fold(prefix) != fold(d.prefix))
         return -1;
-    const auto it = map.find(fold(rest));
-    return it == map.end() ? -1 : it->second;
+    const std::string wanted = fold(rest);
+    if (index != nullptr) {
+        const auto it = index->find(wanted);
+        return it == index->end() ? -1 : it->second;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (fold(items[i].name) == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -119,9 +148,10 @@ const FileDecl* findFile(std::string_view name)
 
 FileId idOf(const FileDecl& d)
 {
-    const auto& decls = dict().decls;
-    assert(&d >= decls.data() && &d < decls.data() + decls.size());
-    return static_cast<FileId>(&d - decls.data());
+    const Entry* e = entryFor(d);
+    if (e == nullptr)
+        throw std::invalid_argument("not a declaration of the dictionary: " + d.label);
+    return static_cast<FileId>(e - dict().entries.data());
 }
 
 bool isPerYear(FileId id)
@@ -138,12 +168,14 @@ std::string currentDiskName(FileId id)
 
 int fieldIndex(const FileDecl& d, std::string_view name)
 {
-    return lookup(d, entryOf(d).fields, name);
+    const Entry* e = entryFor(d);
+    return findIn(d, d.fields, e != nullptr ? &e->fields : nullptr, name);
 }
 
 int keyIndex(const FileDecl& d, std::string_view name)
 {
-    return lookup(d, entryOf(d).keys, name);
+    const Entry* e = entryFor(d);
+    return findIn(d, d.keys, e != nullptr ? &e->keys : nullptr, name);
 }
 
 FieldId findField(std::string_view fullName)

@@ -65,7 +65,8 @@ const std::vector<FileDecl>& allFiles();
 // "FAK_DAT", "FAK", "SKLADY_DAT", "SKLADY_D", "SKD". nullptr when there is none.
 const FileDecl* findFile(std::string_view name);
 
-// The FileId of a declaration returned by this dictionary. `d` must be one of them.
+// The FileId of a declaration of this dictionary or of a copy of one (the runtime keeps a
+// copy per open file). Throws std::invalid_argument for any other declaration.
 FileId idOf(const FileDecl& d);
 
 // The name under which the file is opened now: the per-year name variable for the fifteen
@@ -76,7 +77,8 @@ std::string currentDiskName(FileId id);
 bool isPerYear(FileId id);
 
 // Index of a field of `d` by its name with or without the prefix ("CISLO", "FAK:Cislo");
-// -1 when absent or when the prefix is not the file's.
+// -1 when absent or when the prefix is not the file's. `d` may be any declaration; those of
+// the dictionary and their copies are looked up through a prepared index.
 int fieldIndex(const FileDecl& d, std::string_view name);
 // Index of a key of `d` likewise ("KeyCislo", "FAK:KEYCISLO"); -1 when absent.
 int keyIndex(const FileDecl& d, std::string_view name);

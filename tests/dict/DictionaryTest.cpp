@@ -2,63 +2,19 @@
 
 #include "dict/Dictionary.h"
 
+#include "FileCases.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace tvx::dict {
 namespace {
 
-struct FileCase {
-    const char* label;
-    const char* prefix;
-    const char* diskName;
-    int recordSize; // the figure the layout gives
-    int keys;
-    bool password;
-    bool creatable;
-    bool perYear;
-};
-
-// One row per record file, with the record size figure of its layout.
-// Test names in the output.
-void PrintTo(const FileCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
-const FileCase fileCases[] = {
-    {"FAK_DAT", "FAK", "FAK_DAT.TPS", 1582, 6, false, true, true},
-    {"POL_DAT", "POL", "POL_DAT.TPS", 190, 1, false, true, true},
-    {"OBJ_DAT", "OBJ", "OBJ_DAT.TPS", 2803, 4, false, true, true},
-    {"SOU_DAT", "SOU", "SOU_DAT.TPS", 239, 1, false, true, true},
-    {"ZAK_DAT", "ZAK", "ZAK_DAT.TPS", 408, 5, false, true, true},
-    {"POL_ZAK", "POL_ZAK", "POL_ZAK.TPS", 146, 1, false, true, true},
-    {"SKL_IN", "SIN", "SKL_IN.TPS", 1095, 4, false, true, true},
-    {"POL_IN", "PIN", "POL_IN.TPS", 18, 2, false, true, true},
-    {"SKL_OUT", "SOT", "SKL_OUT.TPS", 1075, 4, false, true, true},
-    {"POL_OUT", "POT", "POL_OUT.TPS", 114, 2, false, true, true},
-    {"OPR_IN", "OIN", "OPR_IN.TPS", 1299, 6, false, true, true},
-    {"OPR_OUT", "OUT", "OPR_OUT.TPS", 2356, 5, false, true, true},
-    {"POL_OPR", "POP", "POL_OPR.TPS", 137, 1, false, true, true},
-    {"PAR_DAT", "PAR", "PAR_DAT.TPS", 13, 3, false, true, true},
-    {"POL_PAR", "PAR1", "POL_PAR.TPS", 73, 1, false, true, true},
-    {"KAL_DAT", "KAL", "KAL_DAT.TPS", 79, 4, false, true, false},
-    {"KALKPART", "KAL1", "KALKPART.TPS", 164, 3, false, true, false},
-    {"KAL_SOUL", "KAS", "KAL_SOUL.TPS", 68, 2, false, true, false},
-    {"ADR_DAT", "ADR", "ADR_DAT.TPS", 1483, 3, false, true, false},
-    {"VIZ_DAT", "VIZ", "VIZ_DAT.TPS", 154, 2, false, true, false},
-    {"SOU2_DAT", "SOUC", "SOU2_DAT.TPS", 283, 7, false, true, false},
-    {"KAT_DAT", "DAT", "KAT_DAT.TPS", 153, 2, false, true, false},
-    {"POU_DAT", "POU", "POU_DAT.TPS", 33, 2, false, true, false},
-    {"MJ_DAT", "MJ", "MJ_DAT.TPS", 7, 2, false, true, false},
-    {"SKLADY_DAT", "SKD", "SKLADY_D.TPS", 62, 2, false, true, false},
-    {"USER_DAT", "USR", "USER_DAT.TPS", 81, 2, true, false, false},
-    {"SETTINGS", "SET", "SETTINGS.TPS", 8, 2, true, true, false},
-    {"TEXTY", "TXT", "TEXTY.TPS", 1028, 1, false, true, false},
-    {"TARVENIX", "COMP", "TARVENIX.TPS", 4479, 0, true, false, false},
-};
+using cases::FileCase;
+using cases::fileCases;
 
 class FileLayout : public testing::TestWithParam<FileCase> {};
 
@@ -264,6 +220,21 @@ TEST(Dictionary, WarehousesAnswerToTheirLabelAndTheirShortDiskName)
     EXPECT_EQ(currentDiskName(FileId::SKLADY_DAT), "SKLADY_D.TPS");
     EXPECT_EQ(findFile("SKLADY"), nullptr);
     EXPECT_EQ(findFile(""), nullptr);
+}
+
+TEST(Dictionary, CopiesOfDeclarationsAreLookedUpLikeTheOriginals)
+{
+    // The runtime keeps its own copy of a declaration per open file.
+    const FileDecl copy = decl(FileId::KAL_DAT);
+    EXPECT_EQ(idOf(copy), FileId::KAL_DAT);
+    EXPECT_EQ(fieldIndex(copy, "KAL:Název"), 1);
+
+    // A declaration of another layout is searched by its own names.
+    FileDecl other = copy;
+    other.fields[1].name = "POPIS";
+    EXPECT_EQ(fieldIndex(other, "kal:popis"), 1);
+    EXPECT_EQ(fieldIndex(other, "KAL:NÁZEV"), -1);
+    EXPECT_THROW((void)idOf(other), std::invalid_argument);
 }
 
 } // namespace
