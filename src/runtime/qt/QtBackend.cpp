@@ -1,0 +1,475 @@
+#include "runtime/qt/QtBackend.h"
+
+#include "runtime/qt/QtWindow.h"
+#include "runtime/settings/IniMgr.h"
+#include "runtime/settings/Negxy.h"
+#include "runtime/window/Runtime.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tvx::win {
+
+namespace {
+
+// Day numbers count from 28 December 1800.
+const QDate kDayZero(1800, 12, 28);
+
+QMessageBox::Icon boxIcon(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n.startsWith(u"stop"))
+        return QMessageBox::Critical;
+    if (n.startsWith(u"warning") || n.startsWith(u"exclam"))
+        return QMessageBox::Warning;
+    if (n.startsWith(u"question"))
+        return QMessageBox::Question;
+    if (n.startsWith(u"inform"))
+        return QMessageBox::Information;
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(int bit)
+{
+    switch (bit) {
+    case BtnYes:
+    case BtnOk:
+        return QMessageBox::AcceptRole;
+    case BtnNo:
+        return QMessageBox::NoRole;
+    case BtnCancel:
+    case BtnAbort:
+        return QMessageBox::RejectRole;
+    case BtnHelp:
+        return QMessageBox::HelpRole;
+    default:
+        return QMessageBox::ActionRole;
+    }
+}
+
+void buildMenu(QtWindow& w, QWidget* menu, const MenuItem& m)
+{
+    for (const MenuItem& item : m.children) {
+        if (item.separator) {
+            static_cast<QMenu*>(menu)->addSeparator();
+        } else if (!item.children.empty()) {
+            QMenu* sub = qobject_cast<QMenuBar*>(menu)
+                             ? static_cast<QMenuBar*>(menu)->addMenu(item.text)
+                             : static_cast<QMenu*>(menu)->addMenu(item.text);
+            sub->setToolTip(item.tip);
+            buildMenu(w, sub, item);
+        } else {
+            QAction* a = qobject_cast<QMenuBar*>(menu)
+                             ? static_cast<QMenuBar*>(menu)->addAction(item.text)
+                             : static_cast<QMenu*>(menu)->addAction(item.text);
+            a->setStatusTip(item.tip);
+            a->setToolTip(item.tip);
+            a->setIcon(QtWindow::icon(item.icon));
+            a->setEnabled(!item.disabled);
+            w.addAction(item.id, a);
+        }
+    }
+}
+
+} // namespace
+
+QtBackend::QtBackend(IniMgr* store) : store_(store) {}
+
+QtBackend::~QtBackend()
+{
+    windows_.clear();
+    delete frame_.data();
+}
+
+// Every Backend call comes from a procedure thread and runs later on the GUI thread, in the
+// order of the calls.
+void QtBackend::openWindow(int window, int thread, const WindowDesc& desc,
+                           const std::vector<ControlUpdate>& initial)
+{
+    QMetaObject::invokeMethod(
+        this, [=, this] { doOpen(window, thread, desc, initial); }, Qt::QueuedConnection);
+}
+
+void QtBackend::update(int window, const ControlUpdate& u)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+            const auto it = windows_.find(window);
+            if (it == windows_.end())
+                return;
+            if (u.control == 0 && u.prop == Prop::Caption)
+                it->second->top->setWindowTitle(u.text);
+            else
+                it->second->apply(u);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtBackend::focus(int window, int control)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+            if (const auto it = windows_.find(window); it != windows_.end())
+                it->second->focus(control);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtBackend::setBlocked(int window, bool blocked)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+            if (const auto it = windows_.find(window); it != windows_.end())
+                it->second->setBlocked(blocked);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtBackend::bringToFront(int window)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+            const auto it = windows_.find(window);
+            if (it == windows_.end())
+                return;
+            QWidget* top = it->second->top;
+            if (top->isMinimized())
+                top->showNormal();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
+                mdi_->setActiveSubWindow(sub);
+            top->raise();
+            top->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtBackend::closeWindow(int window)
+{
+    QMetaObject::invokeMethod(
+        this, [=, this] { doClose(window); }, Qt::QueuedConnection);
+}
+
+void QtBackend::showDialog(const DialogRequest& r)
+{
+    QMetaObject::invokeMethod(
+        this, [=, this] { doDialog(r); }, Qt::QueuedConnection);
+}
+
+void QtBackend::showHelp(const QString& helpDir, const QString& topic)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+            auto* view = new QTextBrowser(frame());
+            view->setWindowFlag(Qt::Window);
+            view->setAttribute(Qt::WA_DeleteOnClose);
+            view->setWindowTitle(QStringLiteral("Nápověda"));
+            view->setSearchPaths({helpDir});
+            const QString path = helpDir + u'/' + topic.toLower();
+            if (QFile::exists(path))
+                view->setSource(QUrl::fromLocalFile(path));
+            else
+                view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
+            view->resize(640, 480);
+            view->show();
+        },
+        Qt::QueuedConnection);
+}
+
+QMainWindow* QtBackend::frame()
+{
+    if (!frame_) {
+        frame_ = new QMainWindow;
+        mdi_ = new QMdiArea(frame_);
+        frame_->setCentralWidget(mdi_);
+        frame_->resize(1024, 700);
+    }
+    return frame_;
+}
+
+QWidget* QtBackend::widget(int window) const
+{
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second->top;
+}
+
+QWidget* QtBackend::control(int window, int control) const
+{
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second->control(control);
+}
+
+void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
+                       const std::vector<ControlUpdate>& initial)
+{
+    auto owned = std::make_unique<QtWindow>(window, thread, desc);
+    QtWindow& w = *owned;
+    windows_[window] = std::move(owned);
+    QWidget* content = w.buildContent();
+    switch (desc.kind) {
+    case WindowKind::Frame: {
+        QMainWindow* f = frame();
+        frameWindow_ = window;
+        w.top = f;
+        buildMenu(w, f->menuBar(), desc.menu);
+        w.bars.push_back(f->menuBar());
+        if (!desc.tools.empty()) {
+            QToolBar* bar = f->addToolBar(QStringLiteral("Nástroje"));
+            for (const ControlDesc& t : desc.tools) {
+                QAction* a = bar->addAction(QtWindow::icon(t.icon), t.tip);
+                a->setToolTip(t.tip);
+                a->setEnabled(!t.has(FlagDisabled));
+                w.addAction(t.id, a);
+            }
+            w.bars.push_back(bar);
+        }
+        content->hide(); // the frame's own area is the MDI area
+        content->setParent(f);
+        break;
+    }
+    case WindowKind::Dialog: {
+        auto* dlg = new QDialog(frame(), Qt::Dialog);
+        dlg->setWindowModality(Qt::NonModal);
+        (new QVBoxLayout(dlg))->addWidget(content);
+        w.top = dlg;
+        break;
+    }
+    case WindowKind::MdiChild:
+    case WindowKind::Report: {
+        frame();
+        QMdiSubWindow* sub = mdi_->addSubWindow(content);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        w.top = sub;
+        break;
+    }
+    }
+    w.top->setWindowTitle(desc.caption);
+    w.top->setWindowIcon(QtWindow::icon(desc.iconName));
+    w.watch(w.top);
+    for (const ControlUpdate& u : initial)
+        w.apply(u);
+    restorePlacement(w);
+    if (!w.top->isVisible())
+        w.top->show();
+    if (desc.kind == WindowKind::Frame)
+        w.top->show();
+}
+
+void QtBackend::doClose(int window)
+{
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return;
+    std::unique_ptr<QtWindow> w = std::move(it->second);
+    windows_.erase(it);
+    savePlacement(*w);
+    w->closing = true;
+    if (window == frameWindow_) {
+        frameWindow_ = 0;
+        frame_->menuBar()->clear();
+        frame_->hide();
+        Q_EMIT frameClosed();
+        return;
+    }
+    w->top->close();
+    w->top->deleteLater();
+}
+
+void QtBackend::restorePlacement(QtWindow& w)
+{
+    if (!store_ || !store_->isOpen() || w.desc.procedure.isEmpty())
+        return;
+    const QString s = w.desc.procedure;
+    if (store_->fetch(s, QStringLiteral("Width")).isEmpty())
+        return;
+    const bool maximised = store_->fetch(s, QStringLiteral("Maximized")) == u"1";
+    if (maximised) {
+        w.top->showMaximized();
+        return;
+    }
+    const QPoint at = negxyCheck(store_->fetch(s, QStringLiteral("X")).toInt(),
+                                 store_->fetch(s, QStringLiteral("Y")).toInt(), false);
+    w.top->move(at);
+    w.top->resize(store_->fetch(s, QStringLiteral("Width")).toInt(),
+                  store_->fetch(s, QStringLiteral("Height")).toInt());
+}
+
+void QtBackend::savePlacement(const QtWindow& w)
+{
+    if (!store_ || !store_->isOpen() || w.desc.procedure.isEmpty())
+        return;
+    const QString s = w.desc.procedure;
+    const bool maximised = w.top->isMaximized();
+    store_->update(s, QStringLiteral("Maximized"),
+                   maximised ? QStringLiteral("1") : QStringLiteral("0"));
+    if (maximised)
+        return;
+    const QRect g = w.top->geometry();
+    store_->update(s, QStringLiteral("X"), QString::number(g.x()));
+    store_->update(s, QStringLiteral("Y"), QString::number(g.y()));
+    store_->update(s, QStringLiteral("Width"), QString::number(g.width()));
+    store_->update(s, QStringLiteral("Height"), QString::number(g.height()));
+}
+
+// Dialogs are shown without modality; the runtime has blocked the owner's windows.
+void QtBackend::doDialog(const DialogRequest& r)
+{
+    const int id = r.id;
+    auto answer = [id](int button, const QString& text = {}) {
+        if (Runtime* rt = Runtime::currentOrNull())
+            rt->answerDialog(id, {button, text});
+    };
+    switch (r.kind) {
+    case DialogKind::Message: {
+        auto* box =
+            new QMessageBox(boxIcon(r.icon), r.caption, r.text, QMessageBox::NoButton, frame());
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        auto* chosen = new int(0);
+        for (int bit = 1, i = 0; bit <= BtnHelp; bit <<= 1) {
+            if (!(r.buttons & bit))
+                continue;
+            QPushButton* b = box->addButton(r.buttonLabels.value(i++), roleOf(bit));
+            b->setProperty("tvxBit", bit);
+            if (bit == r.defaultButton)
+                box->setDefaultButton(b);
+        }
+        QObject::connect(box, &QMessageBox::buttonClicked, box,
+                         [chosen](QAbstractButton* b) { *chosen = b->property("tvxBit").toInt(); });
+        QObject::connect(box, &QObject::destroyed, [answer, chosen] {
+            answer(*chosen);
+            delete chosen;
+        });
+        box->show();
+        break;
+    }
+    case DialogKind::Popup: {
+        auto* menu = new QMenu(frame());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        auto* chosen = new int(0);
+        for (int i = 0; i < r.items.size(); ++i) {
+            const QString item = r.items.at(i);
+            if (item == u"-") {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(item.startsWith(u'~') ? item.mid(1) : item);
+            a->setEnabled(!item.startsWith(u'~'));
+            QObject::connect(a, &QAction::triggered, menu, [chosen, i] { *chosen = i + 1; });
+        }
+        QObject::connect(menu, &QObject::destroyed, [answer, chosen] {
+            answer(*chosen);
+            delete chosen;
+        });
+        menu->popup(QCursor::pos());
+        break;
+    }
+    case DialogKind::FileOpen:
+    case DialogKind::FileSave:
+    case DialogKind::Directory: {
+        auto* dlg = new QFileDialog(frame(), r.caption, r.text);
+        dlg->setWindowModality(Qt::NonModal);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        if (r.kind == DialogKind::Directory)
+            dlg->setFileMode(QFileDialog::Directory);
+        else if (r.kind == DialogKind::FileSave)
+            dlg->setAcceptMode(QFileDialog::AcceptSave);
+        if (!r.filter.isEmpty()) {
+            const QStringList parts = r.filter.split(u'|');
+            QStringList filters;
+            for (int i = 0; i + 1 < parts.size(); i += 2)
+                filters.append(parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + u')');
+            dlg->setNameFilters(filters);
+        }
+        auto* done = new bool(false);
+        QObject::connect(dlg, &QFileDialog::fileSelected, dlg, [answer, done](const QString& f) {
+            *done = true;
+            answer(1, f);
+        });
+        QObject::connect(dlg, &QObject::destroyed, [answer, done] {
+            if (!*done)
+                answer(0);
+            delete done;
+        });
+        dlg->show();
+        break;
+    }
+    case DialogKind::Printer:
+    case DialogKind::Date: {
+        auto* dlg = new QDialog(frame(), Qt::Dialog);
+        dlg->setWindowModality(Qt::NonModal);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(dlg);
+        QCalendarWidget* calendar = nullptr;
+        QComboBox* printers = nullptr;
+        if (r.kind == DialogKind::Date) {
+            dlg->setWindowTitle(r.caption);
+            calendar = new QCalendarWidget(dlg);
+            const long long day = r.text.toLongLong();
+            calendar->setSelectedDate(day > 0 ? kDayZero.addDays(day) : QDate::currentDate());
+            layout->addWidget(calendar);
+        } else {
+            dlg->setWindowTitle(QStringLiteral("Tiskárna"));
+            printers = new QComboBox(dlg);
+            printers->addItems(QPrinterInfo::availablePrinterNames());
+            printers->setCurrentText(QPrinterInfo::defaultPrinterName());
+            layout->addWidget(printers);
+        }
+        const QStringList labels = Runtime::buttonLabels();
+        auto* buttons = new QDialogButtonBox(dlg);
+        buttons->addButton(labels.value(0), QDialogButtonBox::AcceptRole);
+        buttons->addButton(labels.value(6).remove(u'&'), QDialogButtonBox::RejectRole);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+        QObject::connect(dlg, &QDialog::finished, dlg, [answer, calendar, printers](int result) {
+            if (result != QDialog::Accepted)
+                answer(0);
+            else if (calendar)
+                answer(1, QString::number(kDayZero.daysTo(calendar->selectedDate())));
+            else
+                answer(1, printers->currentText());
+        });
+        dlg->show();
+        break;
+    }
+    }
+}
+
+QImage QtBackend::screenshot()
+{
+    QMainWindow* f = frame();
+    QImage image = f->grab().toImage();
+    QPainter p(&image);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == f || !top->isVisible() || top->parentWidget() != f)
+            continue;
+        const QPoint at = top->geometry().topLeft() - f->geometry().topLeft();
+        p.drawPixmap(at, top->grab());
+    }
+    return image;
+}
+
+} // namespace tvx::win

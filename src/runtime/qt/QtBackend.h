@@ -1,0 +1,81 @@
+#pragma once
+// The real windows: a QMainWindow with a QMdiArea as the frame, MDI children and dialogs
+// built from descriptions, message boxes and other dialogs shown without Qt modality (a
+// modal box would freeze every MDI child of the frame; the runtime instead blocks only the
+// owning thread's windows, which this back end disables).
+//
+// Lives on the GUI thread. Procedure threads call it through the Backend interface; every
+// call is queued to the GUI thread in order. User input goes back through
+// Runtime::postInput and Runtime::answerDialog.
+//
+// Window placement: a window whose description names a procedure is restored from and saved
+// to the settings store, section = procedure name, values "X", "Y", "Width", "Height",
+// "Maximized"; a restored position left of or above the screen is moved back unless /NEGXY.
+
+#include "runtime/window/Backend.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+class QMainWindow;
+class QMdiArea;
+class QWidget;
+
+namespace tvx {
+class IniMgr;
+}
+
+namespace tvx::win {
+
+class QtWindow;
+
+class QtBackend : public QObject, public Backend {
+    Q_OBJECT
+public:
+    // `store` (may be null: no placement) must outlive the back end. Requires a QApplication.
+    explicit QtBackend(IniMgr* store = nullptr);
+    ~QtBackend() override;
+
+    void openWindow(int window, int thread, const WindowDesc& desc,
+                    const std::vector<ControlUpdate>& initial) override;
+    void update(int window, const ControlUpdate& u) override;
+    void focus(int window, int control) override;
+    void setBlocked(int window, bool blocked) override;
+    void bringToFront(int window) override;
+    void closeWindow(int window) override;
+    void showDialog(const DialogRequest& r) override;
+    void showHelp(const QString& helpDir, const QString& topic) override;
+
+    // --- GUI thread only ---
+    // The frame (created with the first window when no frame window was opened).
+    QMainWindow* frame();
+    // The widget of a window (sub-window, dialog or frame); null when it is not open.
+    QWidget* widget(int window) const;
+    // The widget of a control; null when there is none.
+    QWidget* control(int window, int control) const;
+    // The frame with every visible dialog and message box painted where it stands.
+    QImage screenshot();
+
+Q_SIGNALS:
+    // The frame window was closed by its procedure: the program may end.
+    void frameClosed();
+
+private:
+    void doOpen(int window, int thread, const WindowDesc& desc,
+                const std::vector<ControlUpdate>& initial);
+    void doClose(int window);
+    void doDialog(const DialogRequest& r);
+    void restorePlacement(QtWindow& w);
+    void savePlacement(const QtWindow& w);
+
+    IniMgr* store_;
+    QPointer<QMainWindow> frame_;
+    QMdiArea* mdi_ = nullptr;
+    int frameWindow_ = 0;
+    std::map<int, std::unique_ptr<QtWindow>> windows_;
+};
+
+} // namespace tvx::win

@@ -1,0 +1,541 @@
+#include "runtime/qt/QtWindow.h"
+
+#include "runtime/window/Runtime.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tvx::win {
+
+namespace {
+
+bool isOn(const QString& v)
+{
+    return !(v.isEmpty() || v == u"0");
+}
+
+// Fields whose prompt stands in the form's left column.
+bool inForm(const ControlDesc& c)
+{
+    return c.isField() && c.type != ControlType::Check && c.type != ControlType::Text &&
+           c.type != ControlType::Radio;
+}
+
+} // namespace
+
+QIcon QtWindow::icon(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    static const std::map<QString, QString> names = {
+        {QStringLiteral("addressbook"), QStringLiteral("x-office-address-book")},
+        {QStringLiteral("help"), QStringLiteral("help-browser")},
+        {QStringLiteral("print"), QStringLiteral("document-print")},
+        {QStringLiteral("exit"), QStringLiteral("application-exit")},
+        {QStringLiteral("insert"), QStringLiteral("list-add")},
+        {QStringLiteral("delete"), QStringLiteral("list-remove")},
+        {QStringLiteral("ok"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("cancel"), QStringLiteral("dialog-cancel")},
+        {QStringLiteral("stop"), QStringLiteral("dialog-error")},
+        {QStringLiteral("warning2"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("inform"), QStringLiteral("dialog-information")},
+        {QStringLiteral("question"), QStringLiteral("dialog-question")},
+    };
+    const QString base = QFileInfo(name).completeBaseName().toLower();
+    const auto it = names.find(base);
+    return QIcon::fromTheme(it != names.end() ? it->second : base);
+}
+
+int QtWindow::keyCode(int qtKey, Qt::KeyboardModifiers mods)
+{
+    int base = KeyNone;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        base = 'A' + (qtKey - Qt::Key_A);
+    else if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        base = '0' + (qtKey - Qt::Key_0);
+    else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        base = KeyF1 + (qtKey - Qt::Key_F1);
+    else {
+        static const std::map<int, int> keys = {
+            {Qt::Key_Insert, KeyInsert}, {Qt::Key_Delete, KeyDelete}, {Qt::Key_Return, KeyEnter},
+            {Qt::Key_Enter, KeyEnter},   {Qt::Key_Escape, KeyEsc},    {Qt::Key_Tab, KeyTab},
+            {Qt::Key_Up, KeyUp},         {Qt::Key_Down, KeyDown},     {Qt::Key_PageUp, KeyPgUp},
+            {Qt::Key_PageDown, KeyPgDn}, {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
+            {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},   {Qt::Key_Space, KeySpace},
+        };
+        const auto it = keys.find(qtKey);
+        if (it == keys.end())
+            return KeyNone;
+        base = it->second;
+    }
+    if (mods & Qt::ShiftModifier)
+        base += KeyShift;
+    if (mods & Qt::ControlModifier)
+        base += KeyCtrl;
+    if (mods & Qt::AltModifier)
+        base += KeyAlt;
+    return base;
+}
+
+QtWindow::QtWindow(int h, int t, const WindowDesc& d) : handle(h), thread(t), desc(d) {}
+
+QWidget* QtWindow::buildContent()
+{
+    content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    fill(content, layout, desc.root);
+    layout->addStretch(1);
+    watch(content);
+    return content;
+}
+
+// Lays out a container's children: form rows, button rows and full-width blocks in order.
+void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& container)
+{
+    auto* box = static_cast<QBoxLayout*>(layout);
+    QFormLayout* form = nullptr;
+    QHBoxLayout* buttons = nullptr;
+    for (const ControlDesc& c : container.children) {
+        if (c.type == ControlType::Tab)
+            continue; // pages are built by their sheet
+        QWidget* w = make(c, parent);
+        if (c.type == ControlType::Button) {
+            form = nullptr;
+            if (!buttons) {
+                buttons = new QHBoxLayout;
+                buttons->addStretch(1);
+                box->addLayout(buttons);
+            }
+            buttons->addWidget(w);
+            continue;
+        }
+        buttons = nullptr;
+        if (inForm(c)) {
+            if (!form) {
+                form = new QFormLayout;
+                box->addLayout(form);
+            }
+            auto* prompt = new QLabel(c.text, parent);
+            prompt->setBuddy(w);
+            prompts_[c.id] = prompt;
+            form->addRow(prompt, w);
+            prompt->setVisible(!c.has(FlagHidden));
+            continue;
+        }
+        form = nullptr;
+        box->addWidget(w);
+    }
+}
+
+QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    switch (c.type) {
+    case ControlType::Prompt:
+    case ControlType::StaticText:
+        w = new QLabel(c.text, parent);
+        break;
+    case ControlType::Entry: {
+        auto* e = new QLineEdit(parent);
+        if (c.picture.startsWith(u"@s", Qt::CaseInsensitive))
+            e->setMaxLength(c.picture.mid(2).toInt() > 0 ? c.picture.mid(2).toInt() : 32767);
+        w = e;
+        break;
+    }
+    case ControlType::Text: {
+        auto* g = new QGroupBox(c.text, parent);
+        auto* t = new QPlainTextEdit(g);
+        (new QVBoxLayout(g))->addWidget(t);
+        controls_[c.id] = t;
+        byWidget_[t] = &c;
+        wire(c, t);
+        t->installEventFilter(this);
+        w = g;
+        break;
+    }
+    case ControlType::Spin: {
+        auto* s = new QSpinBox(parent);
+        s->setRange(c.low < c.high ? c.low : -999999999, c.low < c.high ? c.high : 999999999);
+        w = s;
+        break;
+    }
+    case ControlType::Check:
+        w = new QCheckBox(c.text, parent);
+        break;
+    case ControlType::Radio: {
+        auto* g = new QGroupBox(c.text, parent);
+        auto* l = new QHBoxLayout(g);
+        for (const QString& item : c.items)
+            l->addWidget(new QRadioButton(item, g));
+        w = g;
+        break;
+    }
+    case ControlType::DropList:
+    case ControlType::DropCombo: {
+        auto* b = new QComboBox(parent);
+        b->setEditable(c.type == ControlType::DropCombo);
+        b->addItems(c.items);
+        b->setCurrentIndex(-1);
+        w = b;
+        break;
+    }
+    case ControlType::List: {
+        auto* l = new QTreeWidget(parent);
+        l->setRootIsDecorated(false);
+        l->setUniformRowHeights(true);
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        QStringList titles;
+        for (const ColumnDesc& col : c.columns)
+            titles.append(col.title);
+        l->setHeaderLabels(titles);
+        for (int i = 0; i < int(c.columns.size()); ++i)
+            if (c.columns[size_t(i)].width > 0)
+                l->setColumnWidth(i, l->fontMetrics().horizontalAdvance(u'0') *
+                                         c.columns[size_t(i)].width);
+        w = l;
+        break;
+    }
+    case ControlType::Button: {
+        auto* b = new QPushButton(QtWindow::icon(c.icon), c.text, parent);
+        b->setDefault(c.has(FlagDefault));
+        b->setAutoDefault(false);
+        w = b;
+        break;
+    }
+    case ControlType::Sheet: {
+        auto* tabs = new QTabWidget(parent);
+        for (const ControlDesc& tab : c.children) {
+            auto* page = new QWidget(tabs);
+            auto* l = new QVBoxLayout(page);
+            fill(page, l, tab);
+            l->addStretch(1);
+            tabs->addTab(page, tab.text);
+            controls_[tab.id] = page;
+        }
+        w = tabs;
+        break;
+    }
+    case ControlType::Group: {
+        auto* g = new QGroupBox(c.text, parent);
+        auto* l = new QVBoxLayout(g);
+        fill(g, l, c);
+        w = g;
+        break;
+    }
+    case ControlType::Progress: {
+        auto* p = new QProgressBar(parent);
+        p->setRange(0, 100);
+        w = p;
+        break;
+    }
+    case ControlType::Image: {
+        auto* i = new QLabel(parent);
+        i->setPixmap(QPixmap(c.text));
+        w = i;
+        break;
+    }
+    case ControlType::Tab:
+        break;
+    }
+    if (!c.tip.isEmpty())
+        w->setToolTip(c.tip);
+    w->setVisible(!c.has(FlagHidden));
+    w->setEnabled(!c.has(FlagDisabled));
+    if (c.type != ControlType::Text) {
+        controls_[c.id] = w;
+        byWidget_[w] = &c;
+        wire(c, w);
+        w->installEventFilter(this);
+    }
+    if (c.has(FlagReadOnly))
+        apply({c.id, Prop::ReadOnly, QStringLiteral("1")});
+    return w;
+}
+
+// Connects the widget's user signals to events of the owning thread.
+void QtWindow::wire(const ControlDesc& c, QWidget* w)
+{
+    const int id = c.id;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+            if (e->isModified()) {
+                e->setModified(false);
+                post(EvInput, id, e->text());
+            }
+        });
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        connect(s, &QSpinBox::editingFinished, this,
+                [this, s, id] { post(EvInput, id, QString::number(s->value())); });
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        connect(b, &QCheckBox::clicked, this, [this, id](bool on) {
+            post(EvInput, id, on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+    } else if (auto* b2 = qobject_cast<QComboBox*>(w)) {
+        connect(b2, &QComboBox::activated, this,
+                [this, b2, id](int) { post(EvInput, id, b2->currentText()); });
+    } else if (auto* p = qobject_cast<QPushButton*>(w)) {
+        connect(p, &QPushButton::clicked, this, [this, id] { post(EvAccepted, id); });
+    } else if (auto* l = qobject_cast<QTreeWidget*>(w)) {
+        connect(l, &QTreeWidget::currentItemChanged, this, [this, l, id](QTreeWidgetItem* item) {
+            if (item)
+                post(EvNewSelection, id, QString::number(l->indexOfTopLevelItem(item) + 1));
+        });
+        connect(l, &QTreeWidget::itemDoubleClicked, this,
+                [this, &c] { takeKey(&c, KeyMouseLeft2); });
+        connect(l, &QWidget::customContextMenuRequested, this, [this, l, &c](const QPoint& at) {
+            if (QTreeWidgetItem* item = l->itemAt(at))
+                l->setCurrentItem(item);
+            takeKey(&c, KeyMouseRightUp);
+        });
+    } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+        connect(t, &QTabWidget::currentChanged, this, [this, id](int index) {
+            if (!updating_)
+                post(EvNewSelection, id, QString::number(index + 1));
+        });
+    } else if (auto* g = qobject_cast<QGroupBox*>(w); g && c.type == ControlType::Radio) {
+        for (auto* r : g->findChildren<QRadioButton*>())
+            connect(r, &QRadioButton::clicked, this,
+                    [this, r, id] { post(EvInput, id, r->text()); });
+    }
+}
+
+void QtWindow::post(int code, int control, const QString& value, int key)
+{
+    if (updating_)
+        return;
+    if (Runtime* rt = Runtime::currentOrNull())
+        rt->postInput(handle, {code, handle, control, key, value});
+}
+
+void QtWindow::addAction(int id, QAction* a)
+{
+    actions_[id] = a;
+    connect(a, &QAction::triggered, this, [this, id] { post(EvAccepted, id); });
+}
+
+void QtWindow::watch(QWidget* w)
+{
+    w->installEventFilter(this);
+}
+
+QWidget* QtWindow::control(int id) const
+{
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void QtWindow::focus(int control)
+{
+    if (QWidget* w = this->control(control)) {
+        // A control on a hidden tab page: show the page first.
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(
+                    p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr)) {
+                const int index = tabs->indexOf(p);
+                if (index >= 0) {
+                    updating_ = true;
+                    tabs->setCurrentIndex(index);
+                    updating_ = false;
+                }
+            }
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtWindow::setBlocked(bool blocked)
+{
+    if (content)
+        content->setEnabled(!blocked);
+    for (QWidget* b : bars)
+        b->setEnabled(!blocked);
+}
+
+void QtWindow::apply(const ControlUpdate& u)
+{
+    updating_ = true;
+    if (const auto a = actions_.find(u.control); a != actions_.end()) {
+        if (u.prop == Prop::Enabled)
+            a->second->setEnabled(isOn(u.text));
+        else if (u.prop == Prop::Hidden)
+            a->second->setVisible(!isOn(u.text));
+        else if (u.prop == Prop::Text)
+            a->second->setText(u.text);
+        updating_ = false;
+        return;
+    }
+    QWidget* w = control(u.control);
+    if (!w) {
+        updating_ = false;
+        return;
+    }
+    QWidget* outer = w;
+    if (qobject_cast<QPlainTextEdit*>(w))
+        outer = w->parentWidget();
+    switch (u.prop) {
+    case Prop::Text:
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(u.text);
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setPlainText(u.text);
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            s->setValue(u.text.trimmed().toInt());
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(isOn(u.text));
+        else if (auto* b = qobject_cast<QComboBox*>(w)) {
+            const int i = b->findText(u.text);
+            if (i >= 0 || !b->isEditable())
+                b->setCurrentIndex(i);
+            else
+                b->setEditText(u.text);
+        } else if (auto* p = qobject_cast<QPushButton*>(w))
+            p->setText(u.text);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(u.text);
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            for (auto* r : g->findChildren<QRadioButton*>())
+                r->setChecked(r->text() == u.text);
+        }
+        break;
+    case Prop::Enabled:
+        outer->setEnabled(isOn(u.text));
+        break;
+    case Prop::Hidden:
+        outer->setVisible(!isOn(u.text));
+        if (const auto p = prompts_.find(u.control); p != prompts_.end())
+            p->second->setVisible(!isOn(u.text));
+        break;
+    case Prop::ReadOnly:
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(isOn(u.text));
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setReadOnly(isOn(u.text));
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            s->setReadOnly(isOn(u.text));
+        else
+            w->setEnabled(!isOn(u.text));
+        break;
+    case Prop::Default:
+        if (auto* p = qobject_cast<QPushButton*>(w))
+            p->setDefault(isOn(u.text));
+        break;
+    case Prop::Choice:
+        if (auto* l = qobject_cast<QTreeWidget*>(w))
+            l->setCurrentItem(l->topLevelItem(u.text.toInt() - 1));
+        else if (auto* t = qobject_cast<QTabWidget*>(w))
+            t->setCurrentIndex(u.text.toInt() - 1);
+        break;
+    case Prop::Items:
+        if (auto* b = qobject_cast<QComboBox*>(w)) {
+            const QString current = b->currentText();
+            b->clear();
+            b->addItems(u.items);
+            b->setCurrentIndex(b->findText(current));
+        }
+        break;
+    case Prop::Rows:
+        if (auto* l = qobject_cast<QTreeWidget*>(w)) {
+            l->clear();
+            for (const ListRow& r : u.rows) {
+                auto* item = new QTreeWidgetItem(l, r.cells);
+                for (int i = 0; i < r.cells.size(); ++i) {
+                    if (!r.foreground.value(i).isEmpty())
+                        item->setForeground(i, QColor(r.foreground.value(i)));
+                    if (!r.background.value(i).isEmpty())
+                        item->setBackground(i, QColor(r.background.value(i)));
+                }
+            }
+            l->setCurrentItem(l->topLevelItem(u.text.toInt() - 1));
+        }
+        break;
+    case Prop::Progress:
+        if (auto* p = qobject_cast<QProgressBar*>(w))
+            p->setValue(u.text.toInt());
+        break;
+    case Prop::Tip:
+        w->setToolTip(u.text);
+        break;
+    case Prop::Icon:
+        if (auto* p = qobject_cast<QPushButton*>(w))
+            p->setIcon(QtWindow::icon(u.text));
+        break;
+    default:
+        break;
+    }
+    updating_ = false;
+}
+
+// Delivers a key as an alert key of the control or of the window; false when nobody takes it.
+bool QtWindow::takeKey(const ControlDesc* c, int key)
+{
+    auto has = [key](const std::vector<int>& keys) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    if (c && has(c->alertKeys)) {
+        post(EvAlertKey, c->id, {}, key);
+        return true;
+    }
+    if (has(desc.alertKeys)) {
+        post(EvAlertKey, 0, {}, key);
+        return true;
+    }
+    return false;
+}
+
+bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() == QEvent::Close && obj == top && !closing) {
+        ev->ignore();
+        post(EvCloseWindow, 0);
+        return true;
+    }
+    if (ev->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(ev);
+    const int key = keyCode(k->key(), k->modifiers());
+    const auto found = byWidget_.find(obj);
+    const ControlDesc* c = found == byWidget_.end() ? nullptr : found->second;
+    if (key && takeKey(c, key))
+        return true;
+    auto* list = qobject_cast<QTreeWidget*>(obj);
+    if (!list || !c)
+        return false;
+    // The list shows one page: moving past its edges asks the procedure to scroll.
+    const int row = list->indexOfTopLevelItem(list->currentItem());
+    const int last = list->topLevelItemCount() - 1;
+    int code = EvNone;
+    if (key == KeyUp && row <= 0)
+        code = EvScrollUp;
+    else if (key == KeyDown && row >= last)
+        code = EvScrollDown;
+    else if (key == KeyPgUp)
+        code = EvPageUp;
+    else if (key == KeyPgDn)
+        code = EvPageDown;
+    else if (key == KeyCtrl + KeyHome)
+        code = EvScrollTop;
+    else if (key == KeyCtrl + KeyEnd)
+        code = EvScrollBottom;
+    if (code == EvNone)
+        return false;
+    post(code, c->id);
+    return true;
+}
+
+} // namespace tvx::win

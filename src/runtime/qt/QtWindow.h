@@ -1,0 +1,70 @@
+#pragma once
+// One open window on the GUI side: the widgets built from its description, kept in step with
+// the procedure's updates, and the user's input sent to the owning thread as events.
+//
+// Layout: in a container, fields with prompts stack in a two-column form, consecutive
+// buttons form a row aligned right, and lists, text boxes, groups and tab sheets take the
+// full width, each in the order of the description.
+
+#include "runtime/window/Backend.h"
+#include "runtime/window/Events.h"
+
+#include <QIcon>
+#include <QObject>
+#include <map>
+
+class QAction;
+class QLabel;
+class QWidget;
+class QLayout;
+
+namespace tvx::win {
+
+class QtWindow : public QObject {
+    Q_OBJECT
+public:
+    QtWindow(int handle, int thread, const WindowDesc& desc);
+
+    // The form with every control of the description; owned by the caller once taken.
+    QWidget* buildContent();
+    void apply(const ControlUpdate& u);
+    void focus(int control);
+    // Disables the content (and for the frame its menu bar and toolbar) while blocked.
+    void setBlocked(bool blocked);
+    QWidget* control(int id) const;
+    // Registers a menu item or tool action; triggering it posts EvAccepted with its id.
+    void addAction(int id, QAction* a);
+    // Watches `w` for closing (turned into EvCloseWindow) and for the window's alert keys.
+    void watch(QWidget* w);
+
+    const int handle;
+    const int thread;
+    const WindowDesc desc;
+    QWidget* top = nullptr;     // sub-window, dialog or frame
+    QWidget* content = nullptr; // the form inside
+    std::vector<QWidget*> bars; // the frame's menu bar and toolbar
+    bool closing = false;       // the procedure closes the window: let the close through
+
+    // The key code of a key press, KeyNone for keys without one.
+    static int keyCode(int qtKey, Qt::KeyboardModifiers mods);
+    // A theme icon for one of the program's icon names ("AddressBook.ico").
+    static QIcon icon(const QString& name);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    void fill(QWidget* parent, QLayout* layout, const ControlDesc& container);
+    QWidget* make(const ControlDesc& c, QWidget* parent);
+    void wire(const ControlDesc& c, QWidget* w);
+    void post(int code, int control, const QString& value = {}, int key = 0);
+    bool takeKey(const ControlDesc* c, int key);
+
+    std::map<int, QWidget*> controls_;
+    std::map<int, QLabel*> prompts_;
+    std::map<int, QAction*> actions_;
+    std::map<QObject*, const ControlDesc*> byWidget_;
+    bool updating_ = false; // programmatic changes send no input back
+};
+
+} // namespace tvx::win

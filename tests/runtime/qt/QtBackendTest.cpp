@@ -1,0 +1,218 @@
+// The Qt back end under the offscreen platform: real widgets driven by procedure threads.
+#include "runtime/qt/QtBackend.h"
+
+#include "runtime/settings/IniMgr.h"
+#include "runtime/settings/Negxy.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/Runtime.h"
+#include "runtime/window/Window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::win;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// Lets the GUI thread apply everything the procedure threads sent until all of them wait.
+void settle(Runtime& rt)
+{
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (rt.isIdle()) {
+            QCoreApplication::processEvents();
+            if (rt.isIdle())
+                return;
+        }
+    }
+}
+
+QMessageBox* openBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+void runUntilClosed(Window& w)
+{
+    while (w.next()) {
+    }
+}
+
+enum { Delete = 1, List = 2, Count = 3 };
+
+} // namespace
+
+TEST(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
+{
+    app();
+    QtBackend gui;
+    Runtime rt(gui);
+    std::atomic<int> listWindow{0}, stockWindow{0};
+    int answer = -1, count = 0;
+
+    rt.start(QStringLiteral("Programove_okno"), [] {
+        WindowDesc d(WindowKind::Frame,
+                     QStringLiteral("TARVENIX [Firma , přihlášený uživatel: Spravce]"));
+        MenuItem& f = d.menu.submenu(QStringLiteral("&Funkce"));
+        f.item(101, QStringLiteral("F4  Adresář"),
+               QStringLiteral("Adresář dodavatelů a odběratelů"));
+        f.separatorLine();
+        f.item(102, QStringLiteral("F9  Sklad"));
+        d.tool(201, QStringLiteral("Adresář"), QStringLiteral("AddressBook.ico"));
+        Window w(d);
+        w.open();
+        runUntilClosed(w);
+    });
+    settle(rt);
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));
+        d.list(List, {{QStringLiteral("Kód"), {}, 6}, {QStringLiteral("Název"), {}, 30}});
+        d.button(Delete, QStringLiteral("&Smaž")).withTip(QStringLiteral("Smaže záznam"));
+        Window w(d);
+        w.open();
+        listWindow = w.handle();
+        w.setRows(List,
+                  {{{QStringLiteral("1"), QStringLiteral("Alfa s.r.o.")}},
+                   {{QStringLiteral("2"), QStringLiteral("Beta a.s.")},
+                    {},
+                    {QString(), QStringLiteral("#ffd0d0")}}},
+                  1);
+        while (w.next())
+            if (w.event() == EvAccepted && w.field() == Delete)
+                answer = message(QStringLiteral("Opravdu chcete smazat záznam?|Beta a.s."),
+                                 QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
+                                 BtnYes | BtnNo, BtnNo);
+    });
+    rt.start(QStringLiteral("SOUCASTKY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Sklad"));
+        d.entry(Count, QStringLiteral("Množství:"), QStringLiteral("@N5")).use(count);
+        Window w(d);
+        w.open();
+        stockWindow = w.handle();
+        runUntilClosed(w);
+    });
+    settle(rt);
+
+    auto* del = qobject_cast<QPushButton*>(gui.control(listWindow, Delete));
+    auto* entry = qobject_cast<QLineEdit*>(gui.control(stockWindow, Count));
+    ASSERT_TRUE(del && entry);
+    EXPECT_EQ(qobject_cast<QTreeWidget*>(gui.control(listWindow, List))->topLevelItemCount(), 2);
+    EXPECT_EQ(gui.frame()->findChildren<QMdiSubWindow*>().size(), 2);
+
+    del->click();
+    settle(rt);
+    QMessageBox* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isModal()) << "a modal box would freeze every child";
+    EXPECT_EQ(box->text(), QStringLiteral("Opravdu chcete smazat záznam?\nBeta a.s."));
+    QStringList labels;
+    for (QAbstractButton* b : box->buttons())
+        labels.append(b->text());
+    labels.sort();
+    EXPECT_EQ(labels, QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne")}));
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Ne"));
+    EXPECT_FALSE(del->isEnabled()) << "the owner's window takes no input";
+    EXPECT_TRUE(entry->isEnabled()) << "the other thread's window stays usable";
+
+    // The other thread keeps working while the box is open.
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("12"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle(rt);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(entry->text(), QStringLiteral("   12"));
+
+    const QString shot = QStringLiteral(TVX_SCREENSHOT_DIR "/qt_frame.png");
+    const QImage image = gui.screenshot();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(shot));
+
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == u"&Ano")
+            b->click();
+    settle(rt);
+    EXPECT_EQ(answer, BtnYes);
+    EXPECT_TRUE(del->isEnabled());
+}
+
+TEST(qt_Placement, SavedPositionsComeBackOnScreenUnlessNegxy)
+{
+    app();
+    QTemporaryDir dir;
+    IniMgr store;
+    store.open(dir.filePath(QStringLiteral("tarvenix.ini")));
+    const struct {
+        const char* name;
+        bool negxy;
+        bool maximised;
+        QPoint expected;
+    } cases[] = {
+        {"moved back", false, false, {1, 1}},
+        {"negxy", true, false, {-50, -20}},
+        {"maximised", false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.update(QStringLiteral("ADRESY"), QStringLiteral("X"), QStringLiteral("-50"));
+        store.update(QStringLiteral("ADRESY"), QStringLiteral("Y"), QStringLiteral("-20"));
+        store.update(QStringLiteral("ADRESY"), QStringLiteral("Width"), QStringLiteral("400"));
+        store.update(QStringLiteral("ADRESY"), QStringLiteral("Height"), QStringLiteral("300"));
+        store.update(QStringLiteral("ADRESY"), QStringLiteral("Maximized"),
+                     c.maximised ? QStringLiteral("1") : QStringLiteral("0"));
+        setNegxyAllowed(c.negxy);
+        QtBackend gui(&store);
+        {
+            Runtime rt(gui);
+            std::atomic<int> handle{0};
+            rt.start(QStringLiteral("ADRESY"), [&] {
+                Window w(WindowDesc(WindowKind::MdiChild, QStringLiteral("Adresář")));
+                w.open();
+                handle = w.handle();
+                runUntilClosed(w);
+            });
+            settle(rt);
+            QWidget* top = gui.widget(handle);
+            ASSERT_NE(top, nullptr);
+            if (c.maximised) {
+                EXPECT_TRUE(top->isMaximized());
+            } else {
+                EXPECT_EQ(top->pos(), c.expected);
+                EXPECT_EQ(top->size(), QSize(400, 300));
+                top->move(30, 40);
+            }
+            rt.postInput(handle, {EvCloseWindow});
+            rt.waitAllEnded();
+            QCoreApplication::processEvents();
+        }
+        if (!c.maximised) {
+            EXPECT_EQ(store.fetch(QStringLiteral("ADRESY"), QStringLiteral("X")),
+                      QStringLiteral("30"));
+            EXPECT_EQ(store.fetch(QStringLiteral("ADRESY"), QStringLiteral("Y")),
+                      QStringLiteral("40"));
+        }
+    }
+    setNegxyAllowed(false);
+}
