@@ -31,7 +31,7 @@ public:
     QString get() const
     {
         std::lock_guard guard(m_lock);
-        return m_value;
+        return deepCopy(m_value);
     }
     // The value without trailing spaces.
     QString clipped() const
@@ -48,10 +48,9 @@ public:
     // Stores `value` cut or padded to `Width`.
     void set(const QString& value)
     {
-        QString v = value.left(Width);
-        v = v.leftJustified(Width, QLatin1Char(' '));
+        QString v = deepCopy(value.left(Width).leftJustified(Width, QLatin1Char(' ')));
         std::lock_guard guard(m_lock);
-        m_value = v;
+        m_value.swap(v); // the old text is freed by this thread alone, after the lock
     }
     void clear() { set(QString()); }
 
@@ -63,6 +62,11 @@ public:
     }
 
 private:
+    // The held text never shares its buffer with a string of another thread: QString's
+    // shared buffers are counted inside the Qt library, where a race checker cannot see
+    // the counting, and a private copy of at most 40 characters costs nothing.
+    static QString deepCopy(const QString& s) { return QString(s.constData(), s.size()); }
+
     mutable std::mutex m_lock;
     QString m_value;
 };
