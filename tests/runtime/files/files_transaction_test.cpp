@@ -1,0 +1,198 @@
+// Transactions over several record files: all or nothing, also when the process dies while
+// committing.
+
+#include "files_fixture.h"
+#include "runtime/files/DosFile.h"
+#include "runtime/files/Errors.h"
+#include "runtime/files/SqliteFile.h"
+#include "runtime/files/Transaction.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tvx {
+namespace {
+
+using namespace testfiles;
+
+class files_Transaction : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    std::string path(const QString& sub, const char* name) const
+    {
+        return QDir(dir.filePath(sub)).filePath(QString::fromUtf8(name)).toStdString();
+    }
+
+    // Creates A, B and C.TPS in `sub` and returns them open.
+    std::array<std::unique_ptr<RecordFile>, 3> threeFiles(const QString& sub = QStringLiteral("."))
+    {
+        QDir(dir.path()).mkpath(sub);
+        std::array<std::unique_ptr<RecordFile>, 3> files;
+        const char* names[] = {"A.TPS", "B.TPS", "C.TPS"};
+        for (int i = 0; i < 3; ++i) {
+            files[i] = makeSqliteFile(adrDecl(path(sub, names[i])));
+            EXPECT_EQ(files[i]->create(), 0);
+            EXPECT_EQ(files[i]->open(), 0);
+        }
+        return files;
+    }
+
+    static int addOne(RecordFile& f, int cislo)
+    {
+        f.clearRecord();
+        setLong(f, Cislo, cislo);
+        return f.add();
+    }
+
+    // Record counts of the three files as a fresh open sees them.
+    std::array<std::int64_t, 3> counts(const QString& sub) const
+    {
+        std::array<std::int64_t, 3> out{};
+        const char* names[] = {"A.TPS", "B.TPS", "C.TPS"};
+        for (int i = 0; i < 3; ++i) {
+            auto f = makeSqliteFile(adrDecl(path(sub, names[i])));
+            EXPECT_EQ(f->open(), 0) << fileerrors::driverText().toStdString();
+            out[i] = f->records();
+        }
+        return out;
+    }
+};
+
+TEST_F(files_Transaction, CommitShowsEveryChangeAtOnceAndRollbackNone)
+{
+    auto files = threeFiles();
+    for (auto& f : files)
+        ASSERT_EQ(addOne(*f, 1), 0);
+    auto watcher = makeSqliteFile(adrDecl(files[1]->name()));
+    ASSERT_EQ(watcher->open(), 0);
+
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        Transaction t;
+        for (auto& f : files)
+            ASSERT_EQ(t.add(f.get()), 0);
+        ASSERT_EQ(t.begin(2), 0);
+        EXPECT_TRUE(Transaction::activeOnThisThread());
+        ASSERT_EQ(addOne(*files[0], 2), 0);
+        ASSERT_EQ(files[1]->getPosition(1), 0);
+        setText(*files[1], Nazev, QStringLiteral("změněno"));
+        ASSERT_EQ(files[1]->put(), 0);
+        ASSERT_EQ(files[2]->getPosition(1), 0);
+        ASSERT_EQ(files[2]->deleteRecord(), 0);
+        EXPECT_EQ(files[0]->records(), 2) << "the transaction sees its own changes";
+
+        ASSERT_EQ(watcher->getPosition(1), 0);
+        EXPECT_EQ(getText(*watcher, Nazev), QString()) << "others do not see them yet";
+
+        ASSERT_EQ(commit ? t.commit() : t.rollback(), 0);
+        EXPECT_FALSE(Transaction::activeOnThisThread());
+        EXPECT_EQ(files[0]->records(), commit ? 2 : 1);
+        EXPECT_EQ(files[2]->records(), commit ? 0 : 1);
+        ASSERT_EQ(watcher->getPosition(1), 0);
+        EXPECT_EQ(getText(*watcher, Nazev), commit ? QStringLiteral("změněno") : QString());
+    }
+    EXPECT_EQ(addOne(*files[2], 5), 0) << "the files work on their own again";
+}
+
+TEST_F(files_Transaction, RefusalsLeaveNoTransactionBehind)
+{
+    auto files = threeFiles();
+    DosFile dos(DosFile::blockDeclaration(
+        "BLOK", dir.filePath(QStringLiteral("blok.bin")).toStdString(), 16));
+    ASSERT_EQ(dos.create(), 0);
+    ASSERT_EQ(dos.open(), 0);
+    auto closed = makeSqliteFile(adrDecl(dir.filePath(QStringLiteral("X.TPS")).toStdString()));
+
+    Transaction t;
+    EXPECT_EQ(t.add(&dos), NoTransactionSupport);
+    EXPECT_EQ(t.add(closed.get()), FileNotOpen);
+    ASSERT_EQ(t.add(files[0].get()), 0);
+    ASSERT_EQ(t.add(files[0].get()), 0) << "adding twice is harmless";
+    EXPECT_EQ(t.files().size(), 1u);
+    ASSERT_EQ(t.begin(1), 0);
+    EXPECT_EQ(t.add(files[1].get()), TransactionActive);
+
+    Transaction second;
+    ASSERT_EQ(second.add(files[1].get()), 0);
+    EXPECT_EQ(second.begin(1), TransactionActive) << "one per thread";
+    EXPECT_EQ(files[0]->close(), TransactionActive);
+
+    // Another open of the same file on this thread would wait for this transaction forever.
+    auto sameThread = makeSqliteFile(adrDecl(files[0]->name()));
+    ASSERT_EQ(sameThread->open(), 0);
+    EXPECT_EQ(addOne(*sameThread, 7), FileAlreadyLocked);
+
+    ASSERT_EQ(addOne(*files[0], 1), 0);
+    ASSERT_EQ(t.commit(), 0);
+    EXPECT_EQ(t.commit(), FileNotOpen) << "nothing left to commit";
+    EXPECT_EQ(files[0]->close(), 0);
+    EXPECT_EQ(addOne(*sameThread, 7), 0);
+}
+
+TEST_F(files_Transaction, DestroyingAnActiveTransactionRollsItBack)
+{
+    auto files = threeFiles();
+    {
+        Transaction t;
+        ASSERT_EQ(t.add(files[0].get()), 0);
+        ASSERT_EQ(t.add(files[1].get()), 0);
+        ASSERT_EQ(t.begin(1), 0);
+        ASSERT_EQ(addOne(*files[0], 1), 0);
+        ASSERT_EQ(addOne(*files[1], 1), 0);
+    }
+    EXPECT_FALSE(Transaction::activeOnThisThread());
+    EXPECT_EQ(files[0]->records(), 0);
+    EXPECT_EQ(files[1]->records(), 0);
+}
+
+// A station adds one record to each of three files in a transaction and dies at step k of the
+// commit (every write, sync, truncate and delete of the files counts as a step), for every k.
+// Whoever opens the files next must find the record in all three or in none.
+TEST_F(files_Transaction, KilledDuringCommitLeavesAllOrNothing)
+{
+    auto run = [&](const QString& sub, int crashAt, QString* out) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(TVX_FILES_STATION),
+                {QStringLiteral("txn"), dir.filePath(sub), QString::number(crashAt)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (out != nullptr)
+            *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return p.exitCode();
+    };
+
+    threeFiles(QStringLiteral("full"));
+    QString out;
+    ASSERT_EQ(run(QStringLiteral("full"), 0, &out), 0) << out.toStdString();
+    ASSERT_TRUE(out.startsWith(QStringLiteral("ops "))) << out.toStdString();
+    const int steps = out.mid(4).toInt();
+    ASSERT_GT(steps, 3);
+    EXPECT_EQ(counts(QStringLiteral("full")), (std::array<std::int64_t, 3>{1, 1, 1}));
+
+    bool sawNone = false;
+    bool sawAll = false;
+    for (int k = 1; k <= steps; ++k) {
+        SCOPED_TRACE("died at step " + std::to_string(k) + " of " + std::to_string(steps));
+        const QString sub = QStringLiteral("k%1").arg(k);
+        threeFiles(sub);
+        ASSERT_EQ(run(sub, k, nullptr), 9) << "the station did not die where asked";
+        const auto c = counts(sub);
+        EXPECT_TRUE(c[0] == c[1] && c[1] == c[2]) << c[0] << c[1] << c[2];
+        sawNone = sawNone || c[0] == 0;
+        sawAll = sawAll || c[0] == 1;
+        // The files stay usable after the recovery.
+        auto f = makeSqliteFile(adrDecl(path(sub, "B.TPS")));
+        ASSERT_EQ(f->open(), 0);
+        EXPECT_EQ(addOne(*f, 2), 0);
+    }
+    EXPECT_TRUE(sawNone);
+    EXPECT_TRUE(sawAll);
+}
+
+} // namespace
+} // namespace tvx
