@@ -32,6 +32,7 @@ Binding Binding::field(Kind kind, const void* data, int size, int places)
 {
     assert(data != nullptr);
     assert(kind < Kind::DecimalObject);
+    assert(kind != Kind::Packed || (size >= 1 && size <= 16 && places >= 0 && places <= 18));
     Binding b;
     b.kind = kind;
     b.data = data;

@@ -59,7 +59,8 @@ struct Binding {
     ReadFn read;
 
     // A field of a record buffer. `data` points at the field's first byte; `size` is its
-    // width in bytes (String, CString, Packed); `places` the decimals of a Packed field.
+    // width in bytes (String, CString, Packed: 1..16); `places` the decimals of a Packed field
+    // (0..18).
     static Binding field(Kind kind, const void* data, int size, int places = 0);
     static Binding number(const Decimal* object);
     static Binding text(const std::string* cp1250);
