@@ -7,8 +7,6 @@
 #include "runtime/values/Picture.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace tvx::expr::detail {
 
