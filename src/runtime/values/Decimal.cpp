@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 namespace tvx {
 
@@ -310,24 +311,47 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     return fromScaled(negative ? -m : m, scale);
 }
 
+namespace {
+
+// Decimal digits of v, most significant first ("0" for zero). Works in 64-bit chunks of 19
+// digits: 128-bit division is slow and needed at most twice.
+std::string decimalDigits(u128 v)
+{
+    constexpr u64 Chunk = 10000000000000000000ULL; // 10^19
+    std::array<u64, 3> parts{};
+    int n = 0;
+    do {
+        parts[static_cast<std::size_t>(n++)] = static_cast<u64>(v % Chunk);
+        v /= Chunk;
+    } while (v != 0);
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) {
+        std::string chunk = std::to_string(parts[static_cast<std::size_t>(i)]);
+        if (i != n - 1) {
+            out.append(19 - chunk.size(), '0');
+        }
+        out += chunk;
+    }
+    return out;
+}
+
+} // namespace
+
 std::string Decimal::toString(int minPlaces) const
 {
-    u128 mag = magnitude(m_mantissa).low128();
+    std::string digits = decimalDigits(magnitude(m_mantissa).low128());
     int scale = m_scale;
-    int keep = std::max(minPlaces, 0);
-    while (scale > keep && mag % 10 == 0) {
-        mag /= 10;
+    const int keep = std::max(minPlaces, 0);
+    while (scale > keep && digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
         --scale;
     }
-    std::string digits;
-    do {
-        digits.push_back(static_cast<char>('0' + static_cast<int>(mag % 10)));
-        mag /= 10;
-    } while (mag != 0);
-    while (static_cast<int>(digits.size()) <= scale) {
-        digits.push_back('0');
+    if (scale > 0 && digits == "0") {
+        scale = 0; // zero held with places
     }
-    std::reverse(digits.begin(), digits.end());
+    if (static_cast<int>(digits.size()) <= scale) {
+        digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+    }
     std::string out;
     if (m_mantissa < 0) {
         out.push_back('-');
@@ -570,13 +594,14 @@ bool Decimal::pack(std::uint8_t* out, int bytes, int places) const
         return false;
     }
     Decimal r = rounded(places);
-    u128 mag = magnitude(r.m_mantissa).low128() * pow10u(places - r.m_scale);
-    // Nibbles from the last (sign) backwards.
+    const std::string text =
+        decimalDigits(magnitude(r.m_mantissa).low128() * pow10u(places - r.m_scale));
+    // Digits right-aligned before the sign nibble, zeros in front.
     std::array<std::uint8_t, 32> nib{};
     nib[static_cast<std::size_t>(digits)] = r.m_mantissa < 0 ? SignMinus : SignPlus;
-    for (int i = digits - 1; i >= 0; --i) {
-        nib[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mag % 10);
-        mag /= 10;
+    const int lead = digits - static_cast<int>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        nib[static_cast<std::size_t>(lead) + i] = static_cast<std::uint8_t>(text[i] - '0');
     }
     for (int b = 0; b < bytes; ++b) {
         out[b] = static_cast<std::uint8_t>((nib[static_cast<std::size_t>(2 * b)] << 4) |

@@ -69,6 +69,15 @@ TEST(Decimal, ToStringPadsToMinimumPlaces)
     EXPECT_EQ(d("-0.05").toString(2), "-0.05");
     EXPECT_EQ(Decimal(-42).toString(), "-42");
     EXPECT_EQ(Decimal(7).toString(0), "7");
+    EXPECT_EQ(Decimal::fromScaled(0, 3).toString(2), "0.00");
+    EXPECT_EQ(Decimal::fromScaled(0, 3).toString(), "0");
+    EXPECT_EQ(Decimal::fromScaled(-5, 3).toString(), "-0.005");
+    EXPECT_EQ(Decimal::fromScaled(100, 2).toString(), "1");
+    // Beyond 64 bits: the digits come in chunks and the inner zeros must survive.
+    EXPECT_EQ(d("10000000000000000000000000000000000001").toString(),
+              "10000000000000000000000000000000000001");
+    EXPECT_EQ(d("-1000000000000000000.000000000000000001").toString(),
+              "-1000000000000000000.000000000000000001");
 }
 
 TEST(Decimal, ArithmeticIsExact)
