@@ -1,0 +1,509 @@
+#include "runtime/files/View.h"
+
+#include "runtime/expr/Expression.h"
+#include "runtime/expr/Order.h"
+#include "runtime/files/Errors.h"
+#include "runtime/files/KeyValues.h"
+#include "runtime/values/Cp1250.h"
+#include "runtime/values/Decimal.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace tvx {
+namespace {
+
+expr::Binding::Kind kindOf(FieldType t)
+{
+    using K = expr::Binding::Kind;
+    switch (t) {
+    case FieldType::Long:
+        return K::Long;
+    case FieldType::Short:
+        return K::Short;
+    case FieldType::Byte:
+        return K::Byte;
+    case FieldType::Date:
+        return K::Date;
+    case FieldType::Time:
+        return K::Time;
+    case FieldType::String:
+        return K::String;
+    case FieldType::CString:
+        return K::CString;
+    case FieldType::Decimal:
+        return K::Packed;
+    }
+    return K::Long;
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// Writes a key value into a field of `record` (link values copied from a parent file).
+void setField(const FieldDecl& f, char* record, const keys::Value& v)
+{
+    char* p = record + f.offset;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (f.type == FieldType::String)
+            cp1250::assignString(p, f.size, *s);
+        else if (f.type == FieldType::CString)
+            cp1250::assignCString(p, f.size, *s);
+        return;
+    }
+    const std::int64_t n = std::get<std::int64_t>(v);
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time: {
+        const auto x = static_cast<std::int32_t>(n);
+        std::memcpy(p, &x, 4);
+        break;
+    }
+    case FieldType::Short: {
+        const auto x = static_cast<std::int16_t>(n);
+        std::memcpy(p, &x, 2);
+        break;
+    }
+    case FieldType::Byte:
+        *p = static_cast<char>(n);
+        break;
+    case FieldType::Decimal:
+        Decimal::fromScaled(n, f.places).pack(reinterpret_cast<std::uint8_t*>(p), f.size, f.places);
+        break;
+    case FieldType::String:
+    case FieldType::CString: {
+        const std::string text = std::to_string(n);
+        if (f.type == FieldType::String)
+            cp1250::assignString(p, f.size, text);
+        else
+            cp1250::assignCString(p, f.size, text);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+struct View::Impl : expr::Binder {
+    struct Join {
+        RecordFile* file = nullptr;
+        int key = 0;
+        RecordFile* parent = nullptr;
+        std::vector<int> parentFields;
+        bool inner = false;
+        std::int64_t pos = 0;
+    };
+    struct Row {
+        std::vector<std::int64_t> pos;
+        std::vector<expr::Value> keys;
+    };
+
+    RecordFile* primary = nullptr;
+    std::vector<Join> joins;
+    const expr::Binder* extra = nullptr;
+    QString orderText;
+    QString filterText;
+    expr::Order order;
+    expr::Expression filter;
+    bool hasFilter = false;
+    bool orderOk = true;
+    bool filterOk = true;
+    bool compiled = false;
+
+    int streamKey = -2; // -2: rows sorted in memory; -1: record order; >= 0 a primary key
+    std::vector<Row> rows;
+    std::ptrdiff_t nextAt = 0; // the row next() reads
+    std::ptrdiff_t prevAt = -1;
+    bool atEnd = false;
+    std::vector<expr::Value> scratch;
+
+    std::optional<expr::Binding> resolve(std::string_view name) const override
+    {
+        const auto colon = name.find(':');
+        if (colon != std::string_view::npos) {
+            for (RecordFile* f : files()) {
+                const FileDecl& d = f->declaration();
+                if (!sameText(d.prefix, name.substr(0, colon)))
+                    continue;
+                const int i = d.fieldIndex(name.substr(colon + 1));
+                if (i < 0)
+                    continue;
+                const FieldDecl& fd = d.fields[static_cast<std::size_t>(i)];
+                return expr::Binding::field(kindOf(fd.type), f->record() + fd.offset, fd.size,
+                                            fd.places);
+            }
+        }
+        return extra != nullptr ? extra->resolve(name) : std::nullopt;
+    }
+
+    std::vector<RecordFile*> files() const
+    {
+        std::vector<RecordFile*> out{primary};
+        for (const Join& j : joins)
+            out.push_back(j.file);
+        return out;
+    }
+
+    int compileOrder()
+    {
+        order = expr::Order::compile(orderText, *this);
+        orderOk = order.isValid();
+        streamKey = matchingKey();
+        if (!orderOk)
+            return fileerrors::set(InvalidFileDeclaration, order.error().message);
+        return 0;
+    }
+
+    int compileFilter()
+    {
+        hasFilter = !filterText.trimmed().isEmpty();
+        filterOk = true;
+        if (hasFilter) {
+            filter = expr::Expression::compile(filterText, *this);
+            filterOk = filter.isValid();
+            if (!filterOk)
+                return fileerrors::set(InvalidFileDeclaration, filter.error().message);
+        }
+        return 0;
+    }
+
+    // Compiles what changed since (bindings change with joins and the extra binder).
+    int compile()
+    {
+        if (compiled)
+            return orderOk && filterOk
+                       ? 0
+                       : fileerrors::set(InvalidFileDeclaration,
+                                         QStringLiteral("view: bad order or filter"));
+        compiled = true;
+        const int a = compileOrder();
+        const int b = compileFilter();
+        return a != 0 ? a : b;
+    }
+
+    // The primary key that the order text reads in, -1 for record order (no order), -2 when
+    // the rows must be sorted.
+    int matchingKey() const
+    {
+        const QString text = orderText.trimmed();
+        if (text.isEmpty())
+            return -1;
+        struct Term {
+            bool descending = false;
+            bool upper = false;
+            std::string name;
+        };
+        std::vector<Term> terms;
+        for (QString part : text.split(QLatin1Char(','))) {
+            part = part.trimmed();
+            Term t;
+            if (part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-'))) {
+                t.descending = part.startsWith(QLatin1Char('-'));
+                part = part.mid(1).trimmed();
+            }
+            if (part.startsWith(QStringLiteral("UPPER("), Qt::CaseInsensitive) &&
+                part.endsWith(QLatin1Char(')'))) {
+                t.upper = true;
+                part = part.mid(6, part.size() - 7).trimmed();
+            }
+            t.name = part.toStdString();
+            terms.push_back(t);
+        }
+        const FileDecl& d = primary->declaration();
+        for (std::size_t k = 0; k < d.keys.size(); ++k) {
+            const KeyDecl& key = d.keys[k];
+            if (key.excludeEmpty || terms.size() > key.components.size())
+                continue;
+            bool match = true;
+            for (std::size_t i = 0; i < terms.size() && match; ++i) {
+                const KeyComponent& c = key.components[i];
+                const FieldDecl& f = d.fields[static_cast<std::size_t>(c.field)];
+                const bool isText = keys::isTextField(f);
+                match = terms[i].descending == c.descending &&
+                        terms[i].upper == (isText && key.caseInsensitive) &&
+                        d.fieldIndex(terms[i].name) == c.field &&
+                        terms[i].name.find(':') != std::string::npos;
+            }
+            if (match)
+                return static_cast<int>(k);
+        }
+        return -2;
+    }
+
+    // Fills the joined files' buffers for the primary record in its buffer. False when an
+    // inner join finds no record.
+    bool joinAll()
+    {
+        for (Join& j : joins) {
+            const FileDecl& pd = j.parent->declaration();
+            const FileDecl& cd = j.file->declaration();
+            const KeyDecl& key = cd.keys[static_cast<std::size_t>(j.key)];
+            keys::Values want;
+            j.file->clearRecord();
+            for (std::size_t i = 0; i < j.parentFields.size(); ++i) {
+                want.push_back(keys::fieldValue(
+                    pd.fields[static_cast<std::size_t>(j.parentFields[i])], j.parent->record()));
+                setField(cd.fields[static_cast<std::size_t>(key.components[i].field)],
+                         j.file->record(), want.back());
+            }
+            bool found = j.file->setFromRecord(j.key) == 0 && j.file->next() == 0;
+            for (std::size_t i = 0; found && i < want.size(); ++i) {
+                const FieldDecl& f = cd.fields[static_cast<std::size_t>(key.components[i].field)];
+                found = keys::compareValue(f, key.caseInsensitive,
+                                           keys::fieldValue(f, j.file->record()), want[i]) == 0;
+            }
+            j.pos = found ? j.file->position() : 0;
+            if (!found) {
+                j.file->clearRecord();
+                if (j.inner)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool accepted() { return !hasFilter || filter.test(); }
+
+    int build()
+    {
+        rows.clear();
+        if (int rc = primary->setRecordOrder(0))
+            return rc;
+        int rc;
+        while ((rc = primary->next()) == 0) {
+            if (!joinAll() || !accepted())
+                continue;
+            Row r;
+            r.pos.push_back(primary->position());
+            for (const Join& j : joins)
+                r.pos.push_back(j.pos);
+            order.evaluate(r.keys);
+            rows.push_back(std::move(r));
+        }
+        if (rc != RecordNotAvailable)
+            return rc;
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            return order.compare(a.keys, b.keys) < 0;
+        });
+        return 0;
+    }
+
+    // Reads row `i` of the sorted rows again; false when it is gone or no longer passes.
+    int readRow(std::size_t i)
+    {
+        const Row& r = rows[i];
+        if (int rc = primary->getPosition(r.pos[0]))
+            return rc;
+        if (!joinAll() || !accepted())
+            return RecordNotFound;
+        return 0;
+    }
+
+    int stepSorted(int dir)
+    {
+        for (;;) {
+            const std::ptrdiff_t i = dir > 0 ? nextAt : prevAt;
+            if (i < 0 || i >= static_cast<std::ptrdiff_t>(rows.size())) {
+                atEnd = true;
+                if (dir > 0)
+                    prevAt = static_cast<std::ptrdiff_t>(rows.size()) - 1;
+                else
+                    nextAt = 0;
+                return fileerrors::set(RecordNotAvailable, QStringLiteral("end of the view"));
+            }
+            nextAt = i + 1;
+            prevAt = i - 1;
+            const int rc = readRow(static_cast<std::size_t>(i));
+            if (rc == RecordNotFound)
+                continue; // deleted or changed since the view was set
+            if (rc != 0)
+                return rc;
+            atEnd = false;
+            fileerrors::clear();
+            return 0;
+        }
+    }
+
+    int stepStream(int dir)
+    {
+        for (;;) {
+            const int rc = dir > 0 ? primary->next() : primary->previous();
+            if (rc != 0) {
+                atEnd = rc == RecordNotAvailable;
+                return rc;
+            }
+            if (joinAll() && accepted()) {
+                atEnd = false;
+                return 0;
+            }
+        }
+    }
+};
+
+View::View(RecordFile* primary) : d(std::make_unique<Impl>())
+{
+    d->primary = primary;
+}
+
+View::~View() = default;
+
+int View::join(RecordFile* file, int key, RecordFile* parent, std::vector<int> parentFields,
+               bool inner)
+{
+    const auto all = d->files();
+    if (file == nullptr || std::find(all.begin(), all.end(), parent) == all.end())
+        return fileerrors::set(InvalidFileDeclaration, QStringLiteral("view: unknown parent file"));
+    const FileDecl& cd = file->declaration();
+    if (key < 0 || key >= static_cast<int>(cd.keys.size()) || parentFields.empty() ||
+        parentFields.size() > cd.keys[static_cast<std::size_t>(key)].components.size())
+        return fileerrors::set(InvalidFileDeclaration,
+                               QString::fromStdString(cd.label) + QStringLiteral(": bad join key"));
+    for (int f : parentFields)
+        if (f < 0 || f >= static_cast<int>(parent->declaration().fields.size()))
+            return fileerrors::set(InvalidFileDeclaration, QStringLiteral("view: bad link field"));
+    d->joins.push_back({file, key, parent, std::move(parentFields), inner, 0});
+    d->compiled = false;
+    fileerrors::clear();
+    return 0;
+}
+
+void View::setBinder(const expr::Binder* extra)
+{
+    d->extra = extra;
+    d->compiled = false;
+}
+
+int View::setOrder(const QString& order)
+{
+    d->orderText = order;
+    if (!d->compiled) {
+        if (int rc = d->compile(); rc != 0 && !d->orderOk)
+            return rc;
+    } else if (int rc = d->compileOrder())
+        return rc;
+    fileerrors::clear();
+    return 0;
+}
+
+int View::setFilter(const QString& filter)
+{
+    d->filterText = filter;
+    if (!d->compiled) {
+        if (int rc = d->compile(); rc != 0 && !d->filterOk)
+            return rc;
+    } else if (int rc = d->compileFilter())
+        return rc;
+    fileerrors::clear();
+    return 0;
+}
+
+int View::set()
+{
+    if (int rc = d->compile())
+        return rc;
+    d->atEnd = false;
+    int rc = 0;
+    if (d->streamKey == -1)
+        rc = d->primary->setRecordOrder(0);
+    else if (d->streamKey >= 0)
+        rc = d->primary->set(d->streamKey);
+    else {
+        rc = d->build();
+        d->nextAt = 0;
+        d->prevAt = static_cast<std::ptrdiff_t>(d->rows.size()) - 1;
+    }
+    if (rc == 0)
+        fileerrors::clear();
+    return rc;
+}
+
+int View::setFromRecord()
+{
+    if (int rc = d->compile())
+        return rc;
+    d->atEnd = false;
+    if (d->streamKey >= 0)
+        return d->primary->setFromRecord(d->streamKey);
+    if (d->streamKey == -1)
+        return d->primary->setRecordOrder(d->primary->position());
+    std::vector<expr::Value> want;
+    d->order.evaluate(want);
+    if (int rc = d->build())
+        return rc;
+    const auto lo = std::lower_bound(d->rows.begin(), d->rows.end(), want,
+                                     [&](const Impl::Row& r, const std::vector<expr::Value>& w) {
+                                         return d->order.compare(r.keys, w) < 0;
+                                     });
+    const auto hi = std::upper_bound(d->rows.begin(), d->rows.end(), want,
+                                     [&](const std::vector<expr::Value>& w, const Impl::Row& r) {
+                                         return d->order.compare(w, r.keys) < 0;
+                                     });
+    d->nextAt = lo - d->rows.begin();
+    d->prevAt = (hi - d->rows.begin()) - 1;
+    fileerrors::clear();
+    return 0;
+}
+
+int View::next()
+{
+    return d->streamKey >= -1 ? d->stepStream(+1) : d->stepSorted(+1);
+}
+
+int View::previous()
+{
+    return d->streamKey >= -1 ? d->stepStream(-1) : d->stepSorted(-1);
+}
+
+bool View::eof() const
+{
+    return d->atEnd;
+}
+
+std::vector<std::int64_t> View::positions() const
+{
+    std::vector<std::int64_t> out{d->primary->position()};
+    for (const Impl::Join& j : d->joins)
+        out.push_back(j.pos);
+    return out;
+}
+
+int View::reget(const std::vector<std::int64_t>& positions)
+{
+    if (positions.size() != d->joins.size() + 1)
+        return fileerrors::set(RecordNotFound, QStringLiteral("view: positions of another view"));
+    if (int rc = d->primary->getPosition(positions[0]))
+        return rc;
+    for (std::size_t i = 0; i < d->joins.size(); ++i) {
+        Impl::Join& j = d->joins[i];
+        j.pos = positions[i + 1];
+        if (j.pos == 0)
+            j.file->clearRecord();
+        else if (int rc = j.file->getPosition(j.pos))
+            return rc;
+    }
+    if (d->streamKey == -2) {
+        for (std::size_t i = 0; i < d->rows.size(); ++i)
+            if (d->rows[i].pos[0] == positions[0]) {
+                d->nextAt = static_cast<std::ptrdiff_t>(i) + 1;
+                d->prevAt = static_cast<std::ptrdiff_t>(i) - 1;
+            }
+    }
+    d->atEnd = false;
+    fileerrors::clear();
+    return 0;
+}
+
+std::vector<RecordFile*> View::files() const
+{
+    return d->files();
+}
+
+} // namespace tvx

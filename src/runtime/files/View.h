@@ -1,0 +1,81 @@
+#pragma once
+// A read-only view: a primary record file, files joined to it, an order and a filter.
+//
+//   View v(&fak);
+//   v.join(&adr, adrKeyCislo, &fak, {fakOdberatelField}, /*inner=*/false);
+//   v.setOrder("UPPER(FAK:ODBERATEL),-FAK:CISLO");
+//   v.setFilter("FAK:CASTKA > 1000 AND ADR:MESTO = 'Brno'");
+//   v.set();
+//   while (v.next() == 0) ... the files' record buffers hold the row ...
+//
+// Names in order and filter are PREFIX:FIELD of every file of the view, plus whatever an
+// extra binder supplies (globals). Each row is one primary record with, for each joined file,
+// the first record of its key whose leading components equal the link fields of its parent
+// file (the primary or an earlier joined file); an outer join gives a cleared record when there
+// is none, an inner join leaves such primary records out.
+//
+// An order that is a leading part of a primary key (same fields and directions, UPPER() on
+// the texts of a case-insensitive key) is read straight through that key, record by record;
+// any other order reads the primary file once at set() and sorts the rows.
+//
+// The view uses the files' record buffers and read sequences; it does not open or close them.
+// Errors are the codes of Errors.h; a bad order or filter gives 47 with the compiler's message
+// as the driver text.
+
+#include "runtime/expr/Binding.h"
+#include "runtime/files/RecordFile.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tvx {
+
+class View {
+public:
+    explicit View(RecordFile* primary);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Joins `file` to `parent` (the primary or a file joined before): the leading components of
+    // `key` of `file` take the values of `parentFields` (field indexes of the parent, one per
+    // component used). Returns 0; 47 for a bad key, field or parent.
+    int join(RecordFile* file, int key, RecordFile* parent, std::vector<int> parentFields,
+             bool inner);
+    // Names beyond the files' fields, resolved after them. The binder must outlive the view's
+    // compiled order and filter.
+    void setBinder(const expr::Binder* extra);
+
+    // The order: terms separated by ",", each an expression optionally preceded by "+" or "-".
+    // Empty: record order of the primary file. Takes effect at the next set().
+    int setOrder(const QString& order);
+    // The filter: an expression; rows for which it is false are left out. Empty: none.
+    int setFilter(const QString& filter);
+
+    // Starts at the beginning: next() reads the first row, previous() the last.
+    int set();
+    // Starts at the row the current record buffers give: next() reads the first row whose
+    // order values are at or after the buffers' values, previous() the last at or before.
+    int setFromRecord();
+    // Reads the next / previous row into the files' buffers; 33 at the end.
+    int next();
+    int previous();
+    bool eof() const;
+
+    // The positions of the current row: primary first, then each joined file (0 for a row of
+    // an outer join without a record).
+    std::vector<std::int64_t> positions() const;
+    // Reads the row at `positions` again (from positions()); the sequence continues from it.
+    // 35 when its primary record is gone.
+    int reget(const std::vector<std::int64_t>& positions);
+
+    std::vector<RecordFile*> files() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace tvx

@@ -1,0 +1,182 @@
+// Views: a primary file with a joined file, orders read through a key or sorted, filters over
+// the names of both files, positioning and re-reading.
+
+#include "files_fixture.h"
+#include "runtime/files/Errors.h"
+#include "runtime/files/SqliteFile.h"
+#include "runtime/files/View.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tvx {
+namespace {
+
+using namespace testfiles;
+
+enum FakField { FakCislo, FakOdberatel, FakCastka };
+enum FakKey { FakKeyCislo, FakKeyOdberatel };
+
+FileDecl fakDecl(const std::string& diskName)
+{
+    FileDecl d;
+    d.label = "FAK_DAT";
+    d.prefix = "FAK";
+    d.diskName = diskName;
+    d.recordSize = 16;
+    d.fields = {{"CISLO", FieldType::Long, 0, 4},
+                {"ODBERATEL", FieldType::Long, 4, 4},
+                {"CASTKA", FieldType::Decimal, 8, 6, 2}};
+    d.keys = {{"KeyCislo", {{FakCislo}}, true, true}, {"KeyOdberatel", {{FakOdberatel}}, false}};
+    return d;
+}
+
+struct Invoice {
+    int cislo;
+    int odberatel;
+    const char* castka;
+};
+
+class files_View : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<RecordFile> fak;
+    std::unique_ptr<RecordFile> adr;
+
+    void SetUp() override
+    {
+        fak = makeSqliteFile(fakDecl(dir.filePath(QStringLiteral("FAK.TPS")).toStdString()));
+        adr = makeSqliteFile(adrDecl(dir.filePath(QStringLiteral("ADR.TPS")).toStdString()));
+        for (auto* f : {fak.get(), adr.get()}) {
+            ASSERT_EQ(f->create(), 0);
+            ASSERT_EQ(f->open(), 0);
+        }
+        struct Customer {
+            int cislo;
+            const char* nazev;
+            const char* mesto;
+        };
+        for (const Customer& c : {Customer{1, "Zeman", "Brno"}, Customer{2, "adam", "Praha"},
+                                  Customer{3, "Čech", "Brno"}}) {
+            adr->clearRecord();
+            setLong(*adr, Cislo, c.cislo);
+            setText(*adr, Nazev, QString::fromUtf8(c.nazev));
+            setText(*adr, Mesto, QString::fromUtf8(c.mesto));
+            ASSERT_EQ(adr->add(), 0);
+        }
+        // Record order differs from number order; customer 9 does not exist.
+        for (const Invoice& i :
+             {Invoice{30, 1, "50"}, Invoice{10, 2, "250.50"}, Invoice{20, 3, "1000"},
+              Invoice{50, 9, "75"}, Invoice{40, 1, "300"}}) {
+            fak->clearRecord();
+            setLong(*fak, FakCislo, i.cislo);
+            setLong(*fak, FakOdberatel, i.odberatel);
+            setDecimal(*fak, FakCastka, i.castka);
+            ASSERT_EQ(fak->add(), 0);
+        }
+    }
+
+    static std::vector<int> walk(View& v, int dir)
+    {
+        std::vector<int> out;
+        while ((dir > 0 ? v.next() : v.previous()) == 0)
+            out.push_back(getLong(*v.files()[0], FakCislo));
+        EXPECT_EQ(fileerrors::code(), RecordNotAvailable);
+        return out;
+    }
+};
+
+TEST_F(files_View, OrdersAndFiltersOverBothFiles)
+{
+    struct Case {
+        const char* order;
+        const char* filter;
+        bool inner;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"", "", false, {30, 10, 20, 50, 40}},
+        {"FAK:CISLO", "", false, {10, 20, 30, 40, 50}},
+        {"-FAK:CASTKA", "", false, {20, 40, 10, 50, 30}},
+        {"UPPER(ADR:NAZEV), -FAK:CISLO", "", false, {50, 10, 20, 40, 30}},
+        {"UPPER(ADR:NAZEV), -FAK:CISLO", "", true, {10, 20, 40, 30}},
+        {"FAK:CISLO", "FAK:CASTKA > 100", false, {10, 20, 40}},
+        {"+fak:cislo", "ADR:MESTO = 'Brno' AND FAK:CASTKA < 500", false, {30, 40}},
+        {"-FAK:ODBERATEL, FAK:CISLO", "NOT ADR:NAZEV", false, {50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " / " + c.filter + (c.inner ? " / inner" : ""));
+        View v(fak.get());
+        ASSERT_EQ(v.join(adr.get(), KeyCislo, fak.get(), {FakOdberatel}, c.inner), 0);
+        ASSERT_EQ(v.setOrder(QString::fromUtf8(c.order)), 0);
+        ASSERT_EQ(v.setFilter(QString::fromUtf8(c.filter)), 0);
+        ASSERT_EQ(v.set(), 0);
+        EXPECT_EQ(walk(v, +1), c.expected);
+        ASSERT_EQ(v.set(), 0);
+        EXPECT_EQ(walk(v, -1), std::vector<int>(c.expected.rbegin(), c.expected.rend()));
+    }
+}
+
+TEST_F(files_View, JoinedRecordFollowsEachRow)
+{
+    View v(fak.get());
+    ASSERT_EQ(v.join(adr.get(), KeyCislo, fak.get(), {FakOdberatel}, false), 0);
+    ASSERT_EQ(v.setOrder(QStringLiteral("FAK:CISLO")), 0);
+    ASSERT_EQ(v.set(), 0);
+    std::vector<QString> names;
+    while (v.next() == 0)
+        names.push_back(getText(*adr, Nazev));
+    EXPECT_EQ(names,
+              (std::vector<QString>{QStringLiteral("adam"), QStringLiteral("Čech"),
+                                    QStringLiteral("Zeman"), QStringLiteral("Zeman"), QString()}));
+}
+
+TEST_F(files_View, PositioningAndRereadInBothKindsOfOrder)
+{
+    for (const char* order : {"FAK:CISLO", "FAK:CASTKA"}) { // through the key / sorted
+        SCOPED_TRACE(order);
+        View v(fak.get());
+        ASSERT_EQ(v.join(adr.get(), KeyCislo, fak.get(), {FakOdberatel}, false), 0);
+        ASSERT_EQ(v.setOrder(QString::fromUtf8(order)), 0);
+        fak->clearRecord();
+        setLong(*fak, FakCislo, 25);
+        setDecimal(*fak, FakCastka, "250.50");
+        ASSERT_EQ(v.setFromRecord(), 0);
+        ASSERT_EQ(v.next(), 0);
+        const int first = getLong(*fak, FakCislo);
+        EXPECT_EQ(first, std::string(order) == "FAK:CISLO" ? 30 : 10);
+        const auto pos = v.positions();
+        ASSERT_EQ(pos.size(), 2u);
+        ASSERT_EQ(v.next(), 0);
+        const int second = getLong(*fak, FakCislo);
+
+        ASSERT_EQ(v.set(), 0);
+        ASSERT_EQ(v.next(), 0);
+        ASSERT_EQ(v.reget(pos), 0);
+        EXPECT_EQ(getLong(*fak, FakCislo), first);
+        EXPECT_EQ(getText(*adr, Nazev),
+                  first == 30 ? QStringLiteral("Zeman") : QStringLiteral("adam"))
+            << "the joined record comes back too";
+        ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(getLong(*fak, FakCislo), second) << "the sequence goes on from the re-read row";
+    }
+}
+
+TEST_F(files_View, BadExpressionsAreRefusedWithTheCompilersMessage)
+{
+    View v(fak.get());
+    EXPECT_EQ(v.setFilter(QStringLiteral("FAK:NIC = 1")), InvalidFileDeclaration);
+    EXPECT_FALSE(fileerrors::driverText().isEmpty());
+    EXPECT_EQ(v.setOrder(QStringLiteral("FAK:CISLO,")), InvalidFileDeclaration);
+    ASSERT_EQ(v.setOrder(QString()), 0);
+    ASSERT_EQ(v.setFilter(QString()), 0);
+    ASSERT_EQ(v.set(), 0);
+    EXPECT_EQ(walk(v, +1).size(), 5u);
+    EXPECT_EQ(v.join(adr.get(), 99, fak.get(), {FakOdberatel}, false), InvalidFileDeclaration);
+    EXPECT_EQ(v.join(adr.get(), KeyCislo, adr.get(), {Cislo}, false), InvalidFileDeclaration)
+        << "the parent must be in the view";
+}
+
+} // namespace
+} // namespace tvx
