@@ -277,6 +277,8 @@ TEST(Decimal, PackRoundTripsAndRejectsOverflow)
         {"100000", 3, 0, false, nullptr},
         {"-12.34", 4, 2, true, "-12.34"},
         {"0.004", 2, 2, true, "0"},
+        {"-1234567890123456789012345678.9", 16, 2, true, "-1234567890123456789012345678.9"},
+        {"12345678901234567890123456789", 16, 2, false, nullptr}, // 31 digits with places
     };
     for (const auto& c : cases) {
         std::array<std::uint8_t, 16> buf;
