@@ -278,10 +278,10 @@ TEST(Decimal, PackRoundTripsAndRejectsOverflow)
         {"-12.34", 4, 2, true, "-12.34"},
         {"0.004", 2, 2, true, "0"},
         {"-1234567890123456789012345678.9", 16, 2, true, "-1234567890123456789012345678.9"},
-        {"12345678901234567890123456789", 16, 2, false, nullptr}, // 31 digits with places
+        {"123456789012345678901234567890", 16, 2, false, nullptr}, // 32 digits with places
     };
     for (const auto& c : cases) {
-        std::array<std::uint8_t, 16> buf;
+        std::array<std::uint8_t, 17> buf; // one guard byte past the widest field
         buf.fill(0xEE);
         bool ok = d(c.value).pack(buf.data(), c.bytes, c.places);
         EXPECT_EQ(ok, c.fits) << c.value;
