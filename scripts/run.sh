@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build -DTVX_TESTS=OFF
 data=${1:-$HOME/tarvenix-demo}
-if [ ! -e "$data/INSTALL.LOG" ] && [ -x build/bin/tarvenix-setup ]; then
+# A new (absent or empty) data directory gets the demo firm; an existing one is left alone.
+if [ ! -d "$data" ] || [ -z "$(ls -A "$data")" ]; then
   build/bin/tarvenix-setup --demo "$data"
 fi
-mkdir -p "$data"
 exec build/bin/tarvenix --data "$data"
