@@ -24,14 +24,14 @@ using namespace tvx::win;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+// Each test has its own application object, gone before the program's exit handlers run.
+class QtTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[9] = "qt_tests";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
 
 // Lets the GUI thread apply everything the procedure threads sent until all of them wait.
 void settle(Runtime& rt)
@@ -64,9 +64,10 @@ enum { Delete = 1, List = 2, Count = 3 };
 
 } // namespace
 
-TEST(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
+using qt_Frame = QtTest;
+
+TEST_F(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
 {
-    app();
     QtBackend gui;
     Runtime rt(gui);
     std::atomic<int> listWindow{0}, stockWindow{0};
@@ -158,9 +159,10 @@ TEST(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
     EXPECT_TRUE(del->isEnabled());
 }
 
-TEST(qt_Placement, SavedPositionsComeBackOnScreenUnlessNegxy)
+using qt_Placement = QtTest;
+
+TEST_F(qt_Placement, SavedPositionsComeBackOnScreenUnlessNegxy)
 {
-    app();
     QTemporaryDir dir;
     IniMgr store;
     store.open(dir.filePath(QStringLiteral("tarvenix.ini")));
