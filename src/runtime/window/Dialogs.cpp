@@ -2,6 +2,8 @@
 
 #include "runtime/window/Runtime.h"
 
+#include <algorithm>
+
 namespace tvx::win {
 
 namespace {
@@ -49,6 +51,26 @@ int message(const QString& text, const QString& caption, const QString& icon, in
     if (r.buttons & BtnNo)
         return BtnNo;
     return firstButton(r.buttons);
+}
+
+int message(const QString& text, const QString& caption, const QString& icon,
+            const QString& buttons, int defaultButton)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Message;
+    r.caption = caption;
+    r.text = messageText(text);
+    r.icon = icon;
+    r.buttonLabels = buttons.split(u'|');
+    const int count = std::min<int>(int(r.buttonLabels.size()), 8);
+    r.buttonLabels = r.buttonLabels.mid(0, count);
+    r.buttons = (1 << count) - 1;
+    r.defaultButton = 1 << ((defaultButton >= 1 && defaultButton <= count ? defaultButton : 1) - 1);
+    const int pressed = Runtime::current().ask(r).button & r.buttons;
+    for (int i = 0; i < count; ++i)
+        if (pressed == (1 << i))
+            return i + 1;
+    return 0;
 }
 
 std::optional<QString> chooseFile(DialogKind kind, const QString& caption, const QString& initial,

@@ -17,6 +17,12 @@ namespace tvx::win {
 int message(const QString& text, const QString& caption = {}, const QString& icon = {},
             int buttons = BtnOk, int defaultButton = 0);
 
+// A message box with the procedure's own buttons, "|"-separated ("&Opakuj|&Konec").
+// Returns the number of the button pressed (1 for the first), 0 when the box is closed
+// without a choice. `defaultButton` is a button number (1 when out of range).
+int message(const QString& text, const QString& caption, const QString& icon,
+            const QString& buttons, int defaultButton = 1);
+
 // File open/save dialogs and the directory choice: the chosen path, nullopt when cancelled.
 // `filter` as "Popis|*.csv|Vše|*.*".
 std::optional<QString> chooseFile(DialogKind kind, const QString& caption,

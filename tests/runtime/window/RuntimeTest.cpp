@@ -403,3 +403,23 @@ TEST_F(window_Controls, PropertiesByNumberOrNameReachTheBackEnd)
     EXPECT_NE(gui.type(w, QStringLiteral("Pole:"), QStringLiteral("x")), QString());
     act(gui.close(w));
 }
+
+TEST_F(window_Controls, AMessageBoxWithItsOwnButtonsReturnsTheButtonsNumber)
+{
+    std::vector<int> answers;
+    rt->start(QStringLiteral("Login"), [&] {
+        for (int i = 0; i < 2; ++i)
+            answers.push_back(message(
+                QStringLiteral("Zadané heslo je špatné!"), QStringLiteral("Přístup zamítnut"),
+                QStringLiteral("stop.ico"), QStringLiteral("&Opakuj|&Konec")));
+    });
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs()[0].buttonLabels,
+              QStringList({QStringLiteral("&Opakuj"), QStringLiteral("&Konec")}));
+    EXPECT_EQ(gui.dialogs()[0].defaultButton, 1);
+    act(gui.answer(QStringLiteral("Konec")));
+    act(gui.answer(QStringLiteral("&Opakuj")));
+    rt->waitAllEnded();
+    EXPECT_EQ(answers, (std::vector<int>{2, 1}));
+}
