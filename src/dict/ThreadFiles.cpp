@@ -16,6 +16,9 @@ thread_local std::array<std::unique_ptr<RecordFile>, FileCount> instances;
 
 RecordFile& instance(FileId id)
 {
+    // The thread's error state must outlive the instances, whose destructors close files:
+    // thread-local objects end in the reverse order of their first use.
+    (void)fileerrors::code();
     auto& slot = instances[static_cast<std::size_t>(id)];
     if (!slot)
         slot = makeSqliteFile(decl(id));
