@@ -3,6 +3,7 @@
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
+#include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
 
 #include <QApplication>
@@ -100,102 +101,112 @@ QtBackend::~QtBackend()
 }
 
 // Every Backend call comes from a procedure thread and runs later on the GUI thread, in the
-// order of the calls.
+// order of the calls. The calls wait in a queue of our own (not only in Qt's event queue) so
+// that the hand-over between threads is one plain mutex.
+void QtBackend::later(std::function<void()> call)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(pendingLock_);
+        wake = pending_.empty();
+        pending_.push_back(std::move(call));
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, &QtBackend::runPending, Qt::QueuedConnection);
+}
+
+void QtBackend::runPending()
+{
+    for (;;) {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard lock(pendingLock_);
+            calls.swap(pending_);
+        }
+        if (calls.empty())
+            return;
+        for (auto& call : calls)
+            call();
+    }
+}
+
 void QtBackend::openWindow(int window, int thread, const WindowDesc& desc,
                            const std::vector<ControlUpdate>& initial)
 {
-    QMetaObject::invokeMethod(
-        this, [=, this] { doOpen(window, thread, desc, initial); }, Qt::QueuedConnection);
+    later([=, this] { doOpen(window, thread, desc, initial); });
 }
 
 void QtBackend::update(int window, const ControlUpdate& u)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-            const auto it = windows_.find(window);
-            if (it == windows_.end())
-                return;
-            if (u.control == 0 && u.prop == Prop::Caption)
-                it->second->top->setWindowTitle(u.text);
-            else
-                it->second->apply(u);
-        },
-        Qt::QueuedConnection);
+    later([=, this] {
+        const auto it = windows_.find(window);
+        if (it == windows_.end())
+            return;
+        if (u.control == 0 && u.prop == Prop::Caption)
+            it->second->top->setWindowTitle(u.text);
+        else
+            it->second->apply(u);
+    });
 }
 
 void QtBackend::focus(int window, int control)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-            if (const auto it = windows_.find(window); it != windows_.end())
-                it->second->focus(control);
-        },
-        Qt::QueuedConnection);
+    later([=, this] {
+        if (const auto it = windows_.find(window); it != windows_.end())
+            it->second->focus(control);
+    });
 }
 
 void QtBackend::setBlocked(int window, bool blocked)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-            if (const auto it = windows_.find(window); it != windows_.end())
-                it->second->setBlocked(blocked);
-        },
-        Qt::QueuedConnection);
+    later([=, this] {
+        if (const auto it = windows_.find(window); it != windows_.end())
+            it->second->setBlocked(blocked);
+    });
 }
 
 void QtBackend::bringToFront(int window)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-            const auto it = windows_.find(window);
-            if (it == windows_.end())
-                return;
-            QWidget* top = it->second->top;
-            if (top->isMinimized())
-                top->showNormal();
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
-                mdi_->setActiveSubWindow(sub);
-            top->raise();
-            top->activateWindow();
-        },
-        Qt::QueuedConnection);
+    later([=, this] {
+        const auto it = windows_.find(window);
+        if (it == windows_.end())
+            return;
+        QWidget* top = it->second->top;
+        if (top->isMinimized())
+            top->showNormal();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
+            mdi_->setActiveSubWindow(sub);
+        top->raise();
+        top->activateWindow();
+    });
 }
 
 void QtBackend::closeWindow(int window)
 {
-    QMetaObject::invokeMethod(
-        this, [=, this] { doClose(window); }, Qt::QueuedConnection);
+    later([=, this] { doClose(window); });
 }
 
 void QtBackend::showDialog(const DialogRequest& r)
 {
-    QMetaObject::invokeMethod(
-        this, [=, this] { doDialog(r); }, Qt::QueuedConnection);
+    later([=, this] { doDialog(r); });
 }
 
 void QtBackend::showHelp(const QString& helpDir, const QString& topic)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-            auto* view = new QTextBrowser(frame());
-            view->setWindowFlag(Qt::Window);
-            view->setAttribute(Qt::WA_DeleteOnClose);
-            view->setWindowTitle(QStringLiteral("Nápověda"));
-            view->setSearchPaths({helpDir});
-            const QString path = helpDir + u'/' + topic.toLower();
-            if (QFile::exists(path))
-                view->setSource(QUrl::fromLocalFile(path));
-            else
-                view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
-            view->resize(640, 480);
-            view->show();
-        },
-        Qt::QueuedConnection);
+    later([=, this] {
+        auto* view = new QTextBrowser(frame());
+        view->setWindowFlag(Qt::Window);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowTitle(QStringLiteral("Nápověda"));
+        view->setSearchPaths({helpDir});
+        const QString path = helpDir + u'/' + topic.toLower();
+        if (QFile::exists(path))
+            view->setSource(QUrl::fromLocalFile(path));
+        else
+            view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
+        view->resize(640, 480);
+        view->show();
+    });
 }
 
 QMainWindow* QtBackend::frame()
@@ -456,6 +467,25 @@ void QtBackend::doDialog(const DialogRequest& r)
         break;
     }
     }
+}
+
+int QtBackend::messageNow(const QString& text, const QString& caption, const QString& icon,
+                          int buttons, int defaultButton)
+{
+    QMessageBox box(boxIcon(icon), caption, messageText(text));
+    const QStringList labels = Runtime::buttonLabels();
+    if (!buttons)
+        buttons = BtnOk;
+    for (int bit = 1, i = 0; bit <= BtnHelp; bit <<= 1, ++i) {
+        if (!(buttons & bit))
+            continue;
+        QPushButton* b = box.addButton(labels.value(i), roleOf(bit));
+        b->setProperty("tvxBit", bit);
+        if (bit == defaultButton)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    return box.clickedButton() ? box.clickedButton()->property("tvxBit").toInt() : 0;
 }
 
 QImage QtBackend::screenshot()

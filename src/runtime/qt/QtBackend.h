@@ -17,8 +17,11 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class QMainWindow;
 class QMdiArea;
@@ -50,6 +53,10 @@ public:
     void showHelp(const QString& helpDir, const QString& topic) override;
 
     // --- GUI thread only ---
+    // A message box for the GUI thread itself before any procedure runs (start-up errors):
+    // shown modally, returns the bit of the button pressed (as tvx::win::message does).
+    static int messageNow(const QString& text, const QString& caption, const QString& icon,
+                          int buttons = BtnOk, int defaultButton = 0);
     // The frame (created with the first window when no frame window was opened).
     QMainWindow* frame();
     // The widget of a window (sub-window, dialog or frame); null when it is not open.
@@ -64,6 +71,8 @@ Q_SIGNALS:
     void frameClosed();
 
 private:
+    void later(std::function<void()> call);
+    void runPending();
     void doOpen(int window, int thread, const WindowDesc& desc,
                 const std::vector<ControlUpdate>& initial);
     void doClose(int window);
@@ -76,6 +85,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     int frameWindow_ = 0;
     std::map<int, std::unique_ptr<QtWindow>> windows_;
+    std::mutex pendingLock_;
+    std::deque<std::function<void()>> pending_;
 };
 
 } // namespace tvx::win
