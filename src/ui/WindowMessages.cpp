@@ -1,0 +1,37 @@
+#include "ui/WindowMessages.h"
+
+#include "data/ErrorManager.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/Runtime.h"
+
+namespace tvx::ui {
+
+namespace {
+
+QString iconName(const QString& icon)
+{
+    if (icon == IconExclamation)
+        return QStringLiteral("WARNING2.ICO");
+    if (icon == IconInformation)
+        return QStringLiteral("inform.ico");
+    return icon;
+}
+
+} // namespace
+
+void useWindowMessageBoxes()
+{
+    // The window runtime's button bits are the error manager's.
+    static_assert(int(win::BtnYes) == int(ButtonYes) && int(win::BtnNo) == int(ButtonNo) &&
+                  int(win::BtnCancel) == int(ButtonCancel) && int(win::BtnHelp) == int(ButtonHelp));
+    ErrorHooks hooks = ErrorManager::DefaultHooks();
+    hooks.messageBox = [](const QString& caption, const QString& text, const QString& icon,
+                          int buttons, int defaultButton) {
+        if (!win::Runtime::currentOrNull())
+            return defaultButton;
+        return win::message(text, caption, iconName(icon), buttons, defaultButton);
+    };
+    ErrorManager::SetDefaultHooks(hooks);
+}
+
+} // namespace tvx::ui

@@ -1,0 +1,175 @@
+#pragma once
+// A data directory with an empty USER_DAT, the headless back end, and the user form run on a
+// procedure thread the way a list runs it: the list opens the file, primes a new record or
+// reads the chosen one, puts the request into the thread's request variable and runs the form.
+
+#include "UpdateUSER.h"
+#include "data/FileRegistry.h"
+#include "data/definitions/DefinedFileManager.h"
+#include "dict/ThreadFiles.h"
+#include "runtime/headless/Headless.h"
+#include "runtime/window/Runtime.h"
+#include "ui/WindowMessages.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace tvx::testing {
+
+using dict::FileId;
+
+// A user as stored in USER_DAT.
+struct User {
+    long long kod = 0;
+    QString jmeno;
+    bool sklad = false; // USR:ACS_SKL
+    bool operator==(const User&) const = default;
+};
+inline void PrintTo(const User& u, std::ostream* os)
+{
+    *os << u.kod << ' ' << u.jmeno.toStdString() << (u.sklad ? " +sklad" : "");
+}
+
+// What the form's run left behind on its thread.
+struct Outcome {
+    int response = 0;
+    User current; // the primary record after the form returned
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        registerDefinedFileManagers();
+        m_hooks = ErrorManager::DefaultHooks();
+        ui::useWindowMessageBoxes();
+        // The users file comes with the installation: the program never creates it.
+        ASSERT_EQ(dict::threadFile(FileId::USER_DAT).create(), 0);
+        dict::closeThreadFiles();
+        rt.emplace(gui);
+    }
+    void TearDown() override
+    {
+        rt.reset();
+        dict::closeThreadFiles();
+        ErrorManager::SetDefaultHooks(m_hooks);
+        QDir::setCurrent(m_previous);
+    }
+
+    // Runs the user form with `request` on a new procedure thread. For requests other than an
+    // insert the record with code `kod` is read first. `declare` may adjust the form before
+    // it runs.
+    void start(int request, long long kod = 0, std::function<void(UpdateUSER&)> declare = {})
+    {
+        rt->start(QStringLiteral("Uzivatele"), [this, request, kod, declare] {
+            ErrorManager::ForThread().PushProcedureName(QStringLiteral("Uzivatele"));
+            FileManager& fm = fileManager(FileId::USER_DAT);
+            ASSERT_EQ(fm.Open(), LevelOk);
+            if (request == ui::InsertRecord) {
+                ASSERT_EQ(fm.PrimeNewRecord(), LevelOk);
+            } else {
+                fm.File().clearRecord();
+                ASSERT_EQ(field("KOD").setInt(kod), dict::FieldStatus::Ok);
+                ASSERT_EQ(fm.FetchByKey(0), LevelOk);
+            }
+            UpdateUSER form;
+            if (declare)
+                declare(form);
+            outcome.response = ui::RunWithRequest(form, request);
+            outcome.current = {field("KOD").toInt(), field("JMENO").toText(),
+                               field("ACS_SKL").toInt() != 0};
+            fm.Close();
+            ErrorManager::ForThread().PopProcedureName();
+        });
+    }
+
+    // The calling thread's USER_DAT field `name`.
+    static dict::FieldRef field(const char* name)
+    {
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        return dict::Record(fm.Decl(), fm.Buffer())[name];
+    }
+
+    // Adds users straight to the file.
+    static void put(const std::vector<User>& users)
+    {
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        ASSERT_EQ(fm.Open(), LevelOk);
+        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+        for (const User& u : users) {
+            fm.File().clearRecord();
+            ASSERT_EQ(field("KOD").setInt(u.kod), dict::FieldStatus::Ok);
+            ASSERT_EQ(field("JMENO").setText(u.jmeno), dict::FieldStatus::Ok);
+            ASSERT_EQ(fm.File().add(), 0);
+        }
+        fm.Close();
+    }
+
+    // Every user in the file, in record order.
+    static std::vector<User> users()
+    {
+        std::vector<User> all;
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        EXPECT_EQ(fm.Open(), LevelOk);
+        EXPECT_EQ(fm.EnsureUsable(2), LevelOk);
+        fm.File().setRecordOrder();
+        while (fm.File().next() == 0)
+            all.push_back(
+                {field("KOD").toInt(), field("JMENO").toText(), field("ACS_SKL").toInt() != 0});
+        fm.Close();
+        return all;
+    }
+
+    // The open window with this caption once every thread waits; 0 when there is none.
+    int windowNamed(const QString& caption)
+    {
+        gui.waitIdle();
+        return gui.findWindow(caption);
+    }
+
+    // The text a field shows, without the blanks its picture pads it with.
+    QString shown(int window, const QString& what)
+    {
+        gui.waitIdle();
+        return gui.value(window, what).value_or(QStringLiteral("<none>")).trimmed();
+    }
+
+    // The caption of the message box now open, "" when none is.
+    QString messageShown()
+    {
+        gui.waitIdle();
+        const auto d = gui.dialogs();
+        return d.empty() ? QString() : d.front().caption;
+    }
+
+    // Waits for the form's thread to end and returns what it left.
+    Outcome finish()
+    {
+        rt->waitAllEnded();
+        return outcome;
+    }
+
+    win::Headless gui;
+    std::optional<win::Runtime> rt;
+    Outcome outcome;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    ErrorHooks m_hooks;
+};
+
+} // namespace tvx::testing

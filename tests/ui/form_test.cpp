@@ -1,0 +1,285 @@
+// The update-form life cycle end to end: the user form over a real USER_DAT, driven through
+// the headless back end like a user would.
+#include "form_fixture.h"
+
+namespace tvx::testing {
+namespace {
+
+using ui::ChangeRecord;
+using ui::DeleteRecord;
+using ui::InsertRecord;
+using ui::RequestCancelled;
+using ui::RequestCompleted;
+using ui::ViewRecord;
+
+const QString Insert = QStringLiteral("Přidání uživatele");
+const QString Change = QStringLiteral("Změna uživatele");
+const QString View = QStringLiteral("Zobrazení uživatele");
+const QString SaveQuestion = QStringLiteral("Potvrzení uložení");    // message 38
+const QString AnotherQuestion = QStringLiteral("Záznam byl přidán"); // message 3
+const QString DeleteQuestion = QStringLiteral("Potvrzení vymazání"); // message 11
+
+using UiForm = FormTest;
+
+// Names parameterised cases after their `name` member.
+inline constexpr auto caseName = [](const auto& c) { return std::string(c.param.name); };
+
+TEST_F(UiForm, InsertWithOkStoresTheNumberedRecordAndCompletes)
+{
+    put({{4, QStringLiteral("Spravce")}});
+    start(InsertRecord);
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(shown(w, QStringLiteral("Kód:")), QStringLiteral("5"));
+    EXPECT_EQ(gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák")), QString());
+    EXPECT_EQ(gui.choose(w, QStringLiteral("Sklad"), QStringLiteral("1")), QString());
+    EXPECT_EQ(gui.press(w, QStringLiteral("OK")), QString());
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, RequestCompleted);
+    EXPECT_EQ(o.current, (User{5, QStringLiteral("Novák"), true}));
+    EXPECT_EQ(users(), (std::vector<User>{{4, QStringLiteral("Spravce")},
+                                          {5, QStringLiteral("Novák"), true}}));
+    EXPECT_TRUE(gui.dialogs().empty());
+}
+
+TEST_F(UiForm, OkWithAnEmptyRequiredFieldSavesNothingAndKeepsTheForm)
+{
+    start(InsertRecord);
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(messageShown(), QStringLiteral("Chybějící údaje"));
+    gui.answer(QStringLiteral("OK"));
+    EXPECT_EQ(windowNamed(Insert), w);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Dvořák"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Dvořák")}}));
+}
+
+TEST_F(UiForm, InsertAbandonedWithStornoDropsTheNumberedRecord)
+{
+    start(InsertRecord);
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    ASSERT_EQ(users().size(), 1u) << "numbering adds the record at once";
+    EXPECT_EQ(gui.press(w, QStringLiteral("Storno")), QString());
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, RequestCancelled);
+    EXPECT_TRUE(users().empty());
+    EXPECT_TRUE(gui.dialogs().empty());
+}
+
+TEST_F(UiForm, ClosingAnUnchangedFormAsksNothing)
+{
+    put({{1, QStringLiteral("Novák")}});
+    start(ChangeRecord, 1);
+    const int w = windowNamed(Change);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Novák"));
+    gui.close(w);
+    EXPECT_EQ(messageShown(), QString());
+    EXPECT_EQ(finish().response, RequestCancelled);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+}
+
+// Closing a changed form asks message 38; "Storno" keeps it open, then the second answer
+// decides.
+struct CloseCase {
+    const char* name;
+    int request;
+    const char* answer;
+    int response;
+    std::vector<User> stored;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UiFormClose : public FormTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(UiFormClose, ChangedFormAsksBeforeClosing)
+{
+    const CloseCase& c = GetParam();
+    put({{1, QStringLiteral("Novák")}});
+    start(c.request, 1);
+    const int w = windowNamed(c.request == InsertRecord ? Insert : Change);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.close(w);
+    ASSERT_EQ(messageShown(), SaveQuestion);
+    EXPECT_EQ(gui.answer(QStringLiteral("&Storno")), QString());
+    EXPECT_EQ(messageShown(), QString());
+    ASSERT_EQ(gui.findWindow(gui.window(w) ? gui.window(w)->caption : QString()), w)
+        << "Storno keeps the form open";
+    gui.close(w);
+    ASSERT_EQ(messageShown(), SaveQuestion);
+    EXPECT_EQ(gui.answer(QString::fromUtf8(c.answer)), QString());
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, c.response);
+    EXPECT_EQ(users(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UiFormClose,
+    ::testing::Values(
+        CloseCase{
+            "ChangeNo", ChangeRecord, "&Ne", RequestCancelled, {{1, QStringLiteral("Novák")}}},
+        CloseCase{
+            "ChangeYes", ChangeRecord, "&Ano", RequestCompleted, {{1, QStringLiteral("Svoboda")}}},
+        CloseCase{"InsertNoDropsTheReservedRecord",
+                  InsertRecord,
+                  "&Ne",
+                  RequestCancelled,
+                  {{1, QStringLiteral("Novák")}}},
+        CloseCase{"InsertYes",
+                  InsertRecord,
+                  "&Ano",
+                  RequestCompleted,
+                  {{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}}),
+    caseName);
+
+// A delete request never shows the form; the response says whether the record went.
+struct DeleteCase {
+    const char* name;
+    int deleteAction;
+    const char* answer; // to the confirmation, nullptr when none may be asked
+    int response;
+    std::vector<User> stored;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UiFormDelete : public FormTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(UiFormDelete, DeleteRequestNeverShowsTheWindow)
+{
+    const DeleteCase& c = GetParam();
+    put({{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}});
+    start(DeleteRecord, 1, [&](UpdateUSER& f) { f.actions.Delete = c.deleteAction; });
+    if (c.answer) {
+        ASSERT_EQ(messageShown(), DeleteQuestion);
+        EXPECT_TRUE(gui.windows().empty());
+        EXPECT_EQ(gui.answer(QString::fromUtf8(c.answer)), QString());
+    }
+    const Outcome o = finish();
+    EXPECT_TRUE(gui.windows().empty());
+    EXPECT_TRUE(gui.dialogs().empty());
+    EXPECT_EQ(o.response, c.response);
+    EXPECT_EQ(users(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, UiFormDelete,
+    ::testing::Values(
+        DeleteCase{"ConfirmedYes", 2, "&Ano", RequestCompleted, {{2, QStringLiteral("Svoboda")}}},
+        DeleteCase{"ConfirmedNo",
+                   2,
+                   "&Ne",
+                   RequestCancelled,
+                   {{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}},
+        DeleteCase{
+            "WithoutConfirmation", 4, nullptr, RequestCompleted, {{2, QStringLiteral("Svoboda")}}},
+        DeleteCase{"FormThatCannotDelete",
+                   1,
+                   nullptr,
+                   RequestCancelled,
+                   {{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}}),
+    caseName);
+
+TEST_F(UiForm, InsertActionFourPrimesTheNextRecordAndReturnsTheLastInserted)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) { f.actions.Insert = 4; });
+    int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), AnotherQuestion);
+    gui.answer(QStringLiteral("&Ano"));
+    w = windowNamed(Insert);
+    ASSERT_NE(w, 0) << "the form stays open for the next record";
+    EXPECT_EQ(shown(w, QStringLiteral("Kód:")), QStringLiteral("2"));
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QString());
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), AnotherQuestion);
+    gui.answer(QStringLiteral("&Ano"));
+    w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.press(w, QStringLiteral("Storno"));
+    const Outcome o = finish();
+    EXPECT_EQ(messageShown(), QString());
+    EXPECT_EQ(o.response, RequestCompleted);
+    EXPECT_EQ(o.current, (User{2, QStringLiteral("Svoboda")}));
+    EXPECT_EQ(users(),
+              (std::vector<User>{{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}))
+        << "the third, reserved record is dropped";
+}
+
+TEST_F(UiForm, InsertActionFourAnsweredNoCloses)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) { f.actions.Insert = 4; });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), AnotherQuestion);
+    gui.answer(QStringLiteral("&Ne"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+}
+
+TEST_F(UiForm, ViewIsReadOnlyAndClosesWithoutQuestions)
+{
+    put({{1, QStringLiteral("Novák")}});
+    start(ViewRecord, 1);
+    const int w = windowNamed(View);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Novák"));
+    EXPECT_FALSE(gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda")).isEmpty());
+    gui.close(w);
+    EXPECT_EQ(messageShown(), QString());
+    EXPECT_EQ(finish().response, RequestCancelled);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+}
+
+TEST_F(UiForm, SaveKeepsTheFormOpenAndCountsAsCompleted)
+{
+    put({{1, QStringLiteral("Novák")}});
+    start(InsertRecord, 0, [](UpdateUSER& f) { f.saveButton(QStringLiteral("&Uložit")); });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("&Uložit"));
+    EXPECT_EQ(windowNamed(Insert), w);
+    EXPECT_EQ(users(),
+              (std::vector<User>{{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}));
+    // A change after the save is a change of the stored record.
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svobodová"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(),
+              (std::vector<User>{{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svobodová")}}));
+}
+
+TEST_F(UiForm, SavedThenClosedUnchangedReturnsCompleted)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) { f.saveButton(QStringLiteral("&Uložit")); });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("&Uložit"));
+    gui.press(w, QStringLiteral("Storno"));
+    EXPECT_EQ(messageShown(), QString());
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+}
+
+} // namespace
+} // namespace tvx::testing
