@@ -29,6 +29,8 @@
 
 namespace tvx {
 
+class FileRegistry;
+
 // Message ids the file manager raises (the error manager's table).
 namespace filemsg {
 constexpr int ReadError = 1;        // hard read error; the window will be closed
@@ -288,21 +290,25 @@ private:
         FileState State;
         std::int64_t Position = 0;
         bool AutoIncDone = false;
+        std::int64_t NumberedPosition = 0;
     };
 
     int OpenImpl(bool report);
     int FetchImpl(int key);
     int ReadImpl(bool forward, bool report);
     int AssignNumberImpl(bool report);
-    int NextNumber(const KeyEntry& key, bool report, int& level);
+    // Stores the next number of `key` into the buffer; false (with `level`) when reading failed.
+    bool NextNumber(const KeyEntry& key, bool report, int& level);
     int InsertImpl(bool report);
     int UpdateImpl(bool report);
-    int LeaveWith(int id, bool report, int quietLevel);
+    // The entry of Keys() whose unique key the buffer duplicates, -1 when none is found.
     int DuplicatedKey();
+    // Rewrites the record numbering added from the buffer; the runtime's error code.
     int RewriteNumbered();
 
     RecordFile* File_ = nullptr;
     ErrorManager* Errors_ = nullptr;
+    FileRegistry* Registry_ = nullptr; // the thread's registry this manager is entered in
     std::vector<KeyEntry> Keys_;
     std::map<int, std::vector<char>> Buffers_;
     int LastBufferId_ = 0;

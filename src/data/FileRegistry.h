@@ -50,6 +50,8 @@ public:
     FileStatus* NewestOf(const RecordFile* file, const QString& proc);
     FileStatus& Add(const RecordFile* file, const QString& proc, int usage);
     void Remove(const FileStatus* entry);
+    // Removes every entry of `file` (its manager ends).
+    void Forget(const RecordFile* file);
     const std::vector<std::unique_ptr<FileStatus>>& StatusQ() const { return StatusQ_; }
 
 private:
