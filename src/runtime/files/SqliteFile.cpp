@@ -2,6 +2,7 @@
 
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFileImpl.h"
+#include "runtime/values/Cp1250.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* FormatTag = "tarvenix-records-1";
 constexpr int BusyMs = 10000;
+// A first read fetches a list page's worth of records at once; reading on fetches more.
+constexpr int FirstBatch = 20;
 constexpr int MaxBatch = 256;
 // Records read ahead are served for at most this long before the file is asked again.
 constexpr auto BatchLife = std::chrono::milliseconds(300);
@@ -30,6 +33,23 @@ QString q(const std::string& s)
 bool fileExists(const std::string& path)
 {
     return QFileInfo::exists(q(path));
+}
+
+// A short digest of the collation weights of every byte, case folded and not.
+std::string collationFingerprint()
+{
+    static const std::string text = [] {
+        std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+        for (int ci = 0; ci < 2; ++ci)
+            for (int c = 0; c < 256; ++c) {
+                h ^= cp1250::collationWeight(static_cast<unsigned char>(c), ci == 1);
+                h *= 1099511628211ULL;
+            }
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+        return std::string(buf);
+    }();
+    return text;
 }
 
 } // namespace
@@ -131,17 +151,24 @@ int SqliteFile::checkKey(int key)
 
 // ---- Declaration ---------------------------------------------------------------------------
 
-std::string SqliteFile::declText(bool keysOnly) const
+// The declaration as stored in the file: the record layout (keys = false; a difference means
+// the file cannot be read, 47) or the keys (keys = true; a difference means they must be
+// rebuilt, 46).
+std::string SqliteFile::declText(bool keysPart) const
 {
     std::string s;
-    if (!keysOnly) {
+    if (!keysPart) {
         s += "size=" + std::to_string(m_decl.recordSize) + ";";
         for (const FieldDecl& f : m_decl.fields)
             s += "F:" + f.name + "," + std::to_string(static_cast<int>(f.type)) + "," +
                  std::to_string(f.offset) + "," + std::to_string(f.size) + "," +
                  std::to_string(f.places) + ";";
         s += m_decl.ownerPassword.empty() ? "plain;" : "sealed;";
+        return s;
     }
+    // Text keys are ordered by the collation table: a file indexed under another table must
+    // have its keys rebuilt.
+    s += "collation=" + collationFingerprint() + ";";
     for (const KeyDecl& k : m_decl.keys) {
         s += "K:" + k.name + "," + (k.unique ? "u" : "d") + (k.caseInsensitive ? "i" : "s") +
              (k.excludeEmpty ? "x" : "a");
@@ -806,22 +833,28 @@ std::string SqliteFile::afterCondition(int key, int dir, bool inclusive) const
 
 int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out)
 {
-    out.clear();
-    if (m_encrypted)
+    if (m_encrypted) {
+        out.clear();
         return fetchInMemory(dir, anchor, limit, out);
+    }
     const int key = m_seqKey;
-    std::string where;
-    if (key >= 0) {
-        where = excludeCondition(key);
-        if (!anchor.start)
-            where += (where.empty() ? "" : " AND ") + afterCondition(key, dir, anchor.inclusive);
-    } else if (!anchor.start) {
-        where = std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";
+    const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
+    std::string& sql = m_readSql[{key, dir, kind, limit}];
+    if (sql.empty()) {
+        std::string where;
+        if (key >= 0) {
+            where = excludeCondition(key);
+            if (!anchor.start)
+                where +=
+                    (where.empty() ? "" : " AND ") + afterCondition(key, dir, anchor.inclusive);
+        } else if (!anchor.start) {
+            where =
+                std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";
+        }
+        sql = "SELECT pos, ver, data FROM " + table() + (where.empty() ? "" : " WHERE " + where) +
+              " ORDER BY " + orderBy(key, dir) + " LIMIT " + std::to_string(limit);
     }
     const int n = key >= 0 ? static_cast<int>(anchor.values.size()) : 0;
-    const std::string sql = "SELECT pos, ver, data FROM " + table() +
-                            (where.empty() ? "" : " WHERE " + where) + " ORDER BY " +
-                            orderBy(key, dir) + " LIMIT " + std::to_string(limit);
     sqlite3_stmt* st = db().prepare(sql);
     if (st == nullptr)
         return sqlFail(sqlite3_errcode(db().handle()), "read");
@@ -829,16 +862,21 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
         bindValues(st, anchor.values, 1);
         sqlite3_bind_int64(st, n + 1, anchor.pos);
     }
+    // Rows are read into the vector's existing elements so that their buffers are reused.
+    std::size_t count = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row row;
-        if (int bad = readRow(st, row)) {
+        if (count == out.size())
+            out.emplace_back();
+        if (int bad = readRow(st, out[count])) {
             sqlite3_reset(st);
+            out.clear();
             return bad;
         }
-        out.push_back(std::move(row));
+        ++count;
     }
     sqlite3_reset(st);
+    out.resize(count);
     if (rc != SQLITE_DONE)
         return sqlFail(rc, "read");
     return 0;
@@ -958,11 +996,20 @@ SqliteFile::Anchor SqliteFile::anchorAtCurrent(bool inclusive) const
     return a;
 }
 
-void SqliteFile::makeCurrent(Row row)
+void SqliteFile::resolveAnchors()
 {
-    m_cur = std::move(row);
+    for (Anchor* a : {&m_nextFrom, &m_prevFrom})
+        if (a->atCurrent)
+            *a = anchorAtCurrent(a->inclusive);
+}
+
+void SqliteFile::makeCurrent(Row& row)
+{
+    std::swap(m_cur, row); // the batch keeps the old buffer for its next fetch
     std::copy(m_cur.data.begin(), m_cur.data.end(), m_buf.begin());
-    m_nextFrom = anchorAtCurrent(false);
+    // Reading on is the common case and is served from the batch: the key values of the
+    // anchor are only worked out when a new batch is fetched.
+    m_nextFrom = Anchor{false, true, {}, 0, false};
     m_prevFrom = m_nextFrom;
     m_hasSeq = true;
     m_eof = false;
@@ -979,7 +1026,7 @@ int SqliteFile::get(int key)
     if (int rc = fetchExact(key, valuesOf(key, m_buf.data()), row))
         return rc;
     m_seqKey = key;
-    makeCurrent(std::move(row));
+    makeCurrent(row);
     return ok();
 }
 
@@ -991,7 +1038,7 @@ int SqliteFile::getPosition(std::int64_t position)
     Row row;
     if (int rc = fetchPosition(position, row))
         return rc;
-    makeCurrent(std::move(row));
+    makeCurrent(row);
     return ok();
 }
 
@@ -1015,8 +1062,8 @@ int SqliteFile::setFromRecord(int key)
     if (int rc = set(key))
         return rc;
     const keys::Values v = valuesOf(key, m_buf.data());
-    m_nextFrom = Anchor{false, v, std::numeric_limits<std::int64_t>::min(), true};
-    m_prevFrom = Anchor{false, v, std::numeric_limits<std::int64_t>::max(), true};
+    m_nextFrom = Anchor{false, false, v, std::numeric_limits<std::int64_t>::min(), true};
+    m_prevFrom = Anchor{false, false, v, std::numeric_limits<std::int64_t>::max(), true};
     return ok();
 }
 
@@ -1033,8 +1080,8 @@ int SqliteFile::setAt(int key, std::int64_t position)
         return rc;
     m_seqKey = key;
     const keys::Values v = valuesOf(key, row.data.data());
-    m_nextFrom = Anchor{false, v, position, true};
-    m_prevFrom = Anchor{false, v, position, false};
+    m_nextFrom = Anchor{false, false, v, position, true};
+    m_prevFrom = Anchor{false, false, v, position, false};
     m_hasSeq = true;
     m_eof = false;
     return ok();
@@ -1051,8 +1098,8 @@ int SqliteFile::setRecordOrder(std::int64_t position)
     m_nextFrom = Anchor{};
     m_prevFrom = Anchor{};
     if (position > 0) {
-        m_nextFrom = Anchor{false, {}, position, true};
-        m_prevFrom = Anchor{false, {}, position, false};
+        m_nextFrom = Anchor{false, false, {}, position, true};
+        m_prevFrom = Anchor{false, false, {}, position, false};
     }
     return ok();
 }
@@ -1068,27 +1115,27 @@ int SqliteFile::step(int dir)
         m_hasSeq = true;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (m_batchDir != dir || m_batchAt >= m_batch.size() || now - m_batchTime > BatchLife) {
-        if (m_batchDir != dir || m_batch.empty())
-            m_batchSize = 4;
-        else
-            m_batchSize = std::min(m_batchSize * 2, MaxBatch);
+    if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife) {
+        const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
+        m_batchSize = readingOn ? std::min(m_batchSize * 2, MaxBatch) : FirstBatch;
         m_batchDir = dir;
+        resolveAnchors();
         if (int rc = fetch(dir, dir > 0 ? m_nextFrom : m_prevFrom, m_batchSize, m_batch)) {
             dropBatch();
             return rc;
         }
+        m_batchFilled = m_batch.size();
         m_batchAt = 0;
         m_batchTime = now;
     }
-    if (m_batchAt >= m_batch.size()) {
+    if (m_batchAt >= m_batchFilled) {
         dropBatch();
         m_eof = true;
         // Past the end: the other direction starts again at this end of the order.
         (dir > 0 ? m_prevFrom : m_nextFrom) = Anchor{};
         return fail(RecordNotAvailable, q(m_name) + QStringLiteral(": end of file"));
     }
-    makeCurrent(std::move(m_batch[m_batchAt++]));
+    makeCurrent(m_batch[m_batchAt++]);
     return ok();
 }
 
@@ -1280,7 +1327,7 @@ int SqliteFile::add()
     row.data.assign(m_buf.begin(), m_buf.end());
     if (!m_hasSeq)
         m_seqKey = -1;
-    makeCurrent(std::move(row));
+    makeCurrent(row);
     return ok();
 }
 
@@ -1350,7 +1397,7 @@ int SqliteFile::put()
     row.pos = m_cur.pos;
     row.ver = ver;
     row.data.assign(m_buf.begin(), m_buf.end());
-    makeCurrent(std::move(row));
+    makeCurrent(row);
     return ok();
 }
 
@@ -1382,6 +1429,7 @@ int SqliteFile::deleteRecord()
         return rc;
     m_locks.release(m_cur.pos);
     // The sequence goes on from where the record was; there is no current record any more.
+    resolveAnchors();
     m_nextFrom = anchorAtCurrent(false);
     m_prevFrom = m_nextFrom;
     m_cur = Row{};
@@ -1418,6 +1466,7 @@ void SqliteFile::attachTransaction(sqlitedb::Db* txnDb, const std::string& sch)
 void SqliteFile::detachTransaction()
 {
     dropBatch();
+    m_readSql.clear();
     m_txnDb = nullptr;
     m_schema = "main";
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace tvx {
 
@@ -91,6 +92,7 @@ private:
     // when inclusive) the key values `values` and position `pos`.
     struct Anchor {
         bool start = true;
+        bool atCurrent = false; // after (or at) the current record; values taken when needed
         keys::Values values;
         std::int64_t pos = 0;
         bool inclusive = false;
@@ -101,7 +103,7 @@ private:
     int checkFile(bool forRebuild);
     int createSchema(sqlitedb::Db& db, const std::string& schema, bool withMeta);
     int rebuildKeys();
-    std::string declText(bool keysOnly) const;
+    std::string declText(bool keysPart) const;
 
     sqlitedb::Db& db() { return m_txnDb != nullptr ? *m_txnDb : m_db; }
     const std::string& schema() const { return m_schema; }
@@ -130,12 +132,17 @@ private:
     int fetchInMemory(int dir, const Anchor& anchor, int limit, std::vector<Row>& out);
     int loadAll(std::vector<Row>& rows);
     int step(int dir);
-    void makeCurrent(Row row);
+    // Makes `row` the current record (taking its contents; `row` keeps the old buffer).
+    void makeCurrent(Row& row);
     Anchor anchorAtCurrent(bool inclusive) const;
+    // Turns anchors "at the current record" into values, before the current record changes.
+    void resolveAnchors();
+    // Forgets the records read ahead (the vector keeps its buffers for the next fetch).
     void dropBatch()
     {
-        m_batch.clear();
         m_batchAt = 0;
+        m_batchFilled = 0;
+        m_batchDir = 0;
     }
     int fetchExact(int key, const keys::Values& values, Row& out);
     int fetchPosition(std::int64_t pos, Row& out);
@@ -167,8 +174,11 @@ private:
     std::vector<Row> m_batch;
     std::size_t m_batchAt = 0;
     int m_batchDir = 0;
-    int m_batchSize = 4;
+    int m_batchSize = 32;
     std::chrono::steady_clock::time_point m_batchTime;
+    std::size_t m_batchFilled = 0;
+    // Text of the read statements by (key, direction, anchor kind, limit).
+    std::map<std::tuple<int, int, int, int>, std::string> m_readSql;
 };
 
 } // namespace tvx

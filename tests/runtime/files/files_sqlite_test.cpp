@@ -421,6 +421,26 @@ TEST_F(files_Sqlite, DamagedAndForeignFilesAreRefusedCleanly)
     }
 }
 
+TEST_F(files_Sqlite, ProgramWithOtherKeysRebuildsThemAndOtherLayoutIsRefused)
+{
+    fileWith({{1, "Adam"}, {2, "Cyril"}, {3, "Bára"}})->close();
+    FileDecl changed = adrDecl(path());
+    changed.keys[KeyNazev].components[0].descending = true;
+    auto f = makeSqliteFile(changed);
+    EXPECT_EQ(f->open(), KeysMustBeRebuilt);
+    ASSERT_EQ(f->build(), 0) << fileerrors::driverText().toStdString();
+    ASSERT_EQ(f->open(), 0);
+    ASSERT_EQ(f->set(KeyNazev), 0);
+    EXPECT_EQ(walk(*f, +1), names({"Cyril", "Bára", "Adam"}));
+    ASSERT_EQ(f->close(), 0);
+
+    FileDecl wider = adrDecl(path());
+    wider.recordSize = 70;
+    auto g = makeSqliteFile(wider);
+    EXPECT_EQ(g->open(), InvalidFileDeclaration);
+    EXPECT_EQ(g->build(), InvalidFileDeclaration) << "a rebuild cannot change the layout";
+}
+
 TEST_F(files_Sqlite, BuildNeedsExclusiveUseAndRefusesDuplicates)
 {
     auto f = fileWith({{1, "a"}, {2, "b"}});
