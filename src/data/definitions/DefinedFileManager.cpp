@@ -1,0 +1,72 @@
+#include "data/definitions/DefinedFileManager.h"
+
+#include "data/FileRegistry.h"
+#include "dict/Record.h"
+#include "runtime/settings/Globals.h"
+#include "runtime/values/Date.h"
+
+namespace tvx {
+
+namespace {
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+Decimal number(std::string_view s)
+{
+    return Decimal::parse(s).value_or(Decimal());
+}
+
+} // namespace
+
+void DefinedFileManager::PrimeFieldDefaults()
+{
+    dict::Record record(Decl(), Buffer());
+    for (const dict::defs::FieldDefault& d : Definition->defaults) {
+        dict::FieldRef field = record[d.field];
+        switch (d.source) {
+        case dict::defs::Source::Value:
+            (void)field.setText(text(d.value));
+            break;
+        case dict::defs::Source::Today:
+            (void)field.setInt(date::today());
+            break;
+        case dict::defs::Source::LoggedUser:
+            (void)field.setText(glo().Prihlaseny_uzivatel.clipped());
+            break;
+        }
+    }
+}
+
+int DefinedFileManager::FieldRule(int field, bool report)
+{
+    if (field < 1 || field > static_cast<int>(Decl().fields.size()))
+        return LevelOk;
+    const FieldDecl& decl = Decl().fields[static_cast<std::size_t>(field - 1)];
+    for (const dict::defs::FieldRuleRow& rule : Definition->rules) {
+        if (rule.field != decl.name)
+            continue;
+        const Decimal value = dict::FieldRef(decl, Buffer()).toDecimal();
+        const bool tooLow = !rule.low.empty() && value < number(rule.low);
+        const bool tooHigh = !rule.high.empty() && value > number(rule.high);
+        if (!tooLow && !tooHigh)
+            continue;
+        if (!report)
+            return LevelReported;
+        Errors().SetField(text(rule.fieldName));
+        return ReportWithText(rule.message, text(rule.messageText));
+    }
+    return LevelOk;
+}
+
+void registerDefinedFileManagers()
+{
+    for (const dict::defs::FileDefinition& def : dict::defs::allDefinitions()) {
+        const dict::FileId id = def.file;
+        setFileManagerFactory(id, [id] { return std::make_unique<DefinedFileManager>(id); });
+    }
+}
+
+} // namespace tvx
