@@ -393,6 +393,17 @@ QString Headless::choose(int window, const QString& what, const QString& item)
             if (row == c->rows.end())
                 return QStringLiteral("no row with \"%1\" in the list").arg(item);
             e = {EvNewSelection, window, id, 0, QString::number(row - c->rows.begin() + 1)};
+        } else if (c->type == ControlType::Sheet) {
+            const ControlDesc* sheet = w->desc.find(id);
+            int index = 0, found = 0;
+            for (const ControlDesc& tab : sheet->children) {
+                ++index;
+                if (sameLabel(tab.text, item))
+                    found = index;
+            }
+            if (!found)
+                return QStringLiteral("no tab \"%1\"").arg(item);
+            e = {EvNewSelection, window, id, 0, QString::number(found)};
         } else if (c->type == ControlType::Check) {
             e.value = isOn(item) ? QStringLiteral("1") : QStringLiteral("0");
         } else {

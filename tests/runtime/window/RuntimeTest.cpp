@@ -381,11 +381,15 @@ TEST_F(window_Controls, KeysListsPopupsPropertiesAndHelp)
 
 TEST_F(window_Controls, PropertiesByNumberOrNameReachTheBackEnd)
 {
-    enum { Field = 1, Button = 2 };
+    enum { Field = 1, Button = 2, Sheet = 3, Second = 4, Note = 5 };
+    int tab = 0;
     rt->start(QStringLiteral("P"), [&] {
         WindowDesc d(WindowKind::Dialog, QStringLiteral("Vlastnosti"));
         d.entry(Field, QStringLiteral("Pole:"), QStringLiteral("@S10"));
         d.button(Button, QStringLiteral("Tlačítko"));
+        ControlDesc& sheet = d.sheet(Sheet);
+        sheet.tab(10, QStringLiteral("První")).check(11, QStringLiteral("Zaškrtnuto"));
+        sheet.tab(Second, QStringLiteral("Druhá")).textBox(Note, QStringLiteral("Poznámka"));
         Window w(d);
         w.open();
         EXPECT_TRUE(w.setProp(Field, QStringLiteral("text"), QStringLiteral("ahoj")));
@@ -394,13 +398,18 @@ TEST_F(window_Controls, PropertiesByNumberOrNameReachTheBackEnd)
         w.setReadOnly(Field);
         w.setCaption(QStringLiteral("Nový titulek"));
         EXPECT_EQ(w.prop(Button, Prop::Enabled), QStringLiteral("0"));
-        while (w.next()) {
-        }
+        while (w.next())
+            if (w.event() == EvNewSelection && w.field() == Sheet)
+                tab = w.choice(Sheet);
     });
     const int w = window(QStringLiteral("Nový titulek"));
     EXPECT_EQ(gui.value(w, QStringLiteral("Pole:")), QStringLiteral("ahoj"));
     EXPECT_NE(gui.press(w, QStringLiteral("Tlačítko")), QString());
     EXPECT_NE(gui.type(w, QStringLiteral("Pole:"), QStringLiteral("x")), QString());
+    act(gui.choose(w, QStringLiteral("#3"), QStringLiteral("Druhá")));
+    EXPECT_EQ(tab, 2);
+    act(gui.type(w, QStringLiteral("Poznámka"), QStringLiteral("dva|řádky")));
+    EXPECT_EQ(gui.value(w, QStringLiteral("Poznámka")), QStringLiteral("dva|řádky"));
     act(gui.close(w));
 }
 
