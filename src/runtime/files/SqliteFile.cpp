@@ -508,32 +508,38 @@ int SqliteFile::create()
     return ok();
 }
 
+// Whether the open keeps other writers out (deny write or exclusive), as rebuilding and
+// packing need.
+static bool keepsWritersOut(int mode)
+{
+    const int sharing = mode & 0xf0;
+    return sharing == openmode::DenyAll || sharing == openmode::DenyWrite;
+}
+
 int SqliteFile::build()
 {
-    const bool wasOpen = m_open;
     if (m_txnDb != nullptr)
         return fail(TransactionActive, q(m_name) + QStringLiteral(": inside a transaction"));
-    if (wasOpen && (m_mode & 0xf0) != openmode::DenyAll)
-        return fail(ExclusiveAccessRequired,
-                    q(m_name) +
-                        QStringLiteral(": rebuilding keys needs the file open exclusively"));
-    if (wasOpen) {
-        closeFile();
+    if (m_open) {
+        if (!keepsWritersOut(m_mode) || (m_mode & 0x0f) == openmode::ReadOnly)
+            return fail(ExclusiveAccessRequired,
+                        q(m_name) + QStringLiteral(": rebuilding keys needs the file open for "
+                                                   "writing with writers of others denied"));
+        dropBatch();
+        m_readSql.clear();
+        const int rc = rebuildKeys();
+        m_hasSeq = false;
+        m_cur = Row{};
+        return rc == 0 ? ok() : rc;
     }
-    const int mode = wasOpen ? m_mode : openmode::Exclusive;
-    int rc = openFile(mode, true);
-    if (rc != 0) {
-        if (rc == AccessDenied)
-            rc = fail(ExclusiveAccessRequired,
-                      q(m_name) + QStringLiteral(": the file is open elsewhere"));
-        return rc;
-    }
-    m_open = true;
+    // A closed instance (typically after an open gave 46): open alone, rebuild, close again.
+    int rc = openFile(openmode::Exclusive, true);
+    if (rc != 0)
+        return rc == AccessDenied ? fail(ExclusiveAccessRequired,
+                                         q(m_name) + QStringLiteral(": the file is open elsewhere"))
+                                  : rc;
     rc = rebuildKeys();
     closeFile();
-    if (wasOpen && rc == 0) {
-        rc = openFile(mode, false);
-    }
     return rc == 0 ? ok() : rc;
 }
 
@@ -650,9 +656,11 @@ int SqliteFile::pack()
     if (m_txnDb != nullptr)
         return fail(TransactionActive, q(m_name) + QStringLiteral(": inside a transaction"));
     const bool wasOpen = m_open;
-    if (wasOpen && (m_mode & 0xf0) != openmode::DenyAll)
+    if (wasOpen && !keepsWritersOut(m_mode))
         return fail(ExclusiveAccessRequired,
-                    q(m_name) + QStringLiteral(": packing needs the file open exclusively"));
+                    q(m_name) + QStringLiteral(": packing needs writers of others denied"));
+    dropBatch();
+    m_readSql.clear();
     if (!wasOpen) {
         if (int rc = openFile(openmode::Exclusive, false))
             return rc == AccessDenied

@@ -441,17 +441,33 @@ TEST_F(files_Sqlite, ProgramWithOtherKeysRebuildsThemAndOtherLayoutIsRefused)
     EXPECT_EQ(g->build(), InvalidFileDeclaration) << "a rebuild cannot change the layout";
 }
 
-TEST_F(files_Sqlite, BuildNeedsExclusiveUseAndRefusesDuplicates)
+TEST_F(files_Sqlite, RebuildAndPackNeedOtherWritersKeptOut)
 {
-    auto f = fileWith({{1, "a"}, {2, "b"}});
-    EXPECT_EQ(f->build(), ExclusiveAccessRequired);
+    auto f = fileWith({{1, "b"}, {2, "a"}, {3, "c"}});
+    EXPECT_EQ(f->build(), ExclusiveAccessRequired) << "opened shared";
+    EXPECT_EQ(f->pack(), ExclusiveAccessRequired);
     auto other = make();
     EXPECT_EQ(other->build(), ExclusiveAccessRequired) << "f has the file open";
     ASSERT_EQ(f->close(), 0);
+
+    // The reindex: deny-write open, option, rebuild, pack, option.
+    ASSERT_EQ(f->open(openmode::DenyWriters), 0);
+    EXPECT_EQ(f->send("FULLBUILD=ON"), 0);
+    ASSERT_EQ(f->getPosition(2), 0);
+    ASSERT_EQ(f->deleteRecord(), 0);
+    ASSERT_EQ(f->build(), 0) << fileerrors::driverText().toStdString();
+    ASSERT_EQ(f->pack(), 0) << fileerrors::driverText().toStdString();
+    EXPECT_EQ(f->send("FULLBUILD=OFF"), 0);
+    ASSERT_EQ(f->set(KeyNazev), 0);
+    EXPECT_EQ(walk(*f, +1), names({"b", "c"}));
+    EXPECT_EQ(f->getPosition(3), 0) << "positions survive";
+    ASSERT_EQ(f->close(), 0);
+
+    // Two records that share a unique number cannot be keyed: the rebuild fails and says so.
     rawSql(path(), "UPDATE tvx_meta SET value='0' WHERE name='keysValid'; DROP INDEX tvx_key_0;"
                    "UPDATE tvx_rec SET k0_0 = 1, data = (SELECT data FROM tvx_rec WHERE pos=1)");
-    EXPECT_EQ(other->build(), DuplicateKey) << "two records with number 1 cannot be keyed";
-    EXPECT_EQ(other->open(), KeysMustBeRebuilt) << "the failed build left the file as it was";
+    EXPECT_EQ(other->build(), DuplicateKey);
+    EXPECT_EQ(other->open(), KeysMustBeRebuilt) << "the failed rebuild left the file as it was";
 }
 
 TEST_F(files_Sqlite, OwnerPasswordKeepsRecordsSealed)
