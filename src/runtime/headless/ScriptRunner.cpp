@@ -178,4 +178,26 @@ QString ScriptRunner::step(const QStringList& w)
     return QStringLiteral("unknown command or wrong words: ") + w.join(u' ');
 }
 
+int runScriptedProgram(const QString& scriptFile, const QString& frameName,
+                       std::function<void()> frame, const std::function<void(Runtime&)>& configure)
+{
+    QTextStream err(stderr);
+    Headless gui;
+    ScriptResult result;
+    {
+        Runtime rt(gui);
+        if (configure)
+            configure(rt);
+        rt.start(frameName, std::move(frame));
+        ScriptRunner runner(gui, err);
+        result = runner.runFile(scriptFile);
+    } // the runtime ends every procedure still running
+    if (result.ok)
+        err << "script " << scriptFile << ": ok" << Qt::endl;
+    else
+        err << "script " << scriptFile << ":" << result.line << ": " << result.text << Qt::endl
+            << "  " << result.message << Qt::endl;
+    return result.ok ? 0 : 1;
+}
+
 } // namespace tvx::win

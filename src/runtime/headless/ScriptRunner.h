@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 namespace tvx::win {
 
@@ -55,5 +56,14 @@ private:
     Headless& gui_;
     QTextStream& log_;
 };
+
+// The program's `--script FILE`: runs `frame` as procedure `frameName` on the headless back
+// end under the script, writes every answered message box and the result to standard error,
+// and ends every procedure. `configure` (optional) sets up the runtime before the frame starts
+// (help folder, button labels). No other Runtime may exist. Returns 0 when every line held,
+// 1 otherwise.
+int runScriptedProgram(const QString& scriptFile, const QString& frameName,
+                       std::function<void()> frame,
+                       const std::function<void(Runtime&)>& configure = {});
 
 } // namespace tvx::win

@@ -5,6 +5,8 @@
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/Window.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -178,4 +180,34 @@ TEST(headless_ScriptSplit, WordsAndQuotedTexts)
     EXPECT_EQ(ScriptRunner::split(QStringLiteral(R"(type "say ""hi""")")),
               QStringList({QStringLiteral("type"), QStringLiteral("say \"hi\"")}));
     EXPECT_FALSE(ScriptRunner::split(QStringLiteral(R"(press "OK)")).has_value());
+}
+
+TEST(headless_ScriptedProgram, ExitCodeTellsWhetherEveryLineHeld)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"held", "wait window \"TARVENIX\"\nmenu \"&Funkce\" \"F4  Adresář\"\nexpect rows 2\n", 0},
+        {"failed", "menu \"&Funkce\" \"F4  Adresář\"\nexpect rows 9\n", 1},
+        {"missing file", nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".txt"));
+        if (c.script) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.script);
+        }
+        Runtime* seen = nullptr;
+        const int code = runScriptedProgram(
+            path, QStringLiteral("Programove_okno"), [] { frame(Runtime::current()); },
+            [&](Runtime& rt) { seen = &rt; });
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_NE(seen, nullptr);
+        EXPECT_EQ(Runtime::currentOrNull(), nullptr) << "every procedure ended with the run";
+    }
 }
