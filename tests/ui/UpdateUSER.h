@@ -10,8 +10,9 @@ namespace tvx::testing {
 class UpdateUSER : public ui::UpdateForm {
 public:
     // Construct on the procedure's thread: the form uses that thread's file managers.
-    UpdateUSER()
-        : UpdateForm(relationManager(dict::FileId::USER_DAT), QStringLiteral("Editace_uzivatele"))
+    UpdateUSER() : UpdateUSER(relationManager(dict::FileId::USER_DAT)) {}
+    explicit UpdateUSER(RelationManager& primary)
+        : UpdateForm(primary, QStringLiteral("Editace_uzivatele"))
     {
         named(QStringLiteral("UpdateUSER"));
         captions(QStringLiteral("Přidání uživatele"), QStringLiteral("Změna uživatele"),

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -71,10 +72,13 @@ protected:
 
     // Runs the user form with `request` on a new procedure thread. For requests other than an
     // insert the record with code `kod` is read first. `declare` may adjust the form before
-    // it runs.
-    void start(int request, long long kod = 0, std::function<void(UpdateUSER&)> declare = {})
+    // it runs; `primary` may give the form another relation manager (made on the form's
+    // thread, owned by it).
+    using MakeRelations = std::function<std::unique_ptr<RelationManager>()>;
+    void start(int request, long long kod = 0, std::function<void(UpdateUSER&)> declare = {},
+               MakeRelations primary = {})
     {
-        rt->start(QStringLiteral("Uzivatele"), [this, request, kod, declare] {
+        rt->start(QStringLiteral("Uzivatele"), [this, request, kod, declare, primary] {
             ErrorManager::ForThread().PushProcedureName(QStringLiteral("Uzivatele"));
             FileManager& fm = fileManager(FileId::USER_DAT);
             ASSERT_EQ(fm.Open(), LevelOk);
@@ -85,7 +89,8 @@ protected:
                 ASSERT_EQ(field("KOD").setInt(kod), dict::FieldStatus::Ok);
                 ASSERT_EQ(fm.FetchByKey(0), LevelOk);
             }
-            UpdateUSER form;
+            std::unique_ptr<RelationManager> own = primary ? primary() : nullptr;
+            UpdateUSER form(own ? *own : relationManager(FileId::USER_DAT));
             if (declare)
                 declare(form);
             outcome.response = ui::RunWithRequest(form, request);

@@ -281,5 +281,128 @@ TEST_F(UiForm, SavedThenClosedUnchangedReturnsCompleted)
     EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
 }
 
+// A relation manager whose first rewrites fail as if the record could not be stored.
+class FailingRelations : public RelationManager {
+public:
+    explicit FailingRelations(int failures) : failures_(failures)
+    {
+        Setup(fileManager(FileId::USER_DAT), false);
+    }
+    int UpdateWithRelations(bool fromForm) override
+    {
+        if (failures_ > 0) {
+            --failures_;
+            return LevelQuestion;
+        }
+        return RelationManager::UpdateWithRelations(fromForm);
+    }
+
+private:
+    int failures_;
+};
+
+// A failed save asks message 37: "Yes" retries, "No" closes without saving, "Cancel" keeps
+// the form open (a later OK saves).
+struct RetryCase {
+    const char* name;
+    const char* answer;
+    bool staysOpen;
+    int response;
+    const char* stored;
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UiFormRetry : public FormTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(UiFormRetry, FailedSaveAsksToRetry)
+{
+    const RetryCase& c = GetParam();
+    put({{1, QStringLiteral("Novák")}});
+    start(ChangeRecord, 1, {}, [] { return std::make_unique<FailingRelations>(1); });
+    const int w = windowNamed(Change);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), QStringLiteral("Chyba přiukládání"));
+    EXPECT_EQ(gui.answer(QString::fromUtf8(c.answer)), QString());
+    EXPECT_EQ(messageShown(), QString());
+    if (c.staysOpen) {
+        ASSERT_EQ(windowNamed(Change), w);
+        gui.press(w, QStringLiteral("OK"));
+    }
+    EXPECT_EQ(finish().response, c.response);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QString::fromUtf8(c.stored)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UiFormRetry,
+    ::testing::Values(RetryCase{"YesRetries", "&Ano", false, RequestCompleted, "Svoboda"},
+                      RetryCase{"NoClosesUnsaved", "&Ne", false, RequestCancelled, "Novák"},
+                      RetryCase{"CancelKeepsTheForm", "&Storno", true, RequestCompleted,
+                                "Svoboda"}),
+    caseName);
+
+TEST_F(UiForm, ChangeMeetingAnotherStationsChangeKeepsTheFormWithTheirVersion)
+{
+    put({{1, QStringLiteral("Novák")}});
+    start(ChangeRecord, 1);
+    const int w = windowNamed(Change);
+    ASSERT_NE(w, 0);
+    // Another station renames the user meanwhile.
+    FileManager& other = fileManager(FileId::USER_DAT);
+    ASSERT_EQ(other.Open(), LevelOk);
+    other.File().clearRecord();
+    ASSERT_EQ(field("KOD").setInt(1), dict::FieldStatus::Ok);
+    ASSERT_EQ(other.FetchByKey(0), LevelOk);
+    ASSERT_EQ(field("JMENO").setText(QStringLiteral("Jiný")), dict::FieldStatus::Ok);
+    ASSERT_EQ(other.Update(), LevelOk);
+    other.Close();
+
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), QStringLiteral("Záznam nebyl aktualizován"));
+    gui.answer(QStringLiteral("OK"));
+    ASSERT_EQ(windowNamed(Change), w);
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Jiný"));
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Jiný")}}));
+    gui.press(w, QStringLiteral("Storno"));
+    if (messageShown() == SaveQuestion)
+        gui.answer(QStringLiteral("&Ne"));
+    EXPECT_EQ(finish().response, RequestCancelled);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Jiný")}}));
+}
+
+TEST_F(UiForm, DittoFieldTakesTheValueOfTheLastSavedRecord)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.actions.Insert = 3; // stay for the next record
+        f.ditto(f.control("USR:FUNKCE"));
+        f.window(win::WindowKind::MdiChild, QStringLiteral("Uživatel"))
+            .tool(ui::DittoToolButton, QStringLiteral("Jako minule"), QStringLiteral("ditto.ico"));
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.type(w, QStringLiteral("Funkce:"), QStringLiteral("Skladník"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(windowNamed(Insert), w);
+    EXPECT_EQ(shown(w, QStringLiteral("Funkce:")), QString());
+    gui.type(w, QStringLiteral("Funkce:"), QStringLiteral("x"));
+    EXPECT_EQ(gui.press(w, QStringLiteral("Jako minule")), QString());
+    EXPECT_EQ(shown(w, QStringLiteral("Funkce:")), QStringLiteral("Skladník"));
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(windowNamed(Insert), w);
+    gui.press(w, QStringLiteral("Storno"));
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, RequestCompleted);
+    EXPECT_EQ(o.current, (User{2, QStringLiteral("Svoboda")}));
+    EXPECT_EQ(users().size(), 2u);
+}
+
 } // namespace
 } // namespace tvx::testing
