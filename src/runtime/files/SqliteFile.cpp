@@ -701,15 +701,29 @@ int SqliteFile::rename(const std::string& newName)
                     q(m_name) + QStringLiteral(": close the file before renaming it"));
     if (!fileExists(m_name))
         return fail(FileNotFound, q(m_name) + QStringLiteral(": the file does not exist"));
-    if (fileExists(m_name + "-journal"))
-        return fail(AccessDenied,
-                    q(m_name) + QStringLiteral(": an unfinished change must be recovered first"));
+    if (fileExists(newName))
+        return fail(AccessDenied, q(newName) + QStringLiteral(": a file of that name exists"));
+    // Nobody may have it open: their journal would no longer belong to the file's name.
+    FileLocks alone;
+    if (alone.open(m_name + ".lck", openmode::Exclusive) != 0)
+        return fail(AccessDenied, q(m_name) + QStringLiteral(": the file is in use"));
+    if (fileExists(m_name + "-journal")) {
+        // A change interrupted by a crash: reading the file once rolls it back.
+        sqlitedb::Db recover;
+        if (recover.open(m_name, false, BusyMs) == SQLITE_OK)
+            sqlitedb::queryInt(recover, "SELECT count(*) FROM sqlite_schema", 0);
+        recover.close();
+        if (fileExists(m_name + "-journal"))
+            return fail(AccessDenied,
+                        q(m_name) + QStringLiteral(": an interrupted change cannot be undone"));
+    }
     if (std::rename(m_name.c_str(), newName.c_str()) != 0) {
         const int e = errno;
         return e == ENOENT ? fail(PathNotFound, q(newName) + QStringLiteral(": no such directory"))
                            : fileerrors::setFileSystem(
                                  e, q(m_name) + QStringLiteral(": rename failed"), q(m_name));
     }
+    alone.close();
     std::remove((m_name + ".lck").c_str());
     m_name = newName;
     return ok();

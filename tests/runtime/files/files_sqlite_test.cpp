@@ -321,6 +321,32 @@ TEST_F(files_Sqlite, CreateReplacesTheFile)
     EXPECT_EQ(other->records(), 0);
 }
 
+TEST_F(files_Sqlite, RenameAndRemoveRefuseFilesInUseAndNeverOverwrite)
+{
+    auto f = fileWith({{1, "a"}});
+    auto g = make({}, "JINY.TPS");
+    ASSERT_EQ(g->create(), 0);
+    ASSERT_EQ(f->close(), 0);
+
+    auto user = make();
+    ASSERT_EQ(user->open(), 0);
+    EXPECT_EQ(f->rename(path("ARCHIV.TPS")), AccessDenied) << "open elsewhere";
+    EXPECT_EQ(f->removeFile(), AccessDenied);
+    ASSERT_EQ(user->close(), 0);
+
+    EXPECT_EQ(f->rename(path("JINY.TPS")), AccessDenied) << "would replace another file";
+    ASSERT_EQ(f->rename(path("ARCHIV.TPS")), 0);
+    EXPECT_EQ(f->name(), path("ARCHIV.TPS"));
+    EXPECT_EQ(make()->open(), FileNotFound);
+    ASSERT_EQ(f->open(), 0);
+    EXPECT_EQ(f->records(), 1);
+    EXPECT_EQ(f->removeFile(), FileAlreadyOpen);
+    ASSERT_EQ(f->close(), 0);
+    ASSERT_EQ(f->removeFile(), 0);
+    EXPECT_EQ(f->open(), FileNotFound);
+    EXPECT_EQ(g->open(), 0) << "the other file is untouched";
+}
+
 // Damages a freshly created file with one record in some way; the open must fail with `code`
 // and a text that names the file.
 struct DamageCase {
