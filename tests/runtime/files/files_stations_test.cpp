@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace tvx {
@@ -78,6 +79,41 @@ TEST_F(files_Stations, FourStationsNumberingAtOnceLoseNothing)
         tags.insert(getText(*f, Nazev));
     }
     EXPECT_EQ(tags.size(), 4u * perStation) << "every station's every record is there";
+}
+
+TEST_F(files_Stations, ThreadsWithTheirOwnInstancesNumberLikeStations)
+{
+    auto f = created();
+    constexpr int perThread = 100;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            auto mine = makeSqliteFile(adrDecl(path()));
+            if (mine->open() != 0) {
+                failures[t] = -1;
+                return;
+            }
+            for (int i = 0; i < perThread; ++i) {
+                int rc;
+                do {
+                    mine->set(KeyCislo);
+                    const int last = mine->previous() == 0 ? getLong(*mine, Cislo) : 0;
+                    mine->clearRecord();
+                    setLong(*mine, Cislo, last + 1);
+                    rc = mine->add();
+                } while (rc == DuplicateKey);
+                if (rc != 0)
+                    ++failures[t];
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+    EXPECT_EQ(f->records(), 4 * perThread);
+    f->clearRecord();
+    setLong(*f, Cislo, 4 * perThread);
+    EXPECT_EQ(f->get(KeyCislo), 0) << "numbers 1.." << 4 * perThread << " without gaps";
 }
 
 TEST_F(files_Stations, HoldIsSeenElsewhereAndDiesWithItsHolder)
