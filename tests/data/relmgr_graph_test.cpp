@@ -127,6 +127,34 @@ TEST_F(RelGraph, OnlyChangedLinkingFieldsReachTheDependants)
     EXPECT_TRUE(shown.empty());
 }
 
+// A renumbered receipt renumbers its items, and through them whatever hangs on the items'
+// number: the change travels down every level.
+TEST_F(RelGraph, CascadedChangeTravelsDownEveryLevel)
+{
+    RelationManager receipts, items, issues;
+    receipts.Setup(fm(FileId::SKL_IN), true);
+    items.Setup(fm(FileId::POL_IN), true);
+    issues.Setup(fm(FileId::POL_OUT), true);
+    receipts.AddRelation(items, RelCascade, RelRestrict, key(FileId::POL_IN, "KeyKod"));
+    receipts.AddLink(field(FileId::SKL_IN, "KOD"), field(FileId::POL_IN, "KOD"));
+    items.AddRelation(issues, RelCascade, RelRestrict, key(FileId::POL_OUT, "KeyKod"));
+    items.AddLink(field(FileId::POL_IN, "KOD"), field(FileId::POL_OUT, "KOD"));
+    put(FileId::SKL_IN, {{"KOD", "1"}});
+    put(FileId::POL_IN, {{"KOD", "1"}, {"SOUCASTKA", "7"}, {"MNOZSTVI", "1"}});
+    put(FileId::POL_IN, {{"KOD", "1"}, {"SOUCASTKA", "8"}, {"MNOZSTVI", "1"}});
+    put(FileId::POL_OUT, {{"KOD", "1"}, {"SOUCASTKA", "7"}, {"MNOZSTVI", "1"}});
+    put(FileId::POL_OUT, {{"KOD", "2"}, {"SOUCASTKA", "7"}, {"MNOZSTVI", "1"}});
+
+    fetch(FileId::SKL_IN, "KeyKod", "KOD", "1");
+    receipts.SaveLinkValues();
+    ASSERT_EQ(rec(FileId::SKL_IN)["KOD"].setInt(5), dict::FieldStatus::Ok);
+    EXPECT_EQ(receipts.UpdateWithRelations(true), LevelOk);
+    fm(FileId::SKL_IN).Close();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(column(FileId::POL_IN, "KOD"), (V{"5", "5"}));
+    EXPECT_EQ(column(FileId::POL_OUT, "KOD"), (V{"5", "2"}));
+}
+
 TEST_F(RelGraph, RestrictedChangeIsPutBack)
 {
     RelationManager fak, pol;
