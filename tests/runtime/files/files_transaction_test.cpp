@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace tvx {
 namespace {
@@ -132,6 +134,41 @@ TEST_F(files_Transaction, RefusalsLeaveNoTransactionBehind)
     EXPECT_EQ(t.commit(), FileNotOpen) << "nothing left to commit";
     EXPECT_EQ(files[0]->close(), 0);
     EXPECT_EQ(addOne(*sameThread, 7), 0);
+}
+
+TEST_F(files_Transaction, BeginWaitsForAnotherThreadsTransactionOnlyUntilTheTimeout)
+{
+    auto files = threeFiles();
+    std::promise<void> begun;
+    std::promise<void> finish;
+    std::thread other([&] {
+        // No early return here: the main thread waits for `begun`.
+        auto mine = makeSqliteFile(adrDecl(files[0]->name()));
+        EXPECT_EQ(mine->open(), 0);
+        Transaction t;
+        EXPECT_EQ(t.add(mine.get()), 0);
+        EXPECT_EQ(t.begin(1), 0);
+        EXPECT_EQ(addOne(*mine, 1), 0);
+        begun.set_value();
+        finish.get_future().wait();
+        EXPECT_EQ(t.commit(), 0);
+    });
+    begun.get_future().wait();
+    {
+        Transaction t;
+        ASSERT_EQ(t.add(files[0].get()), 0);
+        ASSERT_EQ(t.add(files[1].get()), 0);
+        EXPECT_EQ(t.begin(1), FileAlreadyLocked);
+        EXPECT_FALSE(Transaction::activeOnThisThread());
+        EXPECT_EQ(addOne(*files[1], 1), 0) << "a refused begin holds nothing";
+    }
+    finish.set_value();
+    other.join();
+    Transaction t;
+    ASSERT_EQ(t.add(files[0].get()), 0);
+    ASSERT_EQ(t.begin(1), 0);
+    EXPECT_EQ(addOne(*files[0], 1), DuplicateKey) << "the other thread's record is there";
+    ASSERT_EQ(t.commit(), 0);
 }
 
 TEST_F(files_Transaction, DestroyingAnActiveTransactionRollsItBack)
