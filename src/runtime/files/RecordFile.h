@@ -97,11 +97,13 @@ public:
     // Creates the file empty, replacing any file of that name. The instance must be closed
     // (52 otherwise); 5 when another open uses the file; the new file is not left open.
     virtual int create() = 0;
-    // Rebuilds every key from the records (repairs 46). Needs an exclusive open or a closed
-    // instance (then it opens exclusively itself and closes again); 63 when others have the
-    // file open.
+    // Rebuilds every key from the records (repairs 46, and takes a changed key declaration).
+    // Needs this instance open for writing with other writers denied (34 or exclusive), or
+    // closed (then it opens the file exclusively itself and closes it again); 63 otherwise or
+    // when others have the file open. 40 when the records duplicate a unique key (the file is
+    // left as it was). The read sequence starts afresh.
     virtual int build() = 0;
-    // Rewrites the file without free space. Same access rules as build().
+    // Rewrites the file without free space; positions stay. Same access rules as build().
     virtual int pack() = 0;
     // Makes every change durable on disk now.
     virtual int flush() = 0;
@@ -109,9 +111,11 @@ public:
     // "QUICKSCAN=on"). Unknown options are accepted and ignored; returns 0. Options are kept
     // by the instance and apply to its later opens/builds.
     virtual int send(std::string_view option) = 0;
-    // Renames the closed file (and whatever the driver keeps beside it) to `newName`.
+    // Renames the closed file (and whatever the driver keeps beside it) to `newName`. 5 when
+    // another open uses the file or `newName` exists (nothing is replaced).
     virtual int rename(const std::string& newName) = 0;
-    // Deletes the closed file (and whatever the driver keeps beside it).
+    // Deletes the closed file (and whatever the driver keeps beside it). 5 when another open
+    // uses it.
     virtual int removeFile() = 0;
 
     // ---- Reading ------------------------------------------------------------------------
