@@ -482,7 +482,8 @@ bool FileManager::NextNumber(const KeyEntry& key, bool report, int& level)
 
 int FileManager::DropNumberedRecord(RecordDeleter* relations)
 {
-    if (EnsureUsable(2) != LevelOk || !HasAutoInc || !AutoIncDone)
+    // Nothing numbered means nothing to drop, even on a file this procedure never used.
+    if (!HasAutoInc || !AutoIncDone || EnsureUsable(2) != LevelOk)
         return LevelOk;
     // Other reads of the file may have moved off the record numbering added: go back to it.
     if (NumberedPosition_ != 0 && File_->position() != NumberedPosition_) {
