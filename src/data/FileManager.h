@@ -125,10 +125,10 @@ public:
 
     // ---- Reading -------------------------------------------------------------------------
 
-    // Reads the record whose key `key` (declaration index) equals the key fields of the
-    // buffer. LevelOk; LevelStop when the file cannot be used; LevelReported when there is no
-    // such record or the read failed. FetchByKey also clears the buffer on failure. Neither
-    // shows anything (beyond what EnsureUsable shows).
+    // Reads the record whose key `key` (0-based index into Decl().keys, not into Keys()) equals
+    // the key fields of the buffer. LevelOk; LevelStop when the file cannot be used; LevelReported
+    // when there is no such record or the read failed. FetchByKey also clears the buffer on
+    // failure. Neither shows anything (beyond what EnsureUsable shows).
     virtual int FetchByKey(int key);
     virtual int FetchByKeyQuiet(int key);
 
@@ -145,7 +145,10 @@ public:
 
     // Clears the buffer (unless `keepBuffer`), puts in the defaults (PrimeFieldDefaults) and,
     // when a key is numbered automatically, numbers the record with AssignNumber (which adds
-    // it to the file at once). Returns LevelOk or AssignNumber's level.
+    // it to the file at once). A file opened on the thread is taken into use (EnsureUsable(2))
+    // before the buffer is touched, so a caller's record is saved first. Returns LevelOk, the
+    // level of a failed EnsureUsable, or AssignNumber's level. Needs no open when nothing is
+    // numbered.
     virtual int PrimeNewRecord(bool keepBuffer = false);
     // Per-file defaults of a new record; the base does nothing.
     virtual void PrimeFieldDefaults() {}
@@ -161,9 +164,11 @@ public:
     virtual int AssignNumber();
     virtual int AssignNumberQuiet();
 
-    // Abandons a new record that numbering already added: deletes it (through `relations`
-    // without asking when given, else through Delete(false)) and clears AutoIncDone on success.
-    // LevelOk when there is nothing to drop; otherwise the delete's level.
+    // Abandons a new record that numbering already added: makes it current again (other reads
+    // may have moved off it), deletes it (through `relations` without asking when given, else
+    // through Delete(false)) and clears AutoIncDone on success. LevelOk when there is nothing
+    // to drop (also when the record is already gone); otherwise the delete's level (a failed
+    // plain delete has message 13 noted for the caller to show with ReportLast).
     virtual int DropNumberedRecord(RecordDeleter* relations = nullptr);
 
     // ---- Writing -------------------------------------------------------------------------
