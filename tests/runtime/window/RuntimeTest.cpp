@@ -44,7 +44,7 @@ struct Card {
     std::vector<int> events;
 };
 
-enum { Code = 1, Name, Relation, Active, Ok, Cancel };
+enum { Code = 1, Name, Relation, Active, Ok, Cancel, Reset };
 
 void cardForm(Card& card)
 {
@@ -58,10 +58,15 @@ void cardForm(Card& card)
     d.check(Active, QStringLiteral("Aktivní")).use(card.active);
     d.button(Ok, QStringLiteral("OK")).isDefault();
     d.button(Cancel, QStringLiteral("Storno"));
+    d.button(Reset, QStringLiteral("Vynuluj"));
     Window w(d);
     w.open();
     while (w.next()) {
         card.events.push_back(w.event());
+        if (w.event() == EvAccepted && w.field() == Reset) {
+            card.code = 0; // the procedure changes a variable and shows it
+            w.display();
+        }
         if (w.event() == EvAccepted && w.field() == Ok)
             w.acceptAll();
         else if (w.event() == EvAccepted && w.field() == Cancel) {
@@ -125,9 +130,12 @@ TEST_F(window_Form, OkWithAnEmptyRequiredFieldIsRejectedAndStoresNothing)
     EXPECT_NE(gui.findWindow(QStringLiteral("Karta")), 0) << "the form stays open";
 
     // Enter presses the default button; after a fix the form completes.
+    act(gui.press(w, QStringLiteral("Vynuluj")));
+    EXPECT_EQ(gui.value(w, QStringLiteral("Kód:")), QStringLiteral("   0"));
     act(gui.type(w, QStringLiteral("Název:"), QStringLiteral("X")));
     act(gui.key(w, QStringLiteral("Enter")));
     EXPECT_EQ(card.response, 1);
+    EXPECT_EQ(card.code, 0);
 }
 
 TEST_F(window_Form, CloseClosesUnlessTheProcedureCycles)
