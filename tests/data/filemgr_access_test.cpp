@@ -168,6 +168,38 @@ TEST_F(FileManagerTest, SequentialReadsStopAtTheEndsWithoutAMessage)
     s.fm->Close();
 }
 
+TEST_F(FileManagerTest, HardReadErrorIsShownOrGivesStopQuietly)
+{
+    struct Case {
+        const char* name;
+        bool report;
+        int level;
+        std::size_t messages;
+    };
+    fill(1);
+    for (const Case& c :
+         {Case{"reporting", true, LevelReported, 1}, Case{"quiet", false, LevelStop, 0}}) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        Station s(numberedDecl());
+        s.fm->LazyOpen = false;
+        ASSERT_EQ(s.fm->Open(), LevelOk);
+        s.file->close(); // closed behind the manager's back: the read fails (37)
+
+        EXPECT_EQ(c.report ? s.fm->ReadNext() : s.fm->ReadNextQuiet(), c.level);
+
+        EXPECT_EQ(s.fm->LastError, filemsg::ReadError);
+        EXPECT_FALSE(s.fm->AtEOF);
+        ASSERT_EQ(shown.size(), c.messages);
+        if (c.report) {
+            EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba při čtení souboru"));
+            EXPECT_EQ(shown[0].text, QStringLiteral("Vznikla chyba při čtení záznamu ze souboru: "
+                                                    "NUM_DAT.|Otevřené okono bude zavřeno."));
+        }
+        s.fm->Close();
+    }
+}
+
 // ---- Insert, update, delete ------------------------------------------------------------------
 
 TEST_F(FileManagerTest, InsertDuplicatingANameReportsThatKey)
