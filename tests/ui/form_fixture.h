@@ -160,9 +160,22 @@ protected:
         return d.empty() ? QString() : d.front().caption;
     }
 
-    // Waits for the form's thread to end and returns what it left.
+    // Waits for the form's thread to end and returns what it left. A form still open here is
+    // a failure; it is then closed (declining every question) so that the test can end.
     Outcome finish()
     {
+        gui.waitIdle();
+        for (int round = 0; round < 5 && !(gui.windows().empty() && gui.dialogs().empty());
+             ++round) {
+            ADD_FAILURE() << "the form should have ended";
+            for (const win::DialogRequest& d : gui.dialogs())
+                gui.answer(d.buttonLabels.contains(QStringLiteral("&Ne"))
+                               ? QStringLiteral("&Ne")
+                               : d.buttonLabels.value(0));
+            for (int w : gui.windows())
+                gui.close(w);
+            gui.waitIdle();
+        }
         rt->waitAllEnded();
         return outcome;
     }

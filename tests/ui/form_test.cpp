@@ -404,5 +404,68 @@ TEST_F(UiForm, DittoFieldTakesTheValueOfTheLastSavedRecord)
     EXPECT_EQ(users().size(), 2u);
 }
 
+// What closing a changed form does by CancelAction: 1 saves without asking; 2 asks whether
+// to abandon the changes (message 10), "No" keeps the form.
+TEST_F(UiForm, CancelActionDecidesWhatClosingAChangedFormDoes)
+{
+    const struct {
+        const char* name;
+        int cancelAction;
+        const char* answer; // to message 10, nullptr when nothing may be asked
+        int response;
+        const char* stored;
+    } cases[] = {
+        {"save silently", 1, nullptr, RequestCompleted, "Svoboda"},
+        {"abandon confirmed", 2, "&Ano", RequestCancelled, "Novák"},
+    };
+    for (const auto& c : cases) {
+        put({{1, QStringLiteral("Novák")}});
+        start(ChangeRecord, 1, [&](UpdateUSER& f) { f.actions.Cancel = c.cancelAction; });
+        const int w = windowNamed(Change);
+        ASSERT_NE(w, 0) << c.name;
+        gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+        gui.close(w);
+        if (c.answer) {
+            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy !")) << c.name;
+            gui.answer(QStringLiteral("&Ne"));
+            ASSERT_EQ(windowNamed(Change), w) << c.name << ": No keeps the form";
+            gui.close(w);
+            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy !")) << c.name;
+            gui.answer(QString::fromUtf8(c.answer));
+        }
+        EXPECT_EQ(finish().response, c.response) << c.name;
+        EXPECT_EQ(users(), (std::vector<User>{{1, QString::fromUtf8(c.stored)}})) << c.name;
+        // The next case starts on an empty file.
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        ASSERT_EQ(fm.Open(), LevelOk);
+        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+        fm.File().setRecordOrder();
+        while (fm.File().next() == 0)
+            ASSERT_EQ(fm.File().deleteRecord(), 0);
+        fm.Close();
+    }
+}
+
+// Without the required-field message the accept-all pass still refuses an empty required
+// field; a refused Save must leave the form in its insert, so that OK then saves and closes.
+TEST_F(UiForm, RefusedSaveLeavesOkSavingAndClosing)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.saveButton(QStringLiteral("&Uložit"));
+        f.requiredMessage(QString(), QString());
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.press(w, QStringLiteral("&Uložit"));
+    ASSERT_EQ(windowNamed(Insert), w);
+    EXPECT_EQ(messageShown(), QString());
+    EXPECT_EQ(users(), (std::vector<User>{{1, QString()}})) << "nothing saved yet";
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+    EXPECT_TRUE(gui.windows().empty());
+}
+
 } // namespace
 } // namespace tvx::testing
