@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -392,9 +393,10 @@ void QtWindow::apply(const ControlUpdate& u)
     case Prop::Text:
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(u.text);
-        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(u.text);
-        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            t->document()->setModified(false);
+        } else if (auto* s = qobject_cast<QSpinBox*>(w))
             s->setValue(u.text.trimmed().toInt());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(isOn(u.text));
@@ -504,6 +506,15 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
         ev->ignore();
         post(EvCloseWindow, 0);
         return true;
+    }
+    // A multi-line text is taken when the user leaves it.
+    if (ev->type() == QEvent::FocusOut) {
+        if (auto* t = qobject_cast<QPlainTextEdit*>(obj); t && t->document()->isModified()) {
+            t->document()->setModified(false);
+            if (const auto f = byWidget_.find(obj); f != byWidget_.end())
+                post(EvInput, f->second->id, t->toPlainText());
+        }
+        return false;
     }
     if (ev->type() != QEvent::KeyPress)
         return false;

@@ -1,6 +1,7 @@
 // The Qt back end under the offscreen platform: real widgets driven by procedure threads.
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
 #include "runtime/window/Dialogs.h"
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,4 +219,77 @@ TEST_F(qt_Placement, SavedPositionsComeBackOnScreenUnlessNegxy)
         }
     }
     setNegxyAllowed(false);
+}
+
+TEST(qt_Keys, QtKeysMapToTheProceduresKeyCodes)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* name;
+    } cases[] = {
+        {Qt::Key_Insert, Qt::NoModifier, "Insert"},
+        {Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter"},
+        {Qt::Key_Enter, Qt::ShiftModifier, "Shift+Enter"},
+        {Qt::Key_F, Qt::ControlModifier, "Ctrl+F"},
+        {Qt::Key_F3, Qt::NoModifier, "F3"},
+        {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QtWindow::keyCode(c.key, c.mods), keyFromName(QString::fromUtf8(c.name)));
+    }
+    EXPECT_EQ(QtWindow::keyCode(Qt::Key_Launch0, Qt::NoModifier), int(KeyNone));
+}
+
+using qt_Input = QtTest;
+
+TEST_F(qt_Input, KeysListMovesAndTextReachTheProcedureAsEvents)
+{
+    QtBackend gui;
+    Runtime rt(gui);
+    std::atomic<int> handle{0};
+    std::vector<Event> seen;
+    QString note;
+    enum { Note = 4 };
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));
+        d.list(List, {{QStringLiteral("Název")}}).alert(KeyInsert);
+        d.textBox(Note, QStringLiteral("Poznámka")).use(note);
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        w.setRows(List, {{{QStringLiteral("Alfa")}}, {{QStringLiteral("Beta")}}}, 1);
+        while (w.next())
+            seen.push_back({w.event(), 0, w.field(), w.keyCode(), w.value()});
+    });
+    settle(rt);
+    auto* list = qobject_cast<QTreeWidget*>(gui.control(handle, List));
+    auto* text = qobject_cast<QPlainTextEdit*>(gui.control(handle, Note));
+    ASSERT_TRUE(list && text);
+    gui.widget(handle)->activateWindow();
+
+    QTest::keyClick(list, Qt::Key_Insert);
+    settle(rt);
+    EXPECT_EQ(seen.back().code, EvAlertKey);
+    EXPECT_EQ(seen.back().key, KeyInsert);
+
+    QTest::keyClick(list, Qt::Key_Down); // inside the page: the highlight moves
+    settle(rt);
+    EXPECT_EQ(seen.back().code, EvNewSelection);
+    EXPECT_EQ(seen.back().value, QStringLiteral("2"));
+    QTest::keyClick(list, Qt::Key_Down); // past the page's end: the procedure scrolls
+    QTest::keyClick(list, Qt::Key_PageUp);
+    settle(rt);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2].code, EvScrollDown);
+    EXPECT_EQ(seen.back().code, EvPageUp);
+
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("prvni radek"));
+    list->setFocus(); // leaving the text takes it
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(text, &out);
+    settle(rt);
+    EXPECT_EQ(note, QStringLiteral("prvni radek"));
 }
