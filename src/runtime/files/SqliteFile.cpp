@@ -67,8 +67,12 @@ SqliteFile::SqliteFile(FileDecl decl) : m_decl(std::move(decl)), m_name(m_decl.d
 
 SqliteFile::~SqliteFile()
 {
-    if (m_txnDb != nullptr)
+    if (m_txnDb != nullptr) {
+        // The transaction goes on without this instance; its changes stay in it.
+        if (m_leaveTransaction)
+            m_leaveTransaction();
         detachTransaction();
+    }
     closeFile();
 }
 
@@ -1477,8 +1481,10 @@ int SqliteFile::hold()
 
 // ---- Transactions --------------------------------------------------------------------------
 
-void SqliteFile::attachTransaction(sqlitedb::Db* txnDb, const std::string& sch)
+void SqliteFile::attachTransaction(sqlitedb::Db* txnDb, const std::string& sch,
+                                   std::function<void()> gone)
 {
+    m_leaveTransaction = std::move(gone);
     dropBatch();
     m_db.resetAll();
     m_txnDb = txnDb;
@@ -1490,6 +1496,7 @@ void SqliteFile::detachTransaction()
     dropBatch();
     m_readSql.clear();
     m_txnDb = nullptr;
+    m_leaveTransaction = nullptr;
     m_schema = "main";
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/files/WriterGate.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -73,7 +74,8 @@ public:
 
     // ---- Transactions: statements go to `db` under schema `schema` until detached. ----
     const std::string& diskPath() const { return m_path; }
-    void attachTransaction(sqlitedb::Db* db, const std::string& schema);
+    // `gone` is called if the instance is destroyed before the transaction ends.
+    void attachTransaction(sqlitedb::Db* db, const std::string& schema, std::function<void()> gone);
     void detachTransaction();
     bool inTransaction() const { return m_txnDb != nullptr; }
     // The file's writer turn, taken for the whole transaction (once per distinct file).
@@ -153,6 +155,7 @@ private:
     std::vector<char> m_buf;
     sqlitedb::Db m_db;
     sqlitedb::Db* m_txnDb = nullptr;
+    std::function<void()> m_leaveTransaction;
     std::string m_schema = "main";
     FileLocks m_locks;
     WriterGate m_gate;

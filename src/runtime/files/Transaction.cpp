@@ -49,6 +49,15 @@ struct Transaction::Impl {
         return fileerrors::setFileSystem(os != 0 ? os : rc, msg);
     }
 
+    // Drops a file destroyed while the transaction is active.
+    void forget(SqliteFile* f)
+    {
+        files.erase(std::remove(files.begin(), files.end(), static_cast<RecordFile*>(f)),
+                    files.end());
+        sqlite.erase(std::remove(sqlite.begin(), sqlite.end(), f), sqlite.end());
+        gates.erase(std::remove(gates.begin(), gates.end(), &f->gate()), gates.end());
+    }
+
     void end()
     {
         for (SqliteFile* f : sqlite)
@@ -175,7 +184,8 @@ int Transaction::begin(int timeoutSeconds)
     }
     d->db.setBusyTimeout(std::max(busyMs, 10000)); // commit waits for readers to finish
     for (SqliteFile* f : d->sqlite)
-        f->attachTransaction(&d->db, schemaOf[f->diskPath()]);
+        f->attachTransaction(&d->db, schemaOf[f->diskPath()],
+                             [impl = d.get(), f] { impl->forget(f); });
     d->active = true;
     t_active = this;
     fileerrors::clear();

@@ -185,6 +185,21 @@ TEST_F(files_Transaction, DestroyingAnActiveTransactionRollsItBack)
     EXPECT_FALSE(Transaction::activeOnThisThread());
     EXPECT_EQ(files[0]->records(), 0);
     EXPECT_EQ(files[1]->records(), 0);
+
+    // A file destroyed before its transaction ends leaves the transaction working.
+    Transaction t;
+    ASSERT_EQ(t.add(files[0].get()), 0);
+    ASSERT_EQ(t.add(files[1].get()), 0);
+    ASSERT_EQ(t.begin(1), 0);
+    ASSERT_EQ(addOne(*files[0], 1), 0);
+    ASSERT_EQ(addOne(*files[1], 1), 0);
+    const std::string gone = files[1]->name();
+    files[1].reset();
+    EXPECT_EQ(t.files().size(), 1u);
+    ASSERT_EQ(t.rollback(), 0);
+    auto again = makeSqliteFile(adrDecl(gone));
+    ASSERT_EQ(again->open(), 0);
+    EXPECT_EQ(again->records(), 0) << "its change was rolled back with the rest";
 }
 
 // A station adds one record to each of three files in a transaction and dies at step k of the
