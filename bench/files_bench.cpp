@@ -68,14 +68,11 @@ void fill(RecordFile& f, int i)
     Decimal::fromScaled(i % 100000, 2).pack(reinterpret_cast<std::uint8_t*>(r + 54), 6, 2);
 }
 
-// A created file with `count` records, added in one transaction.
-std::unique_ptr<RecordFile> makeFile(const char* name, int count)
+// Adds records 1..count to the open file `f` in one transaction.
+void addRecords(RecordFile* f, int count)
 {
-    auto f = makeSqliteFile(benchDecl(pathOf(name)));
-    if (f->create() != 0 || f->open() != 0)
-        std::abort();
     Transaction t;
-    t.add(f.get());
+    t.add(f);
     t.begin(10);
     for (int i = 1; i <= count; ++i) {
         fill(*f, i);
@@ -83,6 +80,15 @@ std::unique_ptr<RecordFile> makeFile(const char* name, int count)
             std::abort();
     }
     t.commit();
+}
+
+// A created file with `count` records.
+std::unique_ptr<RecordFile> makeFile(const char* name, int count)
+{
+    auto f = makeSqliteFile(benchDecl(pathOf(name)));
+    if (f->create() != 0 || f->open() != 0)
+        std::abort();
+    addRecords(f.get(), count);
     return f;
 }
 
@@ -111,8 +117,10 @@ constexpr int Big = 1000000;
 void BM_Add100k_Driver(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto f = makeFile("add.tps", Small);
-        benchmark::DoNotOptimize(f->records());
+        state.PauseTiming();
+        auto f = makeFile("add.tps", 0);
+        state.ResumeTiming();
+        addRecords(f.get(), Small);
     }
     state.SetItemsProcessed(state.iterations() * Small);
 }
