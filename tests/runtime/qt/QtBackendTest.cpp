@@ -71,9 +71,9 @@ using qt_Frame = QtTest;
 TEST_F(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
 {
     QtBackend gui;
+    int answer = -1, count = 0; // outlive the runtime, which ends the procedures
     Runtime rt(gui);
     std::atomic<int> listWindow{0}, stockWindow{0};
-    int answer = -1, count = 0;
 
     rt.start(QStringLiteral("Programove_okno"), [] {
         WindowDesc d(WindowKind::Frame,
@@ -247,10 +247,10 @@ using qt_Input = QtTest;
 TEST_F(qt_Input, KeysListMovesAndTextReachTheProcedureAsEvents)
 {
     QtBackend gui;
+    std::vector<Event> seen; // outlives the runtime, which ends the procedure
+    QString note;
     Runtime rt(gui);
     std::atomic<int> handle{0};
-    std::vector<Event> seen;
-    QString note;
     enum { Note = 4 };
     rt.start(QStringLiteral("ADRESY"), [&] {
         WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));

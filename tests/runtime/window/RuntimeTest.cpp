@@ -212,6 +212,7 @@ TEST_F(window_Threads, AMessageBoxBlocksOnlyItsOwnThread)
     act(gui.press(a, QStringLiteral("Smaž"))); // A takes input again
     act(gui.answer(QStringLiteral("Ne")));
     EXPECT_EQ(answer, BtnNo);
+    rt.reset(); // end the procedures while the variables they use still exist
 }
 
 // A called procedure runs on the caller's thread; its window is above the caller's, which
@@ -293,6 +294,7 @@ TEST_F(window_Threads, ASecondStartOfASingleCopyBringsTheFirstForward)
 
     act(gui.close(first));
     EXPECT_EQ(running.owner(), 0) << "released when the running copy ends";
+    rt.reset();
 }
 
 TEST_F(window_Threads, EndingTheRuntimeEndsThreadsWaitingInDialogs)
