@@ -69,6 +69,10 @@ int WindowManager::Kill()
         c->Kill();
     }
     Buttons_.clear();
+    if (Toolbar) {
+        Toolbar->Kill();
+        Toolbar = nullptr;
+    }
     for (UpdateFile& f : Files_)
         f.File->RestoreBufferCopy(f.Copy, false);
     if (Primary)
@@ -214,6 +218,9 @@ int WindowManager::PrimeUpdate()
         Response = RequestCompleted;
         PrimeFields();
         if (Response == RequestCancelled) {
+            // The form refuses this insert: the record numbering reserved for it goes too,
+            // or an empty record would stay in the file.
+            fm.DropNumberedRecord(Primary);
             result = TakeEndLoop;
         } else {
             Response = RequestCancelled;
@@ -336,6 +343,9 @@ int WindowManager::TakeWindowEvent()
 int WindowManager::TakeAccepted()
 {
     const int control = Field();
+    if (Toolbar)
+        if (const int r = Toolbar->TakeAccepted(*this, control); r != TakeGoOn)
+            return r;
     if (control == DittoToolButton)
         RestoreField(Window_->focused());
     for (const Button& b : Buttons_)
@@ -365,8 +375,11 @@ int WindowManager::TakeAccepted()
 int WindowManager::TakeNewSelection()
 {
     if (const win::ControlDesc* d = Window_->desc().find(Field());
-        d && d->type == win::ControlType::Sheet)
+        d && d->type == win::ControlType::Sheet) {
         Reset(false);
+        if (AutoToolbar && Toolbar)
+            Toolbar->Retarget(*this);
+    }
     return TakeGoOn;
 }
 
@@ -564,6 +577,8 @@ int WindowManager::SaveOnChange()
     if (w == WriteResult::Written) {
         Response = RequestCompleted;
         RecordSaved = true;
+    } else if (Toolbar && !(FormVCR && FormVCR->RequestPending())) {
+        Response = RequestCompleted;
     }
     if (OriginalRequest == ChangeRecord) {
         if (BatchProcessing && FormVCR) {

@@ -74,6 +74,20 @@ public:
     virtual void ClearRequest() = 0;
 };
 
+// The frame's toolbar as one window sees it: it sees every accepted control before the
+// procedure does and follows the list that is shown.
+class ToolbarHandler {
+public:
+    virtual ~ToolbarHandler() = default;
+    // An accepted control of the window, before the procedure takes it; a take result (any
+    // but TakeGoOn ends the take with it).
+    virtual int TakeAccepted(WindowManager&, int /*control*/) { return TakeGoOn; }
+    // Another tab was chosen: point the toolbar at the list now shown.
+    virtual void Retarget(WindowManager&) {}
+    // Tear-down with the window.
+    virtual void Kill() {}
+};
+
 class WindowManager {
 public:
     WindowManager();
@@ -124,8 +138,9 @@ public:
     virtual void PrimeFields() {}
     // Prepares the primary record for the request (call from Init once Primary is set and its
     // files are open). Returns 0 to show the form, TakeEndLoop when the procedure ends at once:
-    // an insert refused by PrimeFields, or any delete request (the record is deleted here, the
-    // window never shown; Response is RequestCompleted only when it was deleted).
+    // an insert refused by PrimeFields (the record numbered for it is dropped), or any delete
+    // request (the record is deleted here, the window never shown; Response is
+    // RequestCompleted only when it was deleted).
     virtual int PrimeUpdate();
 
     // ---- Events ------------------------------------------------------------------------------
@@ -167,6 +182,7 @@ public:
     // A ditto control: its bound value is remembered at every save and restored by HistoryKey.
     void AddHistoryField(int control);
     void SetFormNavigation(FormNavigation* navigation) { FormVCR = navigation; }
+    void SetToolbar(ToolbarHandler* toolbar) { Toolbar = toolbar; }
 
     // Opens the procedure's window from `desc` (SetAlerts first). The window belongs to the
     // manager and closes at the latest in Kill.
@@ -204,6 +220,7 @@ public:
     int Response = NoResponse;
     int Saved = 0; // buffer copy of the primary record as loaded into the form
     FormNavigation* FormVCR = nullptr;
+    ToolbarHandler* Toolbar = nullptr;
 
 protected:
     // The current event's code and control.

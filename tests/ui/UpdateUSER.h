@@ -5,6 +5,8 @@
 #include "data/definitions/Relations.h"
 #include "ui/UpdateForm.h"
 
+#include <functional>
+
 namespace tvx::testing {
 
 class UpdateUSER : public ui::UpdateForm {
@@ -35,6 +37,16 @@ public:
         rights.check(QStringLiteral("Nastavení a údržba"), "USR:ACS_CONFIG");
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
+    }
+
+    // The defaults of a new user, when a test gives them.
+    std::function<void(UpdateUSER&)> primeFields;
+
+protected:
+    void PrimeFields() override
+    {
+        if (primeFields)
+            primeFields(*this);
     }
 };
 

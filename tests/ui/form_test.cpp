@@ -467,5 +467,30 @@ TEST_F(UiForm, RefusedSaveLeavesOkSavingAndClosing)
     EXPECT_TRUE(gui.windows().empty());
 }
 
+// PrimeFields sets the defaults of every new record, and may refuse the insert: the form is
+// then never shown and the record numbered for it is dropped.
+TEST_F(UiForm, PrimeFieldsDefaultsOrRefusesTheInsert)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.primeFields = [](UpdateUSER& u) {
+            ASSERT_EQ(u.field("FUNKCE").setText(QStringLiteral("Obchodník")),
+                      dict::FieldStatus::Ok);
+        };
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(shown(w, QStringLiteral("Funkce:")), QStringLiteral("Obchodník"));
+    gui.press(w, QStringLiteral("Storno"));
+    EXPECT_EQ(messageShown(), QString()) << "the defaults are no change of the user's";
+    EXPECT_EQ(finish().response, RequestCancelled);
+
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.primeFields = [](UpdateUSER& u) { u.Response = RequestCancelled; };
+    });
+    EXPECT_EQ(finish().response, RequestCancelled);
+    EXPECT_TRUE(gui.windows().empty());
+    EXPECT_TRUE(users().empty());
+}
+
 } // namespace
 } // namespace tvx::testing

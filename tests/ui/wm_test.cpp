@@ -38,15 +38,24 @@ public:
     }
 };
 
+// A toolbar that takes the first press of any control for itself.
+class GreedyToolbar : public ToolbarHandler {
+public:
+    int seen = 0;
+    int TakeAccepted(WindowManager&, int) override { return ++seen == 1 ? TakeConsumed : TakeGoOn; }
+};
+
 class UiWindowManager : public ::testing::Test {
 protected:
     // Runs the dialog on a procedure thread with `request`; returns its response.
-    int run(int request, const std::function<void(int window)>& act, int initResult = 0)
+    int run(int request, const std::function<void(int window)>& act, int initResult = 0,
+            ToolbarHandler* toolbar = nullptr)
     {
         int response = 0;
         rt->start(QStringLiteral("Volba"), [&] {
             Dialog d;
             d.initResult = initResult;
+            d.SetToolbar(toolbar);
             response = RunWithRequest(d, request);
             seen = d.seenRequest;
             leftOver = GlobalRequest();
@@ -103,6 +112,22 @@ TEST_F(UiWindowManager, RefusedInitEndsAtOnceAsCancelled)
 {
     EXPECT_EQ(run(ChangeRecord, {}, 1), RequestCancelled);
     EXPECT_TRUE(gui.windows().empty());
+}
+
+TEST_F(UiWindowManager, TheToolbarSeesAcceptedControlsFirst)
+{
+    GreedyToolbar toolbar;
+    const int response = run(
+        SelectRecord,
+        [&](int w) {
+            gui.press(w, QStringLiteral("Hotovo"));
+            gui.waitIdle();
+            EXPECT_EQ(gui.findWindow(QStringLiteral("Volba")), w) << "the toolbar took it";
+            gui.press(w, QStringLiteral("Hotovo"));
+        },
+        0, &toolbar);
+    EXPECT_EQ(response, RequestCompleted);
+    EXPECT_EQ(toolbar.seen, 2);
 }
 
 } // namespace
