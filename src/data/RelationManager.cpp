@@ -54,6 +54,15 @@ private:
     Transaction* m_previous;
 };
 
+// True when `fm`'s file takes part in `t`.
+bool inTransaction(const Transaction* t, const FileManager& fm)
+{
+    if (t == nullptr)
+        return false;
+    const auto& files = t->files();
+    return std::find(files.begin(), files.end(), &fm.File()) != files.end();
+}
+
 bool acting(int mode)
 {
     return mode >= RelClear && mode <= RelCascade;
@@ -305,17 +314,22 @@ int RelationManager::PrepareTransaction(Transaction& t, Purpose purpose,
             }
         }
     }
-    // Only the files a change can reach take part: a transaction holds a limited number of
-    // files, and a file that is not written need not be locked.
+    // Only the files a change can reach, or a refusal must look at, take part: a transaction
+    // holds a limited number of files.
     for (Relation& r : Relations_) {
         int level = LevelOk;
-        if (purpose == Purpose::Update &&
-            (r.UpdateMode == RelCascade || r.UpdateMode == RelClear) && linksAny(r, changed)) {
-            const std::vector<int> his = hisFields(r);
-            level = r.File->PrepareTransaction(t, Purpose::Update, &his);
-        } else if (purpose == Purpose::Delete && r.DeleteMode == RelCascade) {
+        const int mode = purpose == Purpose::Update   ? r.UpdateMode
+                         : purpose == Purpose::Delete ? r.DeleteMode
+                                                      : RelNone;
+        if (mode == RelNone || (purpose == Purpose::Update && !linksAny(r, changed)))
+            continue;
+        if (mode == RelRestrict) {
+            level = r.File->PrepareTransaction(t, Purpose::Check, nullptr);
+        } else if (purpose == Purpose::Delete && mode == RelCascade) {
             level = r.File->PrepareTransaction(t, Purpose::Delete, nullptr);
-        } else if (purpose == Purpose::Delete && r.DeleteMode == RelClear) {
+        } else {
+            // A cascaded change, or the linking fields cleared by either: the related records
+            // are rewritten with new values in the fields they link by.
             const std::vector<int> his = hisFields(r);
             level = r.File->PrepareTransaction(t, Purpose::Update, &his);
         }
@@ -426,9 +440,9 @@ int RelationManager::UpdateWithRelations(bool fromForm)
             for (Relation& back : Relations_)
                 if (back.Fields)
                     back.Fields->SetMineFromSaved();
-            // Without a transaction the record was stored with the new values: store it again
-            // with the linking fields put back, so that it keeps matching its dependants.
-            if (!t)
+            // Outside a transaction the record stays stored with the new values: store it
+            // again with the linking fields put back, so that it keeps matching its dependants.
+            if (!inTransaction(t.get(), TransactionFile()))
                 Me_->UpdateQuiet();
             CloseRelated();
             return level;

@@ -177,7 +177,10 @@ public:
     static void SetBusyCursorHook(std::function<void(bool)> hook);
 
 private:
-    enum class Purpose { Update, Delete };
+    // Update and Delete: the file is written; Check: its records are only read (a restrict
+    // relation looks for dependants inside the transaction, so that none can appear between
+    // the check and the change).
+    enum class Purpose { Update, Delete, Check };
 
     // The visit stamp: true when this pass already visited the manager; stamps it otherwise.
     bool Visited(bool nested);
@@ -185,7 +188,8 @@ private:
     // Marks this file, and the files the change reaches, for `t`: for a delete the files of
     // every relation that acts on delete; for an update the files of the relations that act on
     // a change and link one of the fields in `changed` (field indices of this file; nullptr:
-    // any field may change). LevelOk or LevelReported (message 24 shown).
+    // any field may change); for a check this file alone. LevelOk or LevelReported (message 24
+    // shown).
     int PrepareTransaction(Transaction& t, Purpose purpose, const std::vector<int>* changed);
     // Prepares and starts the transaction for this operation when UseLogout; leaves `active`
     // empty when none is used. LevelOk or LevelReported.

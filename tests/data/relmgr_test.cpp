@@ -211,6 +211,23 @@ TEST_F(RelMgr, RenumberingAnInvoiceRenumbersItsItems)
     EXPECT_EQ(column(FileId::POL_DAT, "KOD"), (V{"10", "2", "10"}));
 }
 
+// One session: a delete that only looks at the items, then a renumbering that rewrites them.
+// The items read during the first transaction must not disturb the second.
+TEST_F(RelMgr, DeleteThenRenumberInOneSession)
+{
+    invoiceWithItems();
+    put(FileId::FAK_DAT, {{"CISLO", "3"}});
+    fetch(FileId::FAK_DAT, "KeyCislo", "CISLO", "3");
+    EXPECT_EQ(rm(FileId::FAK_DAT).DeleteWithRelations(false), LevelOk);
+    fm(FileId::FAK_DAT).Close();
+    EXPECT_EQ(changeRecord(
+                  FileId::FAK_DAT, "KeyCislo", "CISLO", "1",
+                  [](dict::Record r) { ASSERT_EQ(r["CISLO"].setInt(10), dict::FieldStatus::Ok); }),
+              LevelOk);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(column(FileId::POL_DAT, "KOD"), (V{"10", "2", "10"}));
+}
+
 // A renumbering that a dependant cannot take (an item number holds at most 99999) fails as a
 // whole: the invoice keeps its number on disk and in the buffer, no item is half renumbered.
 TEST_F(RelMgr, FailedCascadePutsEverythingBack)
