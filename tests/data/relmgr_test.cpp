@@ -3,6 +3,7 @@
 // dependants; opening and closing a cycle of relations once per pass.
 
 #include "relmgr_fixture.h"
+#include "runtime/files/Transaction.h"
 
 #include <algorithm>
 
@@ -95,6 +96,25 @@ TEST_F(RelMgr, RetryAnsweredYesTriesTheDeleteAgain)
     EXPECT_EQ(deleteRecord(FileId::FAK_DAT, "KeyCislo", "CISLO", "1"), LevelReported);
     EXPECT_EQ(captions(),
               (V{DeleteRefusedCaption, RetryCaption, DeleteRefusedCaption, RetryCaption}));
+}
+
+// A transaction that cannot be started stops the delete before anything is touched.
+TEST_F(RelMgr, DeleteWithoutItsTransactionDeletesNothing)
+{
+    put(FileId::FAK_DAT, {{"CISLO", "3"}});
+    ASSERT_EQ(fm(FileId::MJ_DAT).Open(), LevelOk);
+    ASSERT_EQ(fm(FileId::MJ_DAT).EnsureUsable(2), LevelOk);
+    Transaction outer; // one transaction per thread: the relation manager's cannot begin
+    ASSERT_EQ(outer.add(&fm(FileId::MJ_DAT).File()), 0);
+    fetch(FileId::FAK_DAT, "KeyCislo", "CISLO", "3");
+    ASSERT_EQ(outer.begin(2), 0);
+    EXPECT_EQ(rm(FileId::FAK_DAT).DeleteWithRelations(false), LevelReported);
+    outer.rollback();
+    fm(FileId::FAK_DAT).Close();
+    fm(FileId::MJ_DAT).Close();
+    EXPECT_EQ(captions(), (V{QStringLiteral("Transaction cancelled"), RetryCaption}));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("attempting to frame the transaction on")));
+    EXPECT_EQ(column(FileId::FAK_DAT, "CISLO"), (V{"3"}));
 }
 
 // A warehouse takes its stock cards with it, and each card its receipt and issue items.
