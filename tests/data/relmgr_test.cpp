@@ -248,6 +248,19 @@ TEST_F(RelMgr, DeleteThenRenumberInOneSession)
     EXPECT_EQ(column(FileId::POL_DAT, "KOD"), (V{"10", "2", "10"}));
 }
 
+// A change the field checks refuse is shown by the check and leaves the stored record alone.
+TEST_F(RelMgr, RefusedFieldLeavesTheRecord)
+{
+    put(FileId::POL_DAT, {{"KOD", "1"}, {"SLEVA", "10"}});
+    EXPECT_EQ(changeRecord(
+                  FileId::POL_DAT, "KeyKod", "KOD", "1",
+                  [](dict::Record r) { ASSERT_EQ(r["SLEVA"].setInt(101), dict::FieldStatus::Ok); }),
+              LevelQuestion);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Zadané číslo musí být v rozsahu 0 .. 100."));
+    EXPECT_EQ(column(FileId::POL_DAT, "SLEVA"), (V{"10"}));
+}
+
 // A renumbering that a dependant cannot take (an item number holds at most 99999) fails as a
 // whole: the invoice keeps its number on disk and in the buffer, no item is half renumbered.
 TEST_F(RelMgr, FailedCascadePutsEverythingBack)
