@@ -418,6 +418,7 @@ int RelationManager::UpdateWithRelations(bool fromForm)
     }
     const ActiveTransaction guard(t.get());
 
+    Me_->LastError = 0; // what follows judges this rewrite's own message only
     level = Me_->UpdateQuiet();
     if (level != LevelOk) {
         RollBack();
