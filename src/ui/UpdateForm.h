@@ -17,7 +17,8 @@
 //
 // Fields are bound to the primary record's buffer: the window shows the record's values and
 // an accepted input is stored into the record at once (through the field's picture).
-// The declaration happens in the constructor; Run() does the rest.
+// The declaration happens in the constructor; Run() does the rest. Construct the form on the
+// thread that runs it: it uses that thread's file, relation and error managers.
 
 #include "dict/Record.h"
 #include "ui/ReqFldClass.h"

@@ -15,7 +15,8 @@
 //
 // Results of the take operations: TakeGoOn (0) lets the event take its normal course,
 // TakeConsumed (5) stops it (a close event then leaves the window open), TakeEndLoop (3) ends
-// the event loop at once. Every member must be called on the procedure's own thread.
+// the event loop at once. Construct the manager on the procedure's own thread (it takes that
+// thread's error manager) and call every member there.
 
 #include "data/ErrorManager.h"
 #include "data/RelationManager.h"

@@ -492,5 +492,29 @@ TEST_F(UiForm, PrimeFieldsDefaultsOrRefusesTheInsert)
     EXPECT_TRUE(users().empty());
 }
 
+// With DisableCancelButton, "Storno" is usable only while the form holds unsaved changes.
+TEST_F(UiForm, CancelButtonFollowsUnsavedChanges)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.saveButton(QStringLiteral("&Uložit"));
+        f.DisableCancelButton = true;
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    const auto stornoEnabled = [&] {
+        gui.waitIdle();
+        const auto win = gui.window(w);
+        return win && win->controls.at(gui.findControl(w, QStringLiteral("Storno"))).enabled;
+    };
+    EXPECT_TRUE(stornoEnabled());
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("&Uložit"));
+    EXPECT_FALSE(stornoEnabled()) << "nothing left to cancel after the save";
+    gui.type(w, QStringLiteral("Funkce:"), QStringLiteral("Skladník"));
+    EXPECT_TRUE(stornoEnabled());
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+}
+
 } // namespace
 } // namespace tvx::testing
