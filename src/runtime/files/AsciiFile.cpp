@@ -4,91 +4,25 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tvx {
 
 namespace {
 
 constexpr std::int64_t kCacheSize = 64 * 1024;
-constexpr std::int64_t kToEnd = -1; // prevTo_: previous() reads the last line of the file
-
-QString qname(const std::string& s)
-{
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// The error code for a failed open(2) of `path`.
-int openErrorCode(int err, const std::string& path)
-{
-    switch (err) {
-    case ENOENT: {
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        std::error_code ec;
-        return parent.empty() || std::filesystem::is_directory(parent, ec) ? FileNotFound
-                                                                           : PathNotFound;
-    }
-    case ENOTDIR:
-        return PathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return AccessDenied;
-    default:
-        return FileSystemError;
-    }
-}
-
-int openFlags(int accessMode)
-{
-    switch (accessMode & 0x0F) {
-    case 0:
-        return O_RDONLY;
-    case 1:
-        return O_WRONLY | O_APPEND;
-    default:
-        return O_RDWR | O_APPEND;
-    }
-}
-
-bool validMode(int accessMode)
-{
-    return accessMode >= 0 && accessMode <= 0xFF && (accessMode & 0x0F) <= 2 &&
-           (accessMode >> 4) <= 4;
-}
 
 } // namespace
 
 AsciiFile::AsciiFile(FileDecl decl)
-    : decl_(std::move(decl)), name_(decl_.diskName),
-      buffer_(static_cast<std::size_t>(std::max(decl_.recordSize, 1)), ' ')
+    : FlatFile(std::move(decl), "ASCII", "line", ' ', /*appendWrites=*/true)
 {
-}
-
-AsciiFile::~AsciiFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 FileDecl AsciiFile::lineDeclaration(const std::string& label, const std::string& diskName,
                                     int width)
 {
-    FileDecl d;
-    d.label = label;
-    d.diskName = diskName;
-    d.recordSize = width;
-    d.fields.push_back(FieldDecl{"LINE", FieldType::String, 0, width, 0});
-    return d;
+    return singleFieldDeclaration(label, diskName, "LINE", width);
 }
 
 bool AsciiFile::singleCString() const
@@ -102,148 +36,18 @@ void AsciiFile::clearRecord()
     std::fill(buffer_.begin(), buffer_.end(), singleCString() ? '\0' : ' ');
 }
 
-int AsciiFile::unsupported(const char* operation)
+void AsciiFile::opened()
 {
-    return fileerrors::set(
-        InvalidFileDeclaration,
-        QStringLiteral("The ASCII driver does not support %1").arg(QLatin1StringView(operation)),
-        qname(name_));
-}
-
-int AsciiFile::osFailure(int err)
-{
-    return fileerrors::setFileSystem(err, QString::fromLocal8Bit(std::strerror(err)), qname(name_));
-}
-
-int AsciiFile::checkOpen()
-{
-    if (fd_ < 0)
-        return fileerrors::set(FileNotOpen, {}, qname(name_));
-    return 0;
-}
-
-// ---- Open, create and maintenance --------------------------------------------------------
-
-int AsciiFile::open(int accessMode)
-{
-    if (fd_ >= 0)
-        return fileerrors::set(FileAlreadyOpen, {}, qname(name_));
-    if (!validMode(accessMode))
-        return fileerrors::set(AccessDenied, QStringLiteral("Invalid access mode"), qname(name_));
-    const int fd = ::open(name_.c_str(), openFlags(accessMode) | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        const int code = openErrorCode(err, name_);
-        if (code == FileSystemError)
-            return osFailure(err);
-        return fileerrors::set(code, QString::fromLocal8Bit(std::strerror(err)), qname(name_));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fileerrors::set(AccessDenied, QStringLiteral("Is a directory"), qname(name_));
-    }
-    fd_ = fd;
-    mode_ = accessMode;
-    current_ = -1;
-    sequence_ = false;
-    eof_ = false;
     truncated_ = false;
     cache_.clear();
-    fileerrors::clear();
-    return 0;
 }
 
-int AsciiFile::close()
+void AsciiFile::closed()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
     cache_.clear();
-    fileerrors::clear();
-    return 0;
-}
-
-int AsciiFile::create()
-{
-    if (fd_ >= 0)
-        return fileerrors::set(FileAlreadyOpen, {}, qname(name_));
-    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        const int code = openErrorCode(err, name_);
-        // A missing folder when creating is a missing path, never a missing file.
-        const int c = code == FileNotFound ? PathNotFound : code;
-        if (c == FileSystemError)
-            return osFailure(err);
-        return fileerrors::set(c, QString::fromLocal8Bit(std::strerror(err)), qname(name_));
-    }
-    ::close(fd);
-    fileerrors::clear();
-    return 0;
-}
-
-int AsciiFile::build()
-{
-    return unsupported("building keys");
-}
-
-int AsciiFile::pack()
-{
-    return unsupported("pack");
-}
-
-int AsciiFile::flush()
-{
-    if (const int rc = checkOpen())
-        return rc;
-    if ((mode_ & 0x0F) != 0 && ::fsync(fd_) != 0)
-        return osFailure(errno);
-    fileerrors::clear();
-    return 0;
-}
-
-int AsciiFile::send(std::string_view)
-{
-    fileerrors::clear();
-    return 0;
-}
-
-int AsciiFile::rename(const std::string& newName)
-{
-    if (fd_ >= 0)
-        return fileerrors::set(FileAlreadyOpen, {}, qname(name_));
-    if (::rename(name_.c_str(), newName.c_str()) != 0) {
-        const int err = errno;
-        const int code = openErrorCode(err, name_);
-        return code == FileSystemError ? osFailure(err) : fileerrors::set(code, {}, qname(name_));
-    }
-    fileerrors::clear();
-    return 0;
-}
-
-int AsciiFile::removeFile()
-{
-    if (fd_ >= 0)
-        return fileerrors::set(FileAlreadyOpen, {}, qname(name_));
-    if (::unlink(name_.c_str()) != 0) {
-        const int err = errno;
-        const int code = openErrorCode(err, name_);
-        return code == FileSystemError ? osFailure(err) : fileerrors::set(code, {}, qname(name_));
-    }
-    fileerrors::clear();
-    return 0;
 }
 
 // ---- Reading -----------------------------------------------------------------------------
-
-std::int64_t AsciiFile::fileSize()
-{
-    struct stat st;
-    if (::fstat(fd_, &st) != 0)
-        return -1;
-    return st.st_size;
-}
 
 std::int64_t AsciiFile::readAt(std::int64_t offset, char* out, std::int64_t n)
 {
@@ -255,10 +59,7 @@ std::int64_t AsciiFile::readAt(std::int64_t offset, char* out, std::int64_t n)
             // Refill so that `at` lies in the cache; reading backwards wants it near the end.
             const std::int64_t start = std::max<std::int64_t>(0, at - kCacheSize / 2);
             cache_.resize(kCacheSize);
-            ssize_t got;
-            do {
-                got = ::pread(fd_, cache_.data(), kCacheSize, start);
-            } while (got < 0 && errno == EINTR);
+            const std::int64_t got = readFully(start, cache_.data(), kCacheSize);
             if (got < 0) {
                 cache_.clear();
                 return -1;
@@ -352,11 +153,6 @@ int AsciiFile::takeLine(const Line& line)
     return 0;
 }
 
-int AsciiFile::get(int)
-{
-    return unsupported("keys");
-}
-
 int AsciiFile::getPosition(std::int64_t position)
 {
     if (const int rc = checkOpen())
@@ -368,26 +164,11 @@ int AsciiFile::getPosition(std::int64_t position)
     char before = '\n';
     if (start < 0 || start >= size || (start > 0 && readAt(start - 1, &before, 1) != 1) ||
         before != '\n')
-        return fileerrors::set(RecordNotFound, {}, qname(name_));
+        return fail(RecordNotFound);
     Line line;
     if (!lineFrom(start, line))
         return osFailure(errno);
     return takeLine(line);
-}
-
-int AsciiFile::set(int)
-{
-    return unsupported("keys");
-}
-
-int AsciiFile::setFromRecord(int)
-{
-    return unsupported("keys");
-}
-
-int AsciiFile::setAt(int, std::int64_t)
-{
-    return unsupported("keys");
 }
 
 int AsciiFile::setRecordOrder(std::int64_t position)
@@ -418,19 +199,8 @@ int AsciiFile::setRecordOrder(std::int64_t position)
     return 0;
 }
 
-int AsciiFile::next()
+int AsciiFile::readNext(std::int64_t)
 {
-    if (const int rc = checkOpen())
-        return rc;
-    if (!sequence_)
-        setRecordOrder(0);
-    const std::int64_t size = fileSize();
-    if (size < 0)
-        return osFailure(errno);
-    if (nextFrom_ >= size) {
-        eof_ = true;
-        return fileerrors::set(RecordNotAvailable, {}, qname(name_));
-    }
     Line line;
     if (!lineFrom(nextFrom_, line))
         return osFailure(errno);
@@ -449,10 +219,8 @@ int AsciiFile::previous()
         if (end < 0)
             return osFailure(errno);
     }
-    if (end <= 0) {
-        eof_ = true;
-        return fileerrors::set(RecordNotAvailable, {}, qname(name_));
-    }
+    if (end <= 0)
+        return endOfSequence();
     Line line;
     if (!lineBefore(end, line))
         return osFailure(errno);
@@ -484,49 +252,12 @@ std::int64_t AsciiFile::records()
     return count + (last != '\n' ? 1 : 0);
 }
 
-FileState AsciiFile::saveState() const
-{
-    FileState s;
-    s.key = -1;
-    s.position = position();
-    s.atEnd = eof_;
-    s.hasSequence = sequence_;
-    s.buffer = buffer_;
-    s.driverState =
-        std::to_string(nextFrom_) + ' ' + std::to_string(prevTo_) + ' ' + (truncated_ ? '1' : '0');
-    return s;
-}
-
-int AsciiFile::restoreState(const FileState& state)
-{
-    if (state.buffer.size() == buffer_.size())
-        buffer_ = state.buffer;
-    current_ = state.position - 1;
-    eof_ = state.atEnd;
-    sequence_ = state.hasSequence;
-    long long nextFrom = 0;
-    long long prevTo = 0;
-    int cut = 0;
-    if (std::sscanf(state.driverState.c_str(), "%lld %lld %d", &nextFrom, &prevTo, &cut) == 3) {
-        nextFrom_ = nextFrom;
-        prevTo_ = prevTo;
-        truncated_ = cut != 0;
-    } else {
-        nextFrom_ = 0;
-        prevTo_ = kToEnd;
-    }
-    fileerrors::clear();
-    return 0;
-}
-
 // ---- Writing -----------------------------------------------------------------------------
 
 int AsciiFile::add()
 {
-    if (const int rc = checkOpen())
+    if (const int rc = checkWritable())
         return rc;
-    if ((mode_ & 0x0F) == 0)
-        return fileerrors::set(AccessDenied, QStringLiteral("Opened read only"), qname(name_));
 
     std::size_t length = buffer_.size();
     if (singleCString()) {
@@ -541,16 +272,8 @@ int AsciiFile::add()
 
     // O_APPEND places the whole line at the current end in one write.
     const std::int64_t before = fileSize();
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return osFailure(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (const int rc = writeFully(line.data(), line.size(), /*offset=*/-1))
+        return rc;
     cache_.clear();
     const std::int64_t after = fileSize();
     // The line just written is the current record (another open may have appended in between,
@@ -560,26 +283,6 @@ int AsciiFile::add()
                    : before;
     fileerrors::clear();
     return 0;
-}
-
-int AsciiFile::append()
-{
-    return add();
-}
-
-int AsciiFile::put()
-{
-    return unsupported("rewriting a line");
-}
-
-int AsciiFile::deleteRecord()
-{
-    return unsupported("deleting a line");
-}
-
-int AsciiFile::hold()
-{
-    return unsupported("holding a line");
 }
 
 } // namespace tvx
