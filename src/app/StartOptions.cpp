@@ -2,11 +2,37 @@
 
 namespace tvx::app {
 
+namespace {
+
+// Reads an option with a value, "--name VALUE" or "--name=VALUE", at arguments[i]. Returns
+// false when arguments[i] is not this option; otherwise stores the value (advancing i past a
+// separate one), or sets `error` when the value is missing.
+bool takeValue(const QStringList& arguments, qsizetype& i, QLatin1String name, QString& value,
+               QString& error)
+{
+    const QString& a = arguments.at(i);
+    if (a == name) {
+        if (i + 1 < arguments.size() && !arguments.at(i + 1).isEmpty())
+            value = arguments.at(++i);
+        else
+            error = name + QStringLiteral(" needs a value");
+        return true;
+    }
+    if (a.size() > name.size() && a.startsWith(name) && a.at(name.size()) == u'=') {
+        value = a.mid(name.size() + 1);
+        if (value.isEmpty())
+            error = name + QStringLiteral(" needs a value");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 StartOptions parseCommandLine(const QStringList& arguments)
 {
     StartOptions opt;
-    const QString dataPrefix = QStringLiteral("--data=");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    for (qsizetype i = 1; i < arguments.size() && opt.error.isEmpty(); ++i) {
         const QString& a = arguments.at(i);
         if (a.compare(QLatin1String("/ForceRun"), Qt::CaseInsensitive) == 0 ||
             a == QLatin1String("--force-run")) {
@@ -16,18 +42,11 @@ StartOptions parseCommandLine(const QStringList& arguments)
             opt.negxy = true;
         } else if (a == QLatin1String("--wait-stdin")) {
             opt.waitStdin = true;
-        } else if (a == QLatin1String("--data")) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
-                opt.error = QStringLiteral("--data needs a directory");
-                break;
-            }
-            opt.dataDir = arguments.at(++i);
-        } else if (a.startsWith(dataPrefix)) {
-            opt.dataDir = a.mid(dataPrefix.size());
-            if (opt.dataDir.isEmpty()) {
-                opt.error = QStringLiteral("--data needs a directory");
-                break;
-            }
+        } else if (takeValue(arguments, i, QLatin1String("--data"), opt.dataDir, opt.error) ||
+                   takeValue(arguments, i, QLatin1String("--script"), opt.scriptFile, opt.error) ||
+                   takeValue(arguments, i, QLatin1String("--screenshot"), opt.screenshotFile,
+                             opt.error)) {
+            // taken with its value
         }
     }
     return opt;

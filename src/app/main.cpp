@@ -1,26 +1,51 @@
 // tarvenix: the program. Its working directory is the data directory.
 
+#include "app/Shell.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    const tvx::app::StartOptions options =
-        tvx::app::parseCommandLine(QCoreApplication::arguments());
+    using namespace tvx::app;
+
+    // The options decide which application object the program needs, so they are read first.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    StartOptions options = parseCommandLine(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "tarvenix: %s\nusage: tarvenix [--data DIR] [/ForceRun] [/NEGXY]\n",
+        std::fprintf(stderr,
+                     "tarvenix: %s\nusage: tarvenix [--data DIR] [/ForceRun] [/NEGXY] "
+                     "[--script FILE] [--screenshot FILE.png]\n",
                      qPrintable(options.error));
         return 2;
     }
+    // Files named on the command line are meant from where the program was started.
+    for (QString* file : {&options.scriptFile, &options.screenshotFile})
+        if (!file->isEmpty())
+            *file = QFileInfo(*file).absoluteFilePath();
+
+    const FrontEnd fe = frontEnd(options, displayAvailable());
+    std::unique_ptr<QCoreApplication> application;
+    if (fe == FrontEnd::Windows) {
+        application = std::make_unique<QApplication>(argc, argv);
+        // Only the main frame ends the program, never the last message box closing.
+        QApplication::setQuitOnLastWindowClosed(false);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
     if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
         std::fprintf(stderr, "tarvenix: cannot use the data directory %s\n",
                      qPrintable(options.dataDir));
         return 2;
     }
-    return tvx::app::runStartup(options, tvx::app::defaultHooks(options));
+    return runStartup(options, shellHooks(options, fe));
 }

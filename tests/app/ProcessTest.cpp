@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,12 +34,19 @@ protected:
 
     QString data(const char* name) { return tmp.filePath(QString::fromLatin1(name)); }
 
+    // Windows of a copy go to the offscreen platform, or with `display` false nowhere.
+    bool display = true;
+
     std::unique_ptr<QProcess> launch(const QString& dataDir, QStringList args)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("cfg")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.filePath(QStringLiteral("run")));
+        for (const char* var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(var));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
         args << QStringLiteral("--data") << dataDir;
         p->start(QStringLiteral(TARVENIX_EXE), args);
@@ -70,13 +78,30 @@ protected:
         int exitCode;
         QByteArray out, err;
     };
-    // Runs a copy to its end.
-    Outcome runToEnd(const QString& dataDir, QStringList args = {})
+    // Runs a copy to its end: with the stand-in frame, which ends at once, unless the
+    // arguments choose another.
+    Outcome runToEnd(const QString& dataDir, QStringList args = {QStringLiteral("--wait-stdin")})
     {
         auto p = launch(dataDir, args);
         p->closeWriteChannel();
         EXPECT_TRUE(p->waitForFinished(kWaitMs));
         return {p->exitCode(), p->readAllStandardOutput(), p->readAllStandardError()};
+    }
+
+    // A script file in the temporary directory.
+    QString script(const char* name, const char* text)
+    {
+        const QString path = tmp.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    QString preserved(const char* key)
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        return s.value(QStringLiteral("Preserved/") + QString::fromLatin1(key)).toString();
     }
 
     QByteArray settingsBytes()
@@ -112,6 +137,107 @@ TEST_F(ProcessTest, SecondCopyInTheSameDirectoryIsRefusedWithoutWritingSettings)
     EXPECT_EQ(s.value(QStringLiteral("GLO:Nahled_pred_tiskem")).toString(), QStringLiteral("1"));
     EXPECT_EQ(s.value(QStringLiteral("GLO:Pocet_spusteni_programu")).toString(),
               QStringLiteral("11"));
+}
+
+TEST_F(ProcessTest, SecondCopyUnderAScriptIsRefusedOnStandardError)
+{
+    const QString s = script("s.txt", "wait window \"TARVENIX\"\n");
+    auto first = startRunning(data("dataA"));
+    const QByteArray before = settingsBytes();
+
+    const Outcome second = runToEnd(data("dataA"), {QStringLiteral("--script"), s});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("Stop: Program je již spuštěn !")) << second.err.toStdString();
+    EXPECT_FALSE(second.err.contains("script")) << "the frame ran: " << second.err.toStdString();
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(finish(*first), 0);
+}
+
+TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        int exitCode;
+        const char* err; // expected in standard error
+    };
+    const Case cases[] = {
+        {"menu, key and exit",
+         "# the placeholder functions say so, under the item's name\n"
+         "wait window \"TARVENIX\"\n"
+         "menu \"&Funkce\" \"F5  Fakturace\"\n"
+         "expect message \"Fakturace\" \"není k dispozici\"\n"
+         "answer \"OK\"\n"
+         "key \"F9\"\n"
+         "expect message \"Sklad\" \"zatím\"\n"
+         "answer \"OK\"\n"
+         "menu \"&Konec / Odhlášení\" \"&Konec programu\"\n",
+         0, "s.txt: ok"},
+        {"left open: the program still ends in order",
+         "wait window \"TARVENIX\"\nexpect window \"TARVENIX\"\n", 0, "s.txt: ok"},
+        {"wrong expectation",
+         "wait window \"TARVENIX\"\n"
+         "menu \"&Sklad\" \"Příjem na sklad\"\n"
+         "expect message \"Výdej ze skladu\" \"není\"\n"
+         "answer \"OK\"\n",
+         3, "s.txt:3: expect message"},
+        {"no such menu item", "wait window \"TARVENIX\"\nmenu \"&Funkce\" \"F3  Nic\"\n", 3,
+         "s.txt:2: menu"},
+    };
+    int starts = 10;
+    for (const Case& c : cases) {
+        const Outcome o =
+            runToEnd(data("dataA"), {QStringLiteral("--script"), script("s.txt", c.script)});
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.err)) << c.what << "\n" << o.err.toStdString();
+        if (c.exitCode == 0) { // an orderly end saves the globals, this start counted
+            EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu").toInt(), ++starts) << c.what;
+        }
+    }
+
+    // A script that cannot be read fails before its first line.
+    const Outcome missing = runToEnd(
+        data("dataA"), {QStringLiteral("--script"), tmp.filePath(QStringLiteral("none.txt"))});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_TRUE(missing.err.contains("none.txt:0:")) << missing.err.toStdString();
+}
+
+TEST_F(ProcessTest, RealFrameShowsItsMenuAndEndsInOrder)
+{
+    // The picture stays in the build directory for a look at the frame.
+    const QString shot = QStringLiteral(TARVENIX_SCREENSHOT);
+    QFile::remove(shot);
+    const Outcome o = runToEnd(data("dataA"), {QStringLiteral("--screenshot"), shot});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    EXPECT_GE(image.width(), 400);
+    // The menu bar is drawn: its top rows are not one flat colour.
+    bool drawn = false;
+    for (int x = 0; x < image.width() && !drawn; ++x)
+        for (int y = 0; y < 16 && !drawn; ++y)
+            drawn = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+
+    EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu"), QStringLiteral("11"));
+    QSettings s(settingsFile, QSettings::IniFormat);
+    EXPECT_FALSE(s.value(QStringLiteral("Programove_okno/Width")).toString().isEmpty())
+        << "the frame's placement is kept";
+}
+
+TEST_F(ProcessTest, WithoutADisplayTheFrameDoesNotRunAndNothingIsSaved)
+{
+    display = false;
+    const Outcome o = runToEnd(data("dataA"), {});
+    EXPECT_EQ(o.exitCode, 4) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("no display")) << o.err.toStdString();
+    EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu"), QStringLiteral("10"));
+
+    // A script needs none.
+    const Outcome scripted = runToEnd(
+        data("dataA"), {QStringLiteral("--script"), script("s.txt", "wait window \"TARVENIX\"\n")});
+    EXPECT_EQ(scripted.exitCode, 0) << scripted.err.toStdString();
 }
 
 TEST_F(ProcessTest, ForcedCopyRunsBesideAnotherAndBlocksNoOne)

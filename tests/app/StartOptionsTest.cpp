@@ -75,6 +75,44 @@ TEST(CommandLine, SwitchesCountAnywhere)
     }
 }
 
+TEST(CommandLine, ScriptAndScreenshotTakeAValue)
+{
+    struct Case {
+        QStringList args;
+        QString script, screenshot;
+        bool error;
+    };
+    const QString p = QStringLiteral("tarvenix");
+    const Case cases[] = {
+        {{p, QStringLiteral("--script"), QStringLiteral("a.txt")},
+         QStringLiteral("a.txt"),
+         {},
+         false},
+        {{p, QStringLiteral("--screenshot=o.png"), QStringLiteral("--script=b c.txt")},
+         QStringLiteral("b c.txt"),
+         QStringLiteral("o.png"),
+         false},
+        // A value that looks like a switch is still the value, and the switch is not set.
+        {{p, QStringLiteral("--script"), QStringLiteral("--wait-stdin")},
+         QStringLiteral("--wait-stdin"),
+         {},
+         false},
+        {{p, QStringLiteral("--script")}, {}, {}, true},
+        {{p, QStringLiteral("--script=")}, {}, {}, true},
+        {{p, QStringLiteral("--screenshot"), QString()}, {}, {}, true},
+        // Another option that merely starts the same is not taken for it.
+        {{p, QStringLiteral("--scripts"), QStringLiteral("x")}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const auto o = parseCommandLine(c.args);
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(o.scriptFile, c.script) << what;
+        EXPECT_EQ(o.screenshotFile, c.screenshot) << what;
+        EXPECT_FALSE(o.waitStdin) << what;
+        EXPECT_EQ(!o.error.isEmpty(), c.error) << what;
+    }
+}
+
 TEST(RuntimeVersion, OnlyMajorSixRuns)
 {
     struct Case {

@@ -1,0 +1,137 @@
+#include "app/Shell.h"
+
+#include "app/MainFrame.h"
+#include "runtime/headless/ScriptRunner.h"
+#include "runtime/qt/QtBackend.h"
+#include "runtime/qt/QtWindow.h"
+#include "runtime/settings/IniMgr.h"
+#include "runtime/window/Runtime.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <cstdio>
+
+namespace tvx::app {
+
+using tvx::win::Runtime;
+
+namespace {
+
+QString iconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QStringLiteral("inform.ico");
+    case MessageIcon::Stop:
+        return QStringLiteral("STOP.ICO");
+    case MessageIcon::Warning:
+        return QStringLiteral("WARNING2.ICO");
+    case MessageIcon::Question:
+        return QStringLiteral("QUESTION.ICO");
+    }
+    return {};
+}
+
+// The help pages are built into a folder "help" beside the program.
+void configure(Runtime& rt)
+{
+    rt.setHelpDirectory(QCoreApplication::applicationDirPath() + QStringLiteral("/help"));
+}
+
+std::optional<int> runScript(const StartOptions& options)
+{
+    const int rc = tvx::win::runScriptedProgram(
+        options.scriptFile, QString::fromUtf16(MainFrameName), Programove_okno, configure);
+    return rc == 0 ? std::nullopt : std::optional<int>(ExitScriptFailed);
+}
+
+// The real frame. With --screenshot, once the frame stands and waits for the user, its
+// picture is saved and the frame is asked to close as if the user had closed it.
+std::optional<int> runWindows(const StartOptions& options)
+{
+    std::optional<int> result;
+    tvx::win::QtBackend gui(&IniMgr::instance());
+    Runtime rt(gui);
+    configure(rt);
+    QObject::connect(&gui, &tvx::win::QtBackend::frameClosed, qApp, &QCoreApplication::quit);
+    const int frameThread = rt.start(QString::fromUtf16(MainFrameName), Programove_okno);
+
+    QTimer poll;
+    int idleTicks = 0;
+    if (!options.screenshotFile.isEmpty()) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!rt.isIdle() || rt.topWindow(frameThread) == 0) {
+                idleTicks = 0;
+                return;
+            }
+            // The frame's calls to the back end queued before it went idle are shown by the
+            // next turn of the event loop; one more tick makes sure they have been.
+            if (++idleTicks < 2)
+                return;
+            poll.stop();
+            if (!gui.screenshot().save(options.screenshotFile, "PNG")) {
+                std::fprintf(stderr, "tarvenix: the picture could not be saved to %s\n",
+                             qPrintable(options.screenshotFile));
+                result = ExitScreenshotFailed;
+            }
+            rt.postToThread(frameThread, tvx::win::EvCloseWindow);
+        });
+        poll.start(50);
+    }
+    QApplication::exec();
+    return result;
+}
+
+} // namespace
+
+FrontEnd frontEnd(const StartOptions& options, bool displayReachable)
+{
+    if (!options.scriptFile.isEmpty())
+        return FrontEnd::Script;
+    if (options.waitStdin)
+        return FrontEnd::StandIn;
+    return displayReachable ? FrontEnd::Windows : FrontEnd::NoDisplay;
+}
+
+bool displayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(var))
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+StartupHooks shellHooks(const StartOptions& options, FrontEnd fe)
+{
+    StartupHooks h = defaultHooks(options);
+    switch (fe) {
+    case FrontEnd::StandIn:
+        break;
+    case FrontEnd::Script:
+        h.runMainFrame = [options] { return runScript(options); };
+        break;
+    case FrontEnd::NoDisplay:
+        h.runMainFrame = []() -> std::optional<int> {
+            std::fputs("tarvenix: no display to show the program's windows on\n", stderr);
+            return ExitNoDisplay;
+        };
+        break;
+    case FrontEnd::Windows:
+        h.message = [](const QString& caption, const QString& text, MessageIcon icon) {
+            tvx::win::QtBackend::messageNow(text, caption, iconName(icon));
+        };
+        h.setProgramIcon = [](const QString& name) {
+            QApplication::setWindowIcon(tvx::win::QtWindow::icon(name));
+        };
+        h.runMainFrame = [options] { return runWindows(options); };
+        break;
+    }
+    return h;
+}
+
+} // namespace tvx::app
