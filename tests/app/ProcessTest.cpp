@@ -48,6 +48,7 @@ protected:
         if (display)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
+        p->setWorkingDirectory(tmp.path()); // files named relative to it are found
         args << QStringLiteral("--data") << dataDir;
         p->start(QStringLiteral(TARVENIX_EXE), args);
         EXPECT_TRUE(p->waitForStarted(kWaitMs));
@@ -186,8 +187,10 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
     };
     int starts = 10;
     for (const Case& c : cases) {
+        script("s.txt", c.script);
+        // Named from where the program starts, not from the data directory it changes into.
         const Outcome o =
-            runToEnd(data("dataA"), {QStringLiteral("--script"), script("s.txt", c.script)});
+            runToEnd(data("dataA"), {QStringLiteral("--script"), QStringLiteral("s.txt")});
         EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(c.err)) << c.what << "\n" << o.err.toStdString();
         if (c.exitCode == 0) { // an orderly end saves the globals, this start counted
