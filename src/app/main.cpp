@@ -32,7 +32,9 @@ int main(int argc, char** argv)
         if (!file->isEmpty())
             *file = QFileInfo(*file).absoluteFilePath();
 
-    const FrontEnd fe = frontEnd(options, displayAvailable());
+    // "-platform NAME" is the window system's own option and names a display to use.
+    const FrontEnd fe =
+        frontEnd(options, displayAvailable() || arguments.contains(QStringLiteral("-platform")));
     std::unique_ptr<QCoreApplication> application;
     if (fe == FrontEnd::Windows) {
         application = std::make_unique<QApplication>(argc, argv);

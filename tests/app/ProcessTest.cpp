@@ -237,6 +237,12 @@ TEST_F(ProcessTest, WithoutADisplayTheFrameDoesNotRunAndNothingIsSaved)
     EXPECT_TRUE(o.err.contains("no display")) << o.err.toStdString();
     EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu"), QStringLiteral("10"));
 
+    // The window system's own option names one.
+    const Outcome named = runToEnd(
+        data("dataA"), {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                        QStringLiteral("--screenshot"), tmp.filePath(QStringLiteral("f.png"))});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+
     // A script needs none.
     const Outcome scripted = runToEnd(
         data("dataA"), {QStringLiteral("--script"), script("s.txt", "wait window \"TARVENIX\"\n")});
