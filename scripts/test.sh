@@ -7,12 +7,13 @@ scripts/setup.sh build-test -DTVX_WERROR=ON -DTVX_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 
 # Runs ctest in build dir $1 (extra ctest arguments follow) and adds its counts to the totals.
-passed=0 failed=0 status=0
+passed=0 failed=0 skipped=0 status=0
 run_ctest() {
   local dir=$1; shift
   ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 600 "$@" | tee "$dir/ctest.log" \
     || status=1
   passed=$((passed + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed' "$dir/ctest.log" || true)))
+  skipped=$((skipped + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.log" || true)))
   failed=$((failed + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run|SEGFAULT)' "$dir/ctest.log" || true)))
 }
 run_ctest build-test
@@ -23,5 +24,5 @@ cmake -S . -B build-tsan -G Ninja -DTVX_WERROR=ON -DTVX_SANITIZE=thread >/dev/nu
 cmake --build build-tsan -j"$(nproc)" --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -R '^(window|headless|qt)_tests\.'
 
-echo "${passed} passed, ${failed} failed"
+echo "${passed} passed, ${failed} failed, ${skipped} skipped"
 exit $status
