@@ -406,7 +406,7 @@ int WindowManager::TakeCompleted()
         return SaveOnDelete();
     case ViewRecord:
         if (BatchProcessing && FormVCR)
-            FormVCR->MoveNext();
+            TakeNextRecord();
         return TakeGoOn;
     case SaveRecord:
         if (OriginalRequest == InsertRecord)
@@ -462,11 +462,20 @@ int WindowManager::TakeCloseEvent()
     if (LastInsertedPosition != 0) {
         Response = RequestCompleted;
         fm.RereadCurrent(LastInsertedPosition);
-    } else if (RecordSaved && Response == RequestCancelled) {
+    } else if (RecordSaved && Response != RequestCompleted) {
         // Saved with the Save button and closed afterwards: the record was stored.
         Response = RequestCompleted;
     }
     return TakeGoOn;
+}
+
+void WindowManager::TakeNextRecord()
+{
+    if (FormVCR->MoveNext()) {
+        Primary->SaveLinkValues();
+        TakeNewCopy();
+    }
+    Refocus();
 }
 
 void WindowManager::CloseWithoutQuestions()
@@ -574,16 +583,18 @@ int WindowManager::SaveOnChange()
     const WriteResult w = WriteChange();
     if (w == WriteResult::Stay || w == WriteResult::Close)
         return TakeConsumed;
-    if (w == WriteResult::Written) {
-        Response = RequestCompleted;
+    const bool batch = OriginalRequest == ChangeRecord && BatchProcessing && FormVCR;
+    if (w == WriteResult::Written)
         RecordSaved = true;
-    } else if (Toolbar && !(FormVCR && FormVCR->RequestPending())) {
+    // A form that moves on to the next record stays open: its response must not yet say
+    // "completed", or closing it would skip the question about the next record's changes.
+    // RecordSaved makes the response on closing.
+    if (!batch &&
+        (w == WriteResult::Written || (Toolbar && !(FormVCR && FormVCR->RequestPending()))))
         Response = RequestCompleted;
-    }
     if (OriginalRequest == ChangeRecord) {
-        if (BatchProcessing && FormVCR) {
-            FormVCR->MoveNext();
-            TakeNewCopy();
+        if (batch) {
+            TakeNextRecord();
         } else if (ChangeAction == 2) {
             CloseWithoutQuestions();
         }
@@ -601,7 +612,7 @@ int WindowManager::SaveOnDelete()
     const int level = Primary->DeleteWithRelations(DeleteAction == 2);
     if (level == LevelOk) {
         if (BatchProcessing && FormVCR)
-            FormVCR->MoveNext();
+            TakeNextRecord();
         else
             SetResponse(RequestCompleted);
         return TakeGoOn;

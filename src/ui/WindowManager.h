@@ -255,6 +255,9 @@ private:
     // After an insert: keep the new record's position, put the form back to its primed
     // state and number the next record.
     int StayForNextInsert();
+    // Batch mode: the form navigation loads the next record, which the form then shows as
+    // loaded (a new copy Saved).
+    void TakeNextRecord();
     // Posts a close that asks nothing (the user has already decided).
     void CloseWithoutQuestions();
     void RememberHistory();

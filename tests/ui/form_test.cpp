@@ -2,6 +2,8 @@
 // the headless back end like a user would.
 #include "form_fixture.h"
 
+#include <algorithm>
+
 namespace tvx::testing {
 namespace {
 
@@ -514,6 +516,52 @@ TEST_F(UiForm, CancelButtonFollowsUnsavedChanges)
     EXPECT_TRUE(stornoEnabled());
     gui.press(w, QStringLiteral("OK"));
     EXPECT_EQ(finish().response, RequestCompleted);
+}
+
+// Moves a form through the users in code order.
+class NextUser : public ui::FormNavigation {
+public:
+    bool MoveNext() override
+    {
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        const long long next = dict::Record(fm.Decl(), fm.Buffer())["KOD"].toInt() + 1;
+        const std::vector<char> keep(fm.Buffer(), fm.Buffer() + fm.Decl().recordSize);
+        dict::Record(fm.Decl(), fm.Buffer()).clear();
+        if (dict::Record(fm.Decl(), fm.Buffer())["KOD"].setInt(next) == dict::FieldStatus::Ok &&
+            fm.FetchByKeyQuiet(0) == LevelOk)
+            return true;
+        std::copy(keep.begin(), keep.end(), fm.Buffer());
+        return false;
+    }
+    bool RequestPending() const override { return false; }
+    void ClearRequest() override {}
+};
+
+// In batch mode OK saves and moves on to the next record; closing still asks about unsaved
+// changes of the record shown, and answers "completed" once anything was saved.
+TEST_F(UiForm, BatchModeSavesAndMovesOn)
+{
+    NextUser navigation;
+    put({{1, QStringLiteral("Alfa")}, {2, QStringLiteral("Beta")}, {3, QStringLiteral("Gama")}});
+    start(ChangeRecord, 1, [&](UpdateUSER& f) {
+        f.BatchProcessing = true;
+        f.SetFormNavigation(&navigation);
+    });
+    const int w = windowNamed(Change);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Alfa 1"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Beta"));
+    gui.press(w, QStringLiteral("OK")); // unchanged: nothing written, on to the next
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Gama"));
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Gama 3"));
+    gui.close(w);
+    ASSERT_EQ(messageShown(), SaveQuestion);
+    gui.answer(QStringLiteral("&Ne"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Alfa 1")},
+                                          {2, QStringLiteral("Beta")},
+                                          {3, QStringLiteral("Gama")}}));
 }
 
 } // namespace
