@@ -146,14 +146,33 @@ public:
 
     // ---- Events ------------------------------------------------------------------------------
 
+    // Each takes the window's current event and returns a take result.
+
+    // Dispatches the event: window events to TakeWindowEvent; control events to the take
+    // operation of their code, then TakeFieldEvent; then every component; finally, with
+    // AutoRefresh, a Reset when a component needs one.
     virtual int TakeEvent();
+    // Close and close-down → TakeCloseEvent; open → Open and focus FirstField; completed →
+    // TakeCompleted; gain focus, foreground and resize refresh as needed.
     virtual int TakeWindowEvent();
+    // The toolbar first; a fixed-response button ends the procedure; OK and Save start the
+    // accept-all pass (whose end is TakeCompleted); then the cancel buttons follow the
+    // record's state.
     virtual int TakeAccepted();
+    // The accept-all pass succeeded: remembers the ditto values and saves by the request.
     virtual int TakeCompleted();
+    // Decides whether the window may close: asks about unsaved changes by CancelAction,
+    // drops the record numbered for an abandoned insert, and makes the response (the last
+    // record inserted by a form that stayed open becomes current). TakeGoOn closes.
     virtual int TakeCloseEvent();
+    // A new tab of a sheet: Reset and re-target the toolbar.
     virtual int TakeNewSelection();
+    // An input that did not fit: shows the stored value again and keeps the focus there; a
+    // refused Save leaves the request as it was.
     virtual int TakeRejected();
+    // A control received the focus; the base does nothing.
     virtual int TakeSelected() { return TakeGoOn; }
+    // Every control event after its take operation; the base does nothing.
     virtual int TakeFieldEvent() { return TakeGoOn; }
 
     // ---- Saving ------------------------------------------------------------------------------
