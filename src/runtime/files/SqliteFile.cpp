@@ -865,7 +865,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
     }
     const int key = m_seqKey;
     const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
-    std::string& sql = m_readSql[{key, dir, kind, limit}];
+    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit}];
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {

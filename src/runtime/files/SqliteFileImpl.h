@@ -180,8 +180,10 @@ private:
     int m_batchSize = 32;
     std::chrono::steady_clock::time_point m_batchTime;
     std::size_t m_batchFilled = 0;
-    // Text of the read statements by (key, direction, anchor kind, limit).
-    std::map<std::tuple<int, int, int, int>, std::string> m_readSql;
+    // Text of the read statements by (schema, key, direction, anchor kind, limit). The text
+    // names the table under its schema, which changes when the file joins or leaves a
+    // transaction: a text made under another schema reads another file's table.
+    std::map<std::tuple<std::string, int, int, int, int>, std::string> m_readSql;
 };
 
 } // namespace tvx

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -200,6 +201,53 @@ TEST_F(files_Transaction, DestroyingAnActiveTransactionRollsItBack)
     auto again = makeSqliteFile(adrDecl(gone));
     ASSERT_EQ(again->open(), 0);
     EXPECT_EQ(again->records(), 0) << "its change was rolled back with the rest";
+}
+
+// A file read on its own keeps the text of its read statements; in a transaction it is one of
+// several databases on a shared connection, and every read must still name its own.
+TEST_F(files_Transaction, AFileReadBeforeItsTransactionReadsItsOwnRecordsInIt)
+{
+    auto files = threeFiles();
+    RecordFile& a = *files[0];
+    RecordFile& b = *files[1];
+    ASSERT_EQ(addOne(a, 1), 0);
+    ASSERT_EQ(addOne(a, 2), 0);
+    ASSERT_EQ(addOne(b, 7), 0);
+
+    auto then = [](int rc, RecordFile& f, int direction) {
+        return rc != 0 ? rc : direction > 0 ? f.next() : f.previous();
+    };
+    const struct {
+        const char* name;
+        std::function<int(RecordFile&)> read;
+    } reads[] = {
+        {"key order", [&](RecordFile& f) { return then(f.set(KeyCislo), f, +1); }},
+        {"key order backwards", [&](RecordFile& f) { return then(f.set(KeyCislo), f, -1); }},
+        {"from the buffer's key value",
+         [&](RecordFile& f) {
+             f.clearRecord();
+             setLong(f, Cislo, 5);
+             return then(f.setFromRecord(KeyCislo), f, +1);
+         }},
+        {"at a position", [&](RecordFile& f) { return then(f.setAt(KeyNazev, 1), f, +1); }},
+        {"record order", [&](RecordFile& f) { return then(f.setRecordOrder(0), f, +1); }},
+        {"record order from a position",
+         [&](RecordFile& f) { return then(f.setRecordOrder(1), f, +1); }},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(r.read(b), 0);
+        EXPECT_EQ(getLong(b, Cislo), 7);
+        Transaction t;
+        ASSERT_EQ(t.add(&a), 0);
+        ASSERT_EQ(t.add(&b), 0);
+        ASSERT_EQ(t.begin(1), 0);
+        ASSERT_EQ(r.read(b), 0) << fileerrors::driverText().toStdString();
+        EXPECT_EQ(getLong(b, Cislo), 7) << "a record of the other file";
+        ASSERT_EQ(t.commit(), 0);
+        ASSERT_EQ(r.read(b), 0);
+        EXPECT_EQ(getLong(b, Cislo), 7);
+    }
 }
 
 // A station adds one record to each of three files in a transaction and dies at step k of the
