@@ -112,6 +112,11 @@ TEST_P(UiFormClose, ChangedFormAsksBeforeClosing)
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
     gui.close(w);
     ASSERT_EQ(messageShown(), SaveQuestion);
+    EXPECT_EQ(gui.dialogs().front().text, QStringLiteral("Chcete provedené změny uložit ?"));
+    EXPECT_EQ(
+        gui.dialogs().front().buttonLabels,
+        QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne"), QStringLiteral("&Storno")}));
+    EXPECT_EQ(gui.dialogs().front().defaultButton, int(win::BtnCancel));
     EXPECT_EQ(gui.answer(QStringLiteral("&Storno")), QString());
     EXPECT_EQ(messageShown(), QString());
     ASSERT_EQ(gui.findWindow(gui.window(w) ? gui.window(w)->caption : QString()), w)
@@ -202,6 +207,8 @@ TEST_F(UiForm, InsertActionFourPrimesTheNextRecordAndReturnsTheLastInserted)
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
     gui.press(w, QStringLiteral("OK"));
     ASSERT_EQ(messageShown(), AnotherQuestion);
+    EXPECT_EQ(gui.dialogs().front().text,
+              QStringLiteral("Záznam byl uložen do souboru.\nChcete přidat další záznam?"));
     gui.answer(QStringLiteral("&Ano"));
     w = windowNamed(Insert);
     ASSERT_NE(w, 0) << "the form stays open for the next record";
