@@ -571,5 +571,26 @@ TEST_F(UiForm, BatchModeSavesAndMovesOn)
                                           {3, QStringLiteral("Gama")}}));
 }
 
+TEST_F(UiForm, FailedInsertKeepsTheFormOpen)
+{
+    put({{1, QStringLiteral("Novák")}});
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.fields().entry(QStringLiteral("Číslo:"), "USR:KOD", QStringLiteral("@N4"));
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.type(w, QStringLiteral("Číslo:"), QStringLiteral("1")); // taken by Novák
+    gui.press(w, QStringLiteral("OK"));
+    ASSERT_EQ(messageShown(), QStringLiteral("Duplicitní položka"));
+    gui.answer(QStringLiteral("OK"));
+    ASSERT_EQ(windowNamed(Insert), w);
+    gui.type(w, QStringLiteral("Číslo:"), QStringLiteral("2"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(),
+              (std::vector<User>{{1, QStringLiteral("Novák")}, {2, QStringLiteral("Svoboda")}}));
+}
+
 } // namespace
 } // namespace tvx::testing
