@@ -6,15 +6,22 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh build-test -DTVX_WERROR=ON -DTVX_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 
-# Runs ctest in build dir $1 (extra ctest arguments follow) and adds its counts to the totals.
+# Runs ctest in build dir $1 (extra ctest arguments follow) and adds its counts to the totals,
+# read from ctest's own closing line "N% tests passed, F tests failed out of T".
 passed=0 failed=0 skipped=0 status=0
 run_ctest() {
   local dir=$1; shift
-  ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 600 "$@" | tee "$dir/ctest.log" \
+  # The full log stays in $dir/ctest.log; the console gets failures and ctest's closing lines.
+  ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 600 "$@" >"$dir/ctest.log" 2>&1 \
     || status=1
-  passed=$((passed + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed' "$dir/ctest.log" || true)))
-  skipped=$((skipped + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.log" || true)))
-  failed=$((failed + $(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Exception|Timeout|Not Run|SEGFAULT)' "$dir/ctest.log" || true)))
+  sed -n '/tests passed, /,$p' "$dir/ctest.log"
+  local line f t s
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
+  if [ -z "$line" ]; then status=1; return; fi
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")
+  t=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  s=$(grep -cE '\*\*\*Skipped' "$dir/ctest.log" || true)
+  failed=$((failed + f)) skipped=$((skipped + s)) passed=$((passed + t - f - s))
 }
 run_ctest build-test
 
