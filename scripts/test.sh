@@ -11,10 +11,14 @@ export QT_QPA_PLATFORM=offscreen
 passed=0 failed=0 skipped=0 status=0
 run_ctest() {
   local dir=$1; shift
-  # The full log stays in $dir/ctest.log; the console gets failures and ctest's closing lines.
-  ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 600 "$@" >"$dir/ctest.log" 2>&1 \
-    || status=1
-  sed -n '/tests passed, /,$p' "$dir/ctest.log"
+  # The full log stays in $dir/ctest.log; the console gets ctest's closing lines, or the whole
+  # log when something failed.
+  if ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 600 "$@" >"$dir/ctest.log" 2>&1; then
+    sed -n '/tests passed, /,$p' "$dir/ctest.log"
+  else
+    status=1
+    cat "$dir/ctest.log"
+  fi
   local line f t s
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
   if [ -z "$line" ]; then status=1; return; fi
