@@ -116,6 +116,21 @@ QString Db::lastMessage() const
                            : QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
+int attachLimit()
+{
+    static const int limit = [] {
+        int n = 10; // the library's usual default, should even an in-memory open fail
+        sqlite3* probe = nullptr;
+        if (sqlite3_open_v2(":memory:", &probe,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                            nullptr) == SQLITE_OK)
+            n = sqlite3_limit(probe, SQLITE_LIMIT_ATTACHED, -1);
+        sqlite3_close(probe);
+        return n;
+    }();
+    return limit;
+}
+
 long long queryInt(Db& db, const std::string& sql, long long fallback)
 {
     sqlite3_stmt* st = db.prepare(sql);

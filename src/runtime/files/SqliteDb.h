@@ -49,6 +49,10 @@ private:
 // Registers the collations on `db`.
 void registerCollations(sqlite3* db);
 
+// How many databases the SQLite library attaches to one connection besides its main one. The
+// library is built with this maximum and a connection cannot be given more at run time.
+int attachLimit();
+
 // Runs `sql` expecting one integer; `fallback` when there is no row or on error.
 long long queryInt(Db& db, const std::string& sql, long long fallback = 0);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 
 // The files of a transaction are attached to one extra connection for its duration and every
 // statement of the files goes there; SQLite then commits all the databases at once (each keeps
@@ -94,10 +95,32 @@ int Transaction::add(RecordFile* file)
                                q(file->name()) + QStringLiteral(": this kind of file cannot take "
                                                                 "part in a transaction"),
                                q(file->name()));
+    const bool known = std::any_of(d->sqlite.begin(), d->sqlite.end(),
+                                   [sq](SqliteFile* f) { return f->diskPath() == sq->diskPath(); });
+    if (!known) {
+        std::set<std::string> paths;
+        for (SqliteFile* f : d->sqlite)
+            paths.insert(f->diskPath());
+        if (static_cast<int>(paths.size()) >= maxFiles())
+            return fileerrors::set(
+                NoTransactionSupport,
+                q(file->name()) +
+                    QStringLiteral(": a transaction holds at most %1 different files (the "
+                                   "SQLite library attaches at most %2 databases to a "
+                                   "connection)")
+                        .arg(maxFiles())
+                        .arg(sqlitedb::attachLimit()),
+                q(file->name()));
+    }
     d->files.push_back(file);
     d->sqlite.push_back(sq);
     fileerrors::clear();
     return 0;
+}
+
+int Transaction::maxFiles()
+{
+    return 1 + sqlitedb::attachLimit(); // the first file is the connection's main database
 }
 
 const std::vector<RecordFile*>& Transaction::files() const

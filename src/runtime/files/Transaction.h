@@ -8,6 +8,11 @@
 //
 // One transaction may be active per thread at a time. The files must be open in a mode with
 // write access and stay open until the transaction ends.
+//
+// A transaction holds at most maxFiles() different files (several instances of one file count
+// once): its files share one SQLite connection, and the library attaches only so many
+// databases to a connection. The limit is fixed when SQLite is built; with the usual build
+// (Debian's included) it is 11, the first file and 10 attached ones.
 
 #include "runtime/files/RecordFile.h"
 
@@ -24,7 +29,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     // Marks `file` to take part. Returns 0 (also when already marked); 80 when its driver
-    // cannot take part; 37 when it is not open; 56 when this transaction is already active.
+    // cannot take part or it would be one file more than maxFiles(); 37 when it is not open;
+    // 56 when this transaction is already active.
     int add(RecordFile* file);
     // The files marked so far.
     const std::vector<RecordFile*>& files() const;
@@ -40,6 +46,9 @@ public:
     // Discards every change made since begin(); the files' buffers are left as they are.
     int rollback();
     bool isActive() const;
+
+    // The most different files one transaction can hold.
+    static int maxFiles();
 
     // True when a transaction is active on the calling thread.
     static bool activeOnThisThread();

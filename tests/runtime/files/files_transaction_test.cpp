@@ -250,6 +250,43 @@ TEST_F(files_Transaction, AFileReadBeforeItsTransactionReadsItsOwnRecordsInIt)
     }
 }
 
+// The files of a transaction share one SQLite connection, which attaches only so many
+// databases: a file beyond that is refused when it is added, and up to it every file works.
+TEST_F(files_Transaction, HoldsAsManyDifferentFilesAsOneConnectionAttaches)
+{
+    const int most = Transaction::maxFiles();
+    ASSERT_GE(most, 2);
+    std::vector<std::unique_ptr<RecordFile>> files;
+    for (int i = 0; i <= most; ++i) {
+        files.push_back(makeSqliteFile(
+            adrDecl(path(QStringLiteral("."), ("F" + std::to_string(i) + ".TPS").c_str()))));
+        ASSERT_EQ(files.back()->create(), 0);
+        ASSERT_EQ(files.back()->open(), 0);
+    }
+    auto secondOfFirst = makeSqliteFile(adrDecl(files[0]->name()));
+    ASSERT_EQ(secondOfFirst->open(), 0);
+
+    Transaction t;
+    for (int i = 0; i < most; ++i)
+        ASSERT_EQ(t.add(files[static_cast<std::size_t>(i)].get()), 0) << i;
+    EXPECT_EQ(t.add(secondOfFirst.get()), 0) << "another instance of a file counts once";
+    EXPECT_EQ(t.add(files.back().get()), NoTransactionSupport);
+    EXPECT_TRUE(fileerrors::driverText().contains(QString::number(most)))
+        << fileerrors::driverText().toStdString();
+    EXPECT_EQ(t.files().size(), static_cast<std::size_t>(most + 1));
+
+    ASSERT_EQ(t.begin(1), 0) << fileerrors::driverText().toStdString();
+    for (int i = 0; i < most; ++i)
+        ASSERT_EQ(addOne(*files[static_cast<std::size_t>(i)], i + 1), 0) << i;
+    ASSERT_EQ(t.commit(), 0);
+    for (int i = 0; i < most; ++i) {
+        RecordFile& f = *files[static_cast<std::size_t>(i)];
+        ASSERT_EQ(f.setRecordOrder(0), 0);
+        ASSERT_EQ(f.next(), 0) << i;
+        EXPECT_EQ(getLong(f, Cislo), i + 1) << "file " << i << " holds its own record";
+    }
+}
+
 // A station adds one record to each of three files in a transaction and dies at step k of the
 // commit (every write, sync, truncate and delete of the files counts as a step), for every k.
 // Whoever opens the files next must find the record in all three or in none.
