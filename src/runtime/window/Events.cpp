@@ -31,6 +31,8 @@ constexpr NamedKey kNamed[] = {
     {"RightClick", KeyMouseRightUp},
     {"MouseLeft", KeyMouseLeft},
     {"MouseRight", KeyMouseRight},
+    {"'", KeyQuote},
+    {"Quote", KeyQuote},
 };
 
 int baseKey(const QString& n)

@@ -58,15 +58,18 @@ enum KeyCode : int {
     KeyDelete = 46,
     KeyMouseRightUp = 130, // right mouse button released over a control
     KeyF1 = 112,           // F1..F12 = 112..123
+    KeyQuote = 222,        // the ' key
     KeyShift = 256,
     KeyCtrl = 512,
     KeyAlt = 1024,
     KeyShiftEnter = KeyShift + KeyEnter, // 269
     KeyCtrlEnter = KeyCtrl + KeyEnter,   // 525
+    KeyDitto = KeyCtrl + KeyQuote,       // 734: copies a field's remembered value into it
 };
 
 // Parses a key name such as "Ctrl+F", "F3", "Insert", "Shift+Enter", "DoubleClick",
-// "RightClick" (modifier names case-insensitive). Returns KeyNone for an unknown name.
+// "RightClick", "Ctrl+'" (names case-insensitive; "Quote" also names the ' key). Returns
+// KeyNone for an unknown name.
 int keyFromName(const QString& name);
 
 // The name of a key code in the form keyFromName reads back; empty for KeyNone.

@@ -21,10 +21,20 @@ TEST(window_Keys, NamesMapToTheCodesProceduresCompareAgainst)
         {"F3", 114},
         {"Ctrl+F", 512 + 'F'},
         {"ctrl+f", 512 + 'F'},
+        {"F1", 112},
         {"F12", 123},
+        {"Shift+F12", 256 + 123},
         {"Alt+F4", 1024 + 115},
+        {"Ctrl+'", 734}, // the ditto key of forms
+        {"ctrl+quote", 734},
+        {"MouseRight", 2},
+        {"Esc", 27},
+        {"Enter", 13},
+        {"Ctrl+Shift+Home", 512 + 256 + 36},
         {"F13", 0},
+        {"F0", 0},
         {"Hyper+A", 0},
+        {"Ctrl+Nothing", 0},
         {"", 0},
         {"Ctrl+", 0},
     };
@@ -35,6 +45,9 @@ TEST(window_Keys, NamesMapToTheCodesProceduresCompareAgainst)
             EXPECT_EQ(keyFromName(keyName(c.code)), c.code) << "the name must read back";
         }
     }
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(keyFromName(keyName(KeyF1 + f)), KeyF1 + f) << "F" << f + 1;
+    EXPECT_EQ(keyName(KeyDitto), QStringLiteral("Ctrl+'"));
 }
 
 // Entries store plain values: a shown value parses back to the same stored text, and text
