@@ -164,6 +164,16 @@ const Weights& weights()
     return w;
 }
 
+// `text` with every byte replaced by its entry in `table`.
+std::string mapped(std::string_view text, const std::array<unsigned char, 256>& table)
+{
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    }
+    return out;
+}
+
 std::string_view trimRight(std::string_view s)
 {
     while (!s.empty() && s.back() == ' ') {
@@ -214,11 +224,7 @@ unsigned char upper(unsigned char c)
 
 std::string upper(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return mapped(text, caseTables().upper);
 }
 
 unsigned char lower(unsigned char c)
@@ -228,11 +234,7 @@ unsigned char lower(unsigned char c)
 
 std::string lower(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return mapped(text, caseTables().lower);
 }
 
 bool isLetter(unsigned char c)

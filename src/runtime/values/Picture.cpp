@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 
 namespace tvx {
@@ -111,6 +112,73 @@ QString grouped(const QString& digits, QChar separator)
             out.append(separator);
         }
         out.append(digits.at(i));
+    }
+    return out;
+}
+
+// How a date or time form lays out its parts, and the width of its widest text. In the parts
+// `separator` stands for the picture's separator, written as itself when the picture names
+// none (a form without it ignores the picture's); letters stand for the parts of the value;
+// anything else is written as it is.
+struct Layout {
+    const char* parts;
+    char separator;
+    int width;
+};
+
+// Date forms by number. The letters: D two-digit day, d the day (two digits only with the
+// zero-padding flag), M two-digit month, m the month (likewise), N the month's abbreviation,
+// L its full name, y two-digit year, Y the whole year.
+constexpr std::array<Layout, 19> DateLayouts = {{
+    {"", '/', 0},        // 0
+    {"M/D/y", '/', 8},   // 1
+    {"M/D/Y", '/', 10},  // 2
+    {"N D,Y", '/', 11},  // 3
+    {"L D, Y", '/', 17}, // 4
+    {"D/M/y", '/', 8},   // 5
+    {"D/M/Y", '/', 10},  // 6
+    {"D N y", '/', 9},   // 7
+    {"D N Y", '/', 11},  // 8
+    {"y/M/D", '/', 8},   // 9
+    {"Y/M/D", '/', 10},  // 10
+    {"yMD", '/', 6},     // 11
+    {"YMD", '/', 8},     // 12
+    {"M/y", '/', 5},     // 13
+    {"M/Y", '/', 7},     // 14
+    {"y/M", '/', 5},     // 15
+    {"Y/M", '/', 7},     // 16
+    {"d.m.Y", '.', 10},  // 17
+    {"d. L Y", '/', 17}, // 18
+}};
+
+// Time forms by number. The letters: H two-digit hour, h the hour (two digits only with the
+// zero-padding flag), T two-digit hour of the twelve-hour clock, A the morning or afternoon
+// mark, M minutes, S seconds.
+constexpr std::array<Layout, 9> TimeLayouts = {{
+    {"", ':', 0},         // 0
+    {"H:M", ':', 5},      // 1
+    {"HM", ':', 4},       // 2
+    {"T:M A", ':', 10},   // 3
+    {"H:M:S", ':', 8},    // 4
+    {"HMS", ':', 6},      // 5
+    {"T:M:S A", ':', 13}, // 6
+    {"h:M", ':', 5},      // 7
+    {"h:M:S", ':', 8},    // 8
+}};
+
+// Writes out a layout with the picture's `separator` (null when it names none); `part` gives
+// the text of a letter.
+template <typename Part> QString writeLayout(const Layout& layout, QChar separator, Part part)
+{
+    QString out;
+    for (const char* c = layout.parts; *c != 0; ++c) {
+        if (*c == layout.separator && !separator.isNull()) {
+            out.append(separator);
+        } else if (std::isalpha(static_cast<unsigned char>(*c)) != 0) {
+            out.append(part(*c));
+        } else {
+            out.append(QLatin1Char(*c));
+        }
     }
     return out;
 }
@@ -289,8 +357,8 @@ std::optional<Picture> Picture::compileDateTime(const QString& s, Picture p)
         ++i;
     }
     p.m_form = readInt(s, i);
-    int maxForm = p.m_kind == Kind::Date ? 18 : 8;
-    if (p.m_form < 1 || p.m_form > maxForm) {
+    const auto forms = p.m_kind == Kind::Date ? DateLayouts.size() : TimeLayouts.size();
+    if (p.m_form < 1 || static_cast<std::size_t>(p.m_form) >= forms) {
         return std::nullopt;
     }
     QChar c = at(i);
@@ -322,15 +390,10 @@ int Picture::width() const
         return m_size;
     case Kind::Number:
         return static_cast<int>(m_before.size() + m_after.size()) + m_size;
-    case Kind::Date: {
-        static constexpr std::array<int, 19> Widths = {0,  8, 10, 11, 17, 8, 10, 9,  11, 8,
-                                                       10, 6, 8,  5,  7,  5, 7,  10, 17};
-        return Widths[static_cast<std::size_t>(m_form)];
-    }
-    case Kind::Time: {
-        static constexpr std::array<int, 9> Widths = {0, 5, 4, 10, 8, 6, 13, 5, 8};
-        return Widths[static_cast<std::size_t>(m_form)];
-    }
+    case Kind::Date:
+        return DateLayouts[static_cast<std::size_t>(m_form)].width;
+    case Kind::Time:
+        return TimeLayouts[static_cast<std::size_t>(m_form)].width;
     }
     return 0;
 }
@@ -489,75 +552,28 @@ QString Picture::formatDate(std::int32_t day) const
         return QString(width(), Space);
     }
     const date::Ymd v = date::toYmd(day);
-    const QChar sep = m_separator.isNull() ? QLatin1Char('/') : m_separator;
-    const QString dd = twoDigits(v.day);
-    const QString mm = twoDigits(v.month);
-    const QString yy = twoDigits(v.year % 100);
-    const QString yyyy = QString::number(v.year);
-    const QString& mmm = monthAbbreviations().at(v.month - 1);
-    const QString& month = monthNames().at(v.month - 1);
-    const QString d = m_zeroPad ? dd : QString::number(v.day);
-    const QString m = m_zeroPad ? mm : QString::number(v.month);
-    QString out;
-    switch (m_form) {
-    case 1:
-        out = mm + sep + dd + sep + yy;
-        break;
-    case 2:
-        out = mm + sep + dd + sep + yyyy;
-        break;
-    case 3:
-        out = mmm + Space + dd + QLatin1Char(',') + yyyy;
-        break;
-    case 4:
-        out = month + Space + dd + QLatin1String(", ") + yyyy;
-        break;
-    case 5:
-        out = dd + sep + mm + sep + yy;
-        break;
-    case 6:
-        out = dd + sep + mm + sep + yyyy;
-        break;
-    case 7:
-        out = dd + Space + mmm + Space + yy;
-        break;
-    case 8:
-        out = dd + Space + mmm + Space + yyyy;
-        break;
-    case 9:
-        out = yy + sep + mm + sep + dd;
-        break;
-    case 10:
-        out = yyyy + sep + mm + sep + dd;
-        break;
-    case 11:
-        out = yy + mm + dd;
-        break;
-    case 12:
-        out = yyyy + mm + dd;
-        break;
-    case 13:
-        out = mm + sep + yy;
-        break;
-    case 14:
-        out = mm + sep + yyyy;
-        break;
-    case 15:
-        out = yy + sep + mm;
-        break;
-    case 16:
-        out = yyyy + sep + mm;
-        break;
-    case 17: {
-        const QChar dot = m_separator.isNull() ? QLatin1Char('.') : m_separator;
-        out = d + dot + m + dot + yyyy;
-        break;
-    }
-    default:
-        out = d + QLatin1String(". ") + month + Space + yyyy;
-        break;
-    }
-    return padded(out);
+    const auto part = [&](char c) -> QString {
+        switch (c) {
+        case 'D':
+            return twoDigits(v.day);
+        case 'd':
+            return m_zeroPad ? twoDigits(v.day) : QString::number(v.day);
+        case 'M':
+            return twoDigits(v.month);
+        case 'm':
+            return m_zeroPad ? twoDigits(v.month) : QString::number(v.month);
+        case 'N':
+            return monthAbbreviations().at(v.month - 1);
+        case 'L':
+            return monthNames().at(v.month - 1);
+        case 'y':
+            return twoDigits(v.year % 100);
+        case 'Y':
+        default:
+            return QString::number(v.year);
+        }
+    };
+    return padded(writeLayout(DateLayouts[static_cast<std::size_t>(m_form)], m_separator, part));
 }
 
 QString Picture::formatTime(std::int32_t time) const
@@ -566,40 +582,24 @@ QString Picture::formatTime(std::int32_t time) const
         return QString(width(), Space);
     }
     const daytime::Hms v = daytime::toHms(time);
-    const QChar sep = m_separator.isNull() ? QLatin1Char(':') : m_separator;
-    const int h12 = v.hour % 12 == 0 ? 12 : v.hour % 12;
-    const QString& mark = v.hour < 12 ? morningMark() : afternoonMark();
-    const QString mm = twoDigits(v.minute);
-    const QString ss = twoDigits(v.second);
-    const QString h = m_zeroPad ? twoDigits(v.hour) : QString::number(v.hour);
-    QString out;
-    switch (m_form) {
-    case 1:
-        out = twoDigits(v.hour) + sep + mm;
-        break;
-    case 2:
-        out = twoDigits(v.hour) + mm;
-        break;
-    case 3:
-        out = twoDigits(h12) + sep + mm + Space + mark;
-        break;
-    case 4:
-        out = twoDigits(v.hour) + sep + mm + sep + ss;
-        break;
-    case 5:
-        out = twoDigits(v.hour) + mm + ss;
-        break;
-    case 6:
-        out = twoDigits(h12) + sep + mm + sep + ss + Space + mark;
-        break;
-    case 7:
-        out = h + sep + mm;
-        break;
-    default:
-        out = h + sep + mm + sep + ss;
-        break;
-    }
-    return padded(out);
+    const auto part = [&](char c) -> QString {
+        switch (c) {
+        case 'H':
+            return twoDigits(v.hour);
+        case 'h':
+            return m_zeroPad ? twoDigits(v.hour) : QString::number(v.hour);
+        case 'T':
+            return twoDigits(v.hour % 12 == 0 ? 12 : v.hour % 12);
+        case 'A':
+            return v.hour < 12 ? morningMark() : afternoonMark();
+        case 'M':
+            return twoDigits(v.minute);
+        case 'S':
+        default:
+            return twoDigits(v.second);
+        }
+    };
+    return padded(writeLayout(TimeLayouts[static_cast<std::size_t>(m_form)], m_separator, part));
 }
 
 // ----------------------------------------------------------------------------------- parse
@@ -852,6 +852,22 @@ int dayFromText(const QString& t)
     return ok && t.size() <= 2 ? n : 0;
 }
 
+// The order of the parts in a date layout: D day, M month, Y year.
+QString dateOrder(const char* parts)
+{
+    QString order;
+    for (const char* c = parts; *c != 0; ++c) {
+        if (*c == 'D' || *c == 'd') {
+            order.append(QLatin1Char('D'));
+        } else if (*c == 'M' || *c == 'm' || *c == 'N' || *c == 'L') {
+            order.append(QLatin1Char('M'));
+        } else if (*c == 'Y' || *c == 'y') {
+            order.append(QLatin1Char('Y'));
+        }
+    }
+    return order;
+}
+
 } // namespace
 
 std::optional<Decimal> Picture::parseDate(const QString& entry) const
@@ -864,11 +880,7 @@ std::optional<Decimal> Picture::parseDate(const QString& entry) const
     if (!parts) {
         return std::nullopt;
     }
-    // The order of the parts in each form: D day, M month, Y year.
-    static const char* const Orders[] = {"",    "MDY", "MDY", "MDY", "MDY", "DMY", "DMY",
-                                         "DMY", "DMY", "YMD", "YMD", "YMD", "YMD", "MY",
-                                         "MY",  "YM",  "YM",  "DMY", "DMY"};
-    QString order = QString::fromLatin1(Orders[m_form]);
+    const QString order = dateOrder(DateLayouts[static_cast<std::size_t>(m_form)].parts);
     QStringList p = *parts;
     // The compact forms also take their digits without separators.
     if (p.size() == 1 && (m_form == 11 || m_form == 12) && (s.size() == 6 || s.size() == 8)) {
