@@ -25,6 +25,14 @@ void fill(int n)
     s.fm->Close();
 }
 
+// Opens the file through its manager for reading, set before the first record of key 0.
+void openAtStart(FileManager& fm, RecordFile& file)
+{
+    ASSERT_EQ(fm.Open(), LevelOk);
+    ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+    ASSERT_EQ(file.set(0), 0);
+}
+
 // ---- Opening -----------------------------------------------------------------------------
 
 struct MissingCase {
@@ -90,9 +98,7 @@ TEST_F(FileManagerTest, FileLockedAgainstWritingIsOpenedReadOnlyAfterOneMessage)
     ASSERT_EQ(other->open(openmode::DenyWriters), 0);
 
     Station s(numberedDecl());
-    ASSERT_EQ(s.fm->Open(), LevelOk);
-    ASSERT_EQ(s.fm->EnsureUsable(2), LevelOk);
-    ASSERT_EQ(s.file->set(0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAtStart(*s.fm, *s.file));
     EXPECT_EQ(s.fm->ReadNext(), LevelOk);
     EXPECT_EQ(s.fm->ReadNext(), LevelOk);
     EXPECT_EQ(s.number(), 2);
@@ -153,9 +159,7 @@ TEST_F(FileManagerTest, SequentialReadsStopAtTheEndsWithoutAMessage)
 {
     fill(2);
     Station s(numberedDecl());
-    ASSERT_EQ(s.fm->Open(), LevelOk);
-    ASSERT_EQ(s.fm->EnsureUsable(2), LevelOk);
-    ASSERT_EQ(s.file->set(0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAtStart(*s.fm, *s.file));
     EXPECT_EQ(s.fm->ReadNext(), LevelOk);
     EXPECT_EQ(s.fm->ReadNext(), LevelOk);
     EXPECT_FALSE(s.fm->AtEOF);
@@ -301,9 +305,7 @@ TEST_F(FileManagerTest, ValidationStopsInsertAndUpdateAtTheFailingField)
     std::unique_ptr<RecordFile> file = makeSqliteFile(numberedDecl());
     NamedManager fm;
     fm.Init(*file, ErrorManager::ForThread());
-    ASSERT_EQ(fm.Open(), LevelOk);
-    ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-    ASSERT_EQ(file->set(0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAtStart(fm, *file));
     ASSERT_EQ(fm.ReadNext(), LevelOk);
     ASSERT_EQ(dict::Record(fm.Decl(), fm.Buffer())["NAZEV"].setText({}), dict::FieldStatus::Ok);
     int failing = 0;
@@ -422,9 +424,7 @@ TEST_P(CalledProcedureTest, CallerKeepsItsRecordAndPosition)
     Station s(numberedDecl());
     ErrorManager& em = ErrorManager::ForThread();
     em.PushProcedureName(QStringLiteral("SEZNAM"));
-    ASSERT_EQ(s.fm->Open(), LevelOk);
-    ASSERT_EQ(s.fm->EnsureUsable(2), LevelOk);
-    ASSERT_EQ(s.file->set(0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAtStart(*s.fm, *s.file));
     ASSERT_EQ(s.fm->ReadNext(), LevelOk);
     ASSERT_EQ(s.fm->ReadNext(), LevelOk);
     ASSERT_EQ(s.number(), 2);

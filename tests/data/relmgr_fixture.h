@@ -9,27 +9,29 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
+#include "scratch_dir.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iostream>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-// Test messages show texts as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace tvx::testing {
 
 using dict::FileId;
 using Fields = std::initializer_list<std::pair<const char*, QString>>;
+
+// The index of the field, or of the key, called `name` in file `id`.
+inline int field(FileId id, const char* name)
+{
+    return dict::decl(id).fieldIndex(name);
+}
+inline int key(FileId id, const char* name)
+{
+    return dict::decl(id).keyIndex(name);
+}
 
 // A message box that was shown: its caption and text.
 struct Shown {
@@ -41,9 +43,7 @@ class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ASSERT_NO_FATAL_FAILURE(m_dir.enter());
         registerDefinedFileManagers();
         ErrorHooks hooks;
         hooks.messageBox = [this](const QString& caption, const QString& text, const QString&,
@@ -68,7 +68,7 @@ protected:
         dict::closeThreadFiles();
         ErrorManager::ForThread().SetHooks({});
         dict::setPlainYearNames();
-        QDir::setCurrent(m_previous);
+        m_dir.leave();
     }
 
     static FileManager& fm(FileId id) { return fileManager(id); }
@@ -129,8 +129,7 @@ protected:
     std::deque<int> answers;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    ScratchDir m_dir;
 };
 
 } // namespace tvx::testing

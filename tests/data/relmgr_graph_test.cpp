@@ -15,15 +15,6 @@ namespace {
 
 using V = std::vector<QString>;
 
-int field(FileId id, const char* name)
-{
-    return dict::decl(id).fieldIndex(name);
-}
-int key(FileId id, const char* name)
-{
-    return dict::decl(id).keyIndex(name);
-}
-
 // Counts the passes over dependants, then does the real work.
 class SpyRM : public RelationManager {
 public:

@@ -14,15 +14,6 @@ namespace {
 
 using V = std::vector<QString>;
 
-int field(FileId id, const char* name)
-{
-    return dict::decl(id).fieldIndex(name);
-}
-int key(FileId id, const char* name)
-{
-    return dict::decl(id).keyIndex(name);
-}
-
 class Views : public DataFixture {
 protected:
     // A view manager over the primary file `id` (opened), with the view made on its file.

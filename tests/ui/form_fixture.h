@@ -9,21 +9,15 @@
 #include "dict/ThreadFiles.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Runtime.h"
+#include "scratch_dir.h"
 #include "ui/WindowMessages.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace tvx::testing {
 
@@ -51,9 +45,7 @@ class FormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ASSERT_NO_FATAL_FAILURE(m_dir.enter());
         registerDefinedFileManagers();
         m_hooks = ErrorManager::DefaultHooks();
         ui::useWindowMessageBoxes();
@@ -67,7 +59,7 @@ protected:
         rt.reset();
         dict::closeThreadFiles();
         ErrorManager::SetDefaultHooks(m_hooks);
-        QDir::setCurrent(m_previous);
+        m_dir.leave();
     }
 
     // Runs the user form with `request` on a new procedure thread. For requests other than an
@@ -185,8 +177,7 @@ protected:
     Outcome outcome;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    ScratchDir m_dir;
     ErrorHooks m_hooks;
 };
 
