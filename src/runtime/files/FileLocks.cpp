@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tvx {
@@ -97,6 +98,19 @@ int codeForErrno(int err)
     }
 }
 
+// How often open() makes its open again when the lock file it locked has been removed.
+constexpr int kOpenAttempts = 100;
+
+// True when `fd` is still the file at `path` (not removed, nor replaced by a new lock file).
+bool stillInPlace(int fd, const std::string& path)
+{
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 bool validPosition(std::int64_t position)
 {
     return position >= 0 && position <= std::numeric_limits<off_t>::max() - kHoldBase;
@@ -128,23 +142,49 @@ int FileLocks::open(const std::string& lockPath, int accessMode)
     if (!decode(accessMode, m))
         return AccessDenied;
 
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0 && (errno == EROFS || errno == EACCES) && !m.write) {
-        // A read-only open on read-only media or a directory we may not write: use an existing
-        // lock file for reading. Its gate can then only be taken shared, which still keeps
-        // writers out while we check.
-        fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd_ < 0)
-        return fail(errno);
+    // A lock file is only ever removed by an exclusive open that still holds it (unlinkHeld()).
+    // Whoever opened it just before and gets its locks once that open has closed holds them on
+    // a file no longer in the directory, unseen by everyone who opens the name afterwards; such
+    // an open is detected here and made again on the lock file now in place.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno == EROFS || errno == EACCES) && !m.write) {
+            // A read-only open on read-only media or a directory we may not write: use an
+            // existing lock file for reading. Its gate can then only be taken shared, which
+            // still keeps writers out while we check.
+            fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0)
+            return fail(errno);
 
-    const int rc = takeShareMode(accessMode);
-    if (rc != Ok) {
-        ::close(fd_); // drops whatever was taken, the gate included
-        fd_ = -1;
-        return rc;
+        const int rc = takeShareMode(accessMode);
+        if (rc == Ok && !stillInPlace(fd_, lockPath)) {
+            ::close(fd_);
+            fd_ = -1;
+            continue;
+        }
+        if (rc != Ok) {
+            ::close(fd_); // drops whatever was taken, the gate included
+            fd_ = -1;
+            return rc;
+        }
+        mode_ = accessMode;
+        path_ = lockPath;
+        return Ok;
     }
-    mode_ = accessMode;
+    // The lock file was replaced again and again under us: someone keeps removing the file.
+    return AccessDenied;
+}
+
+int FileLocks::unlinkHeld()
+{
+    if (fd_ < 0)
+        return FileNotOpen;
+    if (((mode_ >> 4) & 0x0F) != 1)
+        return AccessDenied; // others may hold the file: they would lose sight of each other
+    osErrno_ = 0;
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+        return fail(errno);
     return Ok;
 }
 
@@ -200,6 +240,7 @@ void FileLocks::close()
     ::close(fd_); // closing the only descriptor of the open description drops all its locks
     fd_ = -1;
     mode_ = 0;
+    path_.clear();
 }
 
 int FileLocks::hold(std::int64_t position)

@@ -62,6 +62,16 @@ public:
     // Releases the share mode and every hold and closes the lock file. Harmless when closed.
     void close();
 
+    // Removes the lock file from its directory while this object still holds it in exclusive
+    // mode; the locks stay until close(). Used when the record file goes away (remove, rename):
+    // an open that reached the old lock file in the meantime finds, once it gets its locks,
+    // that the file is gone and opens the name afresh, so every later open of the name meets
+    // on one lock file. Removing it after close() instead would let such an open keep locks on
+    // the orphaned file that nobody else sees.
+    // Returns Ok (also when the file is already gone); FileNotOpen; AccessDenied unless open in
+    // exclusive mode; FileSystemError (or another code of an OS failure) when unlinking fails.
+    int unlinkHeld();
+
     // Holds the record at `position` (any value >= 0, e.g. the record's row id) for this open.
     // Holding a position this object already holds succeeds again. Does not wait.
     // Returns Ok; RecordHeld when another open holds it; FileNotOpen; RecordNotFound for a
@@ -95,6 +105,7 @@ private:
 
     int fd_ = -1;
     int mode_ = 0;
+    std::string path_;
     mutable int osErrno_ = 0;
 };
 

@@ -707,10 +707,17 @@ int SqliteFile::rename(const std::string& newName)
         return fail(FileNotFound, q(m_name) + QStringLiteral(": the file does not exist"));
     if (fileExists(newName))
         return fail(AccessDenied, q(newName) + QStringLiteral(": a file of that name exists"));
-    // Nobody may have it open: their journal would no longer belong to the file's name.
+    // Nobody may have it open: their journal would no longer belong to the file's name. The
+    // new name is held too, so that nobody creates a file of that name meanwhile.
     FileLocks alone;
     if (alone.open(m_name + ".lck", openmode::Exclusive) != 0)
         return fail(AccessDenied, q(m_name) + QStringLiteral(": the file is in use"));
+    FileLocks target;
+    const int taken = target.open(newName + ".lck", openmode::Exclusive);
+    if (taken == PathNotFound)
+        return fail(PathNotFound, q(newName) + QStringLiteral(": no such directory"));
+    if (taken != 0 || fileExists(newName))
+        return fail(AccessDenied, q(newName) + QStringLiteral(": a file of that name is in use"));
     if (fileExists(m_name + "-journal")) {
         // A change interrupted by a crash: reading the file once rolls it back.
         sqlitedb::Db recover;
@@ -727,8 +734,8 @@ int SqliteFile::rename(const std::string& newName)
                            : fileerrors::setFileSystem(
                                  e, q(m_name) + QStringLiteral(": rename failed"), q(m_name));
     }
+    (void)alone.unlinkHeld(); // while held, as in removeFile()
     alone.close();
-    std::remove((m_name + ".lck").c_str());
     m_name = newName;
     return ok();
 }
@@ -749,8 +756,10 @@ int SqliteFile::removeFile()
                                          q(m_name));
     }
     std::remove((m_name + "-journal").c_str());
+    // The lock file goes while still held (see FileLocks::unlinkHeld); removing it after the
+    // close could split later opens of the name between two lock files.
+    (void)probe.unlinkHeld();
     probe.close();
-    std::remove((m_name + ".lck").c_str());
     return ok();
 }
 

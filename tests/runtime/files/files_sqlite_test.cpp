@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -344,6 +345,8 @@ TEST_F(files_Sqlite, RenameAndRemoveRefuseFilesInUseAndNeverOverwrite)
     ASSERT_EQ(f->close(), 0);
     ASSERT_EQ(f->removeFile(), 0);
     EXPECT_EQ(f->open(), FileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(path("ARCHIV.TPS") + ".lck"));
+    EXPECT_FALSE(std::filesystem::exists(path() + ".lck"));
     EXPECT_EQ(g->open(), 0) << "the other file is untouched";
 }
 

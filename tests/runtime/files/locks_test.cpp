@@ -2,7 +2,9 @@
 
 #include "runtime/files/FileLocks.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -286,6 +289,55 @@ TEST_F(LocksTest, FailedOpenLeavesNothingBehind)
     a.close();
     c.close();
     EXPECT_EQ(b.open(lockPath_, 0x12), 0);
+}
+
+TEST_F(LocksTest, RemovedLockFileIsOnlyRemovedWhileHeldExclusively)
+{
+    FileLocks shared;
+    ASSERT_EQ(shared.open(lockPath_, 0x42), 0);
+    EXPECT_EQ(shared.unlinkHeld(), 5) << "others may hold the file";
+    EXPECT_TRUE(std::filesystem::exists(lockPath_));
+    shared.close();
+    EXPECT_EQ(shared.unlinkHeld(), 37);
+}
+
+// An open that reached the lock file just before its remover unlinked it, and got its locks
+// only after the remover closed, must end up on the lock file now in place: otherwise it and
+// every later open of the name hold locks on two different files and never conflict.
+TEST_F(LocksTest, OpenRacingTheRemovalOfTheLockFileMovesToTheNewOne)
+{
+    FileLocks remover;
+    ASSERT_EQ(remover.open(lockPath_, 0x12), 0);
+
+    // Hold the gate byte of the old lock file so that the racing open, once it has opened the
+    // old file, waits there for its locks.
+    const int gate = ::open(lockPath_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(gate, 0);
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    ASSERT_EQ(::fcntl(gate, F_OFD_SETLK, &fl), 0);
+
+    FileLocks racer;
+    std::atomic<int> racerCode{-1};
+    std::thread t([&] { racerCode = racer.open(lockPath_, 0x42); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(racerCode.load(), -1) << "the racing open should be waiting at the gate";
+
+    ASSERT_EQ(remover.unlinkHeld(), 0);
+    EXPECT_FALSE(std::filesystem::exists(lockPath_));
+    remover.close();
+    ::close(gate); // the racer now gets its locks on the removed file
+    t.join();
+    ASSERT_EQ(racerCode.load(), 0);
+
+    FileLocks later;
+    EXPECT_EQ(later.open(lockPath_, 0x12), 5) << "the later open must see the racing one";
+    racer.close();
+    EXPECT_EQ(later.open(lockPath_, 0x12), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
