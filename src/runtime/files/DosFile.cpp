@@ -28,6 +28,17 @@ void DosFile::clearRecord()
     }
 }
 
+int DosFile::open(int accessMode)
+{
+    // Blocks of no bytes cannot be counted or walked; refuse the declaration before touching
+    // the file.
+    if (decl_.recordSize <= 0 && fd_ < 0)
+        return fail(InvalidFileDeclaration,
+                    QStringLiteral("The block size %1 of the DOS driver must be above zero")
+                        .arg(decl_.recordSize));
+    return FlatFile::open(accessMode);
+}
+
 // ---- Reading -----------------------------------------------------------------------------
 
 int DosFile::readBlock(std::int64_t start, std::int64_t length)

@@ -37,6 +37,9 @@ public:
 
     void clearRecord() override;
 
+    // As FlatFile::open(), but 47 when the declared block size is not above zero.
+    int open(int accessMode = openmode::Shared) override;
+
     // Reads the block at byte offset position - 1; 35 when that is at or past the end.
     int getPosition(std::int64_t position) override;
     int setRecordOrder(std::int64_t position = 0) override;

@@ -206,4 +206,17 @@ TEST_F(DosTest, ErrorsAndUnsupportedOperations)
     EXPECT_EQ(f.flush(), 0);
 }
 
+TEST_F(DosTest, BlockSizeMustBeAboveZero)
+{
+    writeRaw(std::string(24, 'x'));
+    for (const int size : {0, -8}) {
+        DosFile f(decl(size));
+        EXPECT_EQ(f.open(0x42), 47) << size;
+        EXPECT_FALSE(f.isOpen()) << size;
+        EXPECT_TRUE(tvx::fileerrors::driverText().contains(QStringLiteral("above zero"))) << size;
+        EXPECT_EQ(f.records(), -1) << size; // not open: no division by the block size
+        EXPECT_EQ(f.previous(), 37) << size;
+    }
+}
+
 } // namespace
