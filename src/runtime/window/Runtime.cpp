@@ -185,7 +185,12 @@ void Runtime::postInput(int window, Event e)
     if (owner == windowOwner_.end())
         return;
     e.window = window;
-    threads_.at(owner->second)->queue.push_back(std::move(e));
+    auto& queue = threads_.at(owner->second)->queue;
+    if (e.code == EvSized && std::any_of(queue.begin(), queue.end(), [window](const Event& q) {
+            return q.window == window && q.code == EvSized;
+        }))
+        return;
+    queue.push_back(std::move(e));
     cv_.notify_all();
 }
 
@@ -344,6 +349,11 @@ bool Runtime::take(int window, Event& out)
     return true;
 }
 
+std::chrono::steady_clock::time_point Runtime::timerNow() const
+{
+    return manualTimers_ ? manualNow_ : std::chrono::steady_clock::now();
+}
+
 void Runtime::setTimer(int window, int hundredths)
 {
     std::lock_guard lock(m_);
@@ -353,33 +363,53 @@ void Runtime::setTimer(int window, int hundredths)
     }
     Timer& t = timers_[window];
     t.period = hundredths * 10;
-    t.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(t.period);
+    t.due = timerNow() + std::chrono::milliseconds(t.period);
+    if (manualTimers_)
+        return;
     if (!timerThread_.joinable())
         timerThread_ = std::thread([this] { timerLoop(); });
     timerCv_.notify_all();
 }
 
-// Posts a timer event when a window's period has passed; a window gets no second timer event
-// while one is still in its queue.
+void Runtime::driveTimersManually()
+{
+    std::lock_guard lock(m_);
+    assert(!timerThread_.joinable() && "timers already run on the steady clock");
+    manualTimers_ = true;
+}
+
+void Runtime::advanceTimers(std::chrono::milliseconds by)
+{
+    std::lock_guard lock(m_);
+    assert(manualTimers_ && "timers run on the steady clock");
+    manualNow_ += by;
+    postDueTimers(manualNow_);
+}
+
+// A window gets no second timer event while one is still in its queue.
+std::chrono::steady_clock::time_point
+Runtime::postDueTimers(std::chrono::steady_clock::time_point now)
+{
+    auto next = now + std::chrono::hours(1);
+    for (auto& [w, t] : timers_) {
+        if (t.due <= now) {
+            if (!t.pending) {
+                t.pending = true;
+                threads_.at(windowOwner_.at(w))->queue.push_back({EvTimer, w});
+                cv_.notify_all();
+            }
+            t.due = now + std::chrono::milliseconds(t.period);
+        }
+        next = std::min(next, t.due);
+    }
+    return next;
+}
+
 void Runtime::timerLoop()
 {
     std::unique_lock lock(m_);
-    while (!shutdown_) {
-        auto next = std::chrono::steady_clock::now() + std::chrono::hours(1);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto& [w, t] : timers_) {
-            if (t.due <= now) {
-                if (!t.pending) {
-                    t.pending = true;
-                    threads_.at(windowOwner_.at(w))->queue.push_back({EvTimer, w});
-                    cv_.notify_all();
-                }
-                t.due = now + std::chrono::milliseconds(t.period);
-            }
-            next = std::min(next, t.due);
-        }
-        timerCv_.wait_until(lock, next);
-    }
+    while (!shutdown_)
+        timerCv_.wait_until(lock, postDueTimers(std::chrono::steady_clock::now()));
 }
 
 } // namespace tvx::win

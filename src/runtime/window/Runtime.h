@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -62,7 +63,8 @@ public:
 
     // --- events ---
     // Appends an event for `window` to its owner's queue (any thread may call; the GUI side
-    // calls it for user input). An event for a closed window is dropped.
+    // calls it for user input). An event for a closed window is dropped, and so is an EvSized
+    // while the window's previous EvSized still waits (a drag resizes many times).
     void postInput(int window, Event e);
     // Posts `code` to the top window of procedure thread `thread`; false when it has none.
     bool postToThread(int thread, int code);
@@ -77,6 +79,14 @@ public:
     DialogAnswer ask(DialogRequest r);
     // Delivers the answer of dialog `id` (the GUI side or a test calls it).
     void answerDialog(int id, const DialogAnswer& a);
+
+    // --- timers ---
+    // Timers run on the steady clock. A test that must not depend on the time of day calls
+    // driveTimersManually() before the first timer starts; from then on the runtime's timer
+    // clock stands still until advanceTimers() moves it on in one step, and every window whose
+    // period has passed by then gets its EvTimer at once.
+    void driveTimersManually();
+    void advanceTimers(std::chrono::milliseconds by);
 
     // --- configuration (set at start-up, before procedures run) ---
     void setPictures(PictureCodec codec) { pictures_ = std::move(codec); }
@@ -105,6 +115,9 @@ private:
     int newWindowId();
     void setTimer(int window, int hundredths);
     void timerLoop();
+    std::chrono::steady_clock::time_point timerNow() const;
+    // Posts the EvTimer of every window that is due at `now`; returns when the next is due.
+    std::chrono::steady_clock::time_point postDueTimers(std::chrono::steady_clock::time_point now);
     bool idleLocked() const;
     void restack(ThreadRec& rec);
 
@@ -128,6 +141,8 @@ private:
         bool pending = false;
     };
     std::map<int, Timer> timers_;
+    bool manualTimers_ = false;
+    std::chrono::steady_clock::time_point manualNow_{};
     std::thread timerThread_;
     std::condition_variable timerCv_;
 };
