@@ -67,12 +67,19 @@ int openFile(FileId id, int accessMode)
     int rc = f.open(accessMode);
     if (rc != FileNotFound)
         return rc;
-    if (!decl(id).creatable)
-        return fileerrors::set(NoCreateAttribute, {}, QString::fromStdString(f.name()));
-    rc = f.create();
+    rc = f.create(); // 54 for a file the program may not create
     if (rc != 0)
         return rc;
     return f.open(accessMode);
+}
+
+int installFile(FileId id)
+{
+    FileDecl d = decl(id);
+    d.creatable = true;
+    const std::unique_ptr<RecordFile> f = makeSqliteFile(d);
+    f->setName(resolveDiskName(currentDiskName(id)));
+    return f->create();
 }
 
 void closeThreadFiles()

@@ -7,6 +7,7 @@
 // the per-year document files follow the accounting year chosen at login.
 
 #include "dict/Dictionary.h"
+#include "runtime/files/Errors.h"
 #include "runtime/files/RecordFile.h"
 
 #include <string>
@@ -15,7 +16,7 @@ namespace tvx::dict {
 
 // The runtime's error "file may not be created": a missing file that the program must not
 // create itself (the users and the company file come with the installation).
-inline constexpr int NoCreateAttribute = 54;
+inline constexpr int NoCreateAttribute = ::tvx::NoCreateAttribute;
 
 // The calling thread's instance of `id`. While the instance is closed its name is brought up
 // to date (currentDiskName(), matched against the data directory as openFile() does) on
@@ -27,6 +28,12 @@ RecordFile& threadFile(FileId id);
 // fails with NoCreateAttribute (54). Returns 0, 52 when the instance is already open, or the
 // runtime's error code; the thread's file error state tells the details.
 int openFile(FileId id, int accessMode = openmode::Shared);
+
+// Creates `id` empty under its current disk name, as the installation supplies it: also the
+// files the program itself may not create (users, company file). Any file of that name is
+// replaced; nobody may have it open, the calling thread's instance included (5 otherwise).
+// Returns 0 or the runtime's error code.
+int installFile(FileId id);
 
 // Closes every open instance of the calling thread (ignoring errors of single files).
 void closeThreadFiles();

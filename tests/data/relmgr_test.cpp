@@ -160,7 +160,7 @@ protected:
     {
         RelMgr::SetUp();
         // The users' file comes with the installation: the program never creates it.
-        ASSERT_EQ(dict::threadFile(FileId::USER_DAT).create(), 0);
+        ASSERT_EQ(dict::installFile(FileId::USER_DAT), 0);
         put(FileId::USER_DAT, {{"KOD", "5"}, {"JMENO", "Novák"}});
         put(FileId::USER_DAT, {{"KOD", "6"}, {"JMENO", "Dvořák"}});
         put(FileId::FAK_DAT, {{"CISLO", "1"}, {"VYSTAVIL", "Novák"}});

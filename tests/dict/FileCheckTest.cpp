@@ -26,7 +26,7 @@ void makeDataDirectory()
     for (int i = 0; i < FileCount; ++i) {
         const auto id = static_cast<FileId>(i);
         if (!decl(id).creatable) {
-            ASSERT_EQ(threadFile(id).create(), 0);
+            ASSERT_EQ(installFile(id), 0);
         }
         ASSERT_EQ(openFile(id), 0) << decl(id).label;
     }

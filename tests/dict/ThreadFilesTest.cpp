@@ -41,8 +41,9 @@ TEST_F(ThreadFiles, EveryFileIsCreatedOpenedAndReadThroughEachOfItsKeys)
         } else {
             // The installation supplies these; the program does not make them up.
             EXPECT_EQ(openFile(id), NoCreateAttribute);
+            EXPECT_EQ(f.create(), NoCreateAttribute);
             EXPECT_FALSE(QFile::exists(QString::fromLatin1(c.diskName)));
-            ASSERT_EQ(f.create(), 0);
+            ASSERT_EQ(installFile(id), 0);
             ASSERT_EQ(openFile(id), 0);
         }
         EXPECT_TRUE(QFile::exists(QString::fromLatin1(c.diskName)));

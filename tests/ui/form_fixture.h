@@ -50,7 +50,7 @@ protected:
         m_hooks = ErrorManager::DefaultHooks();
         ui::useWindowMessageBoxes();
         // The users file comes with the installation: the program never creates it.
-        ASSERT_EQ(dict::threadFile(FileId::USER_DAT).create(), 0);
+        ASSERT_EQ(dict::installFile(FileId::USER_DAT), 0);
         dict::closeThreadFiles();
         rt.emplace(gui);
     }

@@ -109,6 +109,8 @@ QString builtInText(int errorCode)
         return QStringLiteral("Invalid file declaration");
     case FileAlreadyOpen:
         return QStringLiteral("File is already open");
+    case NoCreateAttribute:
+        return QStringLiteral("File may not be created");
     case TransactionActive:
         return QStringLiteral("A transaction is already active");
     case ExclusiveAccessRequired:

@@ -29,6 +29,7 @@ enum FileError : int {
     KeysMustBeRebuilt = 46,
     InvalidFileDeclaration = 47,
     FileAlreadyOpen = 52,
+    NoCreateAttribute = 54, // the file is declared as one the program may not create
     TransactionActive = 56,
     ExclusiveAccessRequired = 63,
     SharingViolation = 64,

@@ -40,7 +40,8 @@ public:
     int close() override;
     bool isOpen() const override { return fd_ >= 0; }
     int openMode() const override { return mode_; }
-    // Creates the file empty (replacing it); it is not left open.
+    // Creates the file empty (replacing it); it is not left open. 54 when the declaration
+    // says the file may not be created.
     int create() override;
     int build() override;
     int pack() override;

@@ -95,7 +95,8 @@ public:
     virtual int openMode() const = 0;
 
     // Creates the file empty, replacing any file of that name. The instance must be closed
-    // (52 otherwise); 5 when another open uses the file; the new file is not left open.
+    // (52 otherwise); 54 when the declaration says the file may not be created (nothing on
+    // disk is touched); 5 when another open uses the file; the new file is not left open.
     virtual int create() = 0;
     // Rebuilds every key from the records (repairs 46, and takes a changed key declaration).
     // Needs this instance open for writing with other writers denied (34 or exclusive), or

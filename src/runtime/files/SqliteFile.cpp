@@ -406,6 +406,9 @@ int SqliteFile::create()
     if (m_open)
         return fail(FileAlreadyOpen,
                     q(m_name) + QStringLiteral(": close the file before creating it"));
+    if (!m_decl.creatable)
+        return fail(NoCreateAttribute,
+                    q(m_name) + QStringLiteral(": the file may not be created by the program"));
     const QFileInfo info(q(m_name));
     m_path = info.absoluteFilePath().toStdString();
     if (!info.absoluteDir().exists())

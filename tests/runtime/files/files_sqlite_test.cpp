@@ -322,6 +322,23 @@ TEST_F(files_Sqlite, CreateReplacesTheFile)
     EXPECT_EQ(other->records(), 0);
 }
 
+TEST_F(files_Sqlite, FileThatMayNotBeCreatedIsNeitherMadeNorReplaced)
+{
+    FileDecl d = adrDecl(path("NIC.TPS"));
+    d.creatable = false;
+    EXPECT_EQ(makeSqliteFile(d)->create(), NoCreateAttribute);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("NIC.TPS"))));
+
+    auto f = fileWith({{1, "a"}});
+    ASSERT_EQ(f->close(), 0);
+    d.diskName = path();
+    auto g = makeSqliteFile(d);
+    EXPECT_EQ(g->create(), NoCreateAttribute);
+    EXPECT_EQ(fileerrors::code(), NoCreateAttribute);
+    ASSERT_EQ(g->open(), 0) << "the declaration still opens the existing file";
+    EXPECT_EQ(g->records(), 1);
+}
+
 TEST_F(files_Sqlite, RenameAndRemoveRefuseFilesInUseAndNeverOverwrite)
 {
     auto f = fileWith({{1, "a"}});
