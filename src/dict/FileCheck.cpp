@@ -18,7 +18,7 @@ namespace {
 
 QString errorVerdict(int code)
 {
-    QString v = QStringLiteral("error %1: %2").arg(code).arg(fileerrors::text());
+    QString v = QStringLiteral("chyba %1: %2").arg(code).arg(fileerrors::text());
     const QString detail = fileerrors::driverText();
     if (!detail.isEmpty())
         v += QStringLiteral(" (") + detail + QStringLiteral(")");
@@ -82,7 +82,7 @@ Walk walkRecords(RecordFile& f)
         Record rec(d, f.record());
         for (int i = 0; i < static_cast<int>(d.fields.size()); ++i) {
             if (!rec.field(i).readDecimal() && w.problem.isEmpty()) {
-                w.problem = QStringLiteral("record %1: field %2 is not a number")
+                w.problem = QStringLiteral("záznam %1: pole %2 není číslo")
                                 .arg(f.position())
                                 .arg(QString::fromStdString(fullName(d, i)));
             }
@@ -93,7 +93,7 @@ Walk walkRecords(RecordFile& f)
         }
     }
     if (rc != RecordNotAvailable && w.problem.isEmpty())
-        w.problem = QStringLiteral("reading in record order: ") + errorVerdict(rc);
+        w.problem = QStringLiteral("čtení v pořadí záznamů: ") + errorVerdict(rc);
     return w;
 }
 
@@ -111,15 +111,15 @@ QString checkKey(RecordFile& f, int k, const std::set<std::int64_t>& expected)
     while (rc == 0 && (rc = f.next()) == 0) {
         const std::int64_t pos = f.position();
         if (!seen.insert(pos).second)
-            return name + QStringLiteral(": record %1 appears twice").arg(pos);
+            return name + QStringLiteral(": záznam %1 je v klíči dvakrát").arg(pos);
         if (!expected.contains(pos))
-            return name + QStringLiteral(": holds record %1, which does not belong in it").arg(pos);
+            return name + QStringLiteral(": obsahuje záznam %1, který do klíče nepatří").arg(pos);
         if (!previous.empty()) {
             const int order = compareKey(d, key, previous.data(), f.record());
             if (order > 0 || (order == 0 && previousPos > pos))
-                return name + QStringLiteral(": record %1 is out of order").arg(pos);
+                return name + QStringLiteral(": záznam %1 je mimo pořadí").arg(pos);
             if (order == 0 && key.unique)
-                return name + QStringLiteral(": records %1 and %2 have the same value")
+                return name + QStringLiteral(": záznamy %1 a %2 mají stejnou hodnotu")
                                   .arg(previousPos)
                                   .arg(pos);
         }
@@ -129,7 +129,7 @@ QString checkKey(RecordFile& f, int k, const std::set<std::int64_t>& expected)
     if (rc != RecordNotAvailable)
         return name + QStringLiteral(": ") + errorVerdict(rc);
     if (seen.size() != expected.size()) {
-        return name + QStringLiteral(": holds %1 of the %2 records that belong in it")
+        return name + QStringLiteral(": obsahuje %1 z %2 záznamů, které do klíče patří")
                           .arg(seen.size())
                           .arg(expected.size());
     }
@@ -181,8 +181,8 @@ FileReport checkFile(const FileDecl& d, const std::string& path, bool rebuild)
     r.present = fileExists(path);
     if (!r.present) {
         r.sound = d.creatable;
-        r.verdict = d.creatable ? QStringLiteral("missing (created when first used)")
-                                : QStringLiteral("missing");
+        r.verdict = d.creatable ? QStringLiteral("chybí (vytvoří se při prvním použití)")
+                                : QStringLiteral("chybí");
         return r;
     }
     std::unique_ptr<RecordFile> f = makeSqliteFile(d);
@@ -196,6 +196,10 @@ FileReport checkFile(const FileDecl& d, const std::string& path, bool rebuild)
     }
     if (const int rc = f->open(openmode::ReadOnly | openmode::DenyWrite))
         return failed(r, rc);
+    if (const int rc = f->verify()) {
+        (void)f->close();
+        return failed(r, rc);
+    }
     r.records = f->records();
     if (r.records < 0)
         return failed(r, fileerrors::code());
@@ -203,14 +207,14 @@ FileReport checkFile(const FileDecl& d, const std::string& path, bool rebuild)
     const Walk w = walkRecords(*f);
     QString problem = w.problem;
     if (problem.isEmpty() && w.records != r.records) {
-        problem = QStringLiteral("counts %1 records but reads %2").arg(r.records).arg(w.records);
+        problem = QStringLiteral("hlásí %1 záznamů, přečteno %2").arg(r.records).arg(w.records);
     }
     for (int k = 0; problem.isEmpty() && k < static_cast<int>(d.keys.size()); ++k)
         problem = checkKey(*f, k, w.expected[static_cast<std::size_t>(k)]);
     (void)f->close();
 
     r.sound = problem.isEmpty();
-    r.verdict = r.sound ? QStringLiteral("OK") : problem;
+    r.verdict = r.sound ? QStringLiteral("v pořádku") : problem;
     return r;
 }
 
@@ -250,7 +254,7 @@ std::vector<FileReport> checkDirectory(const QString& dir, bool rebuild)
 QString formatReport(const FileReport& r)
 {
     const QString count = r.records < 0 ? QStringLiteral("-") : QString::number(r.records);
-    return QStringLiteral("%1 %2 records  %3")
+    return QStringLiteral("%1 záznamů %2  %3")
         .arg(QString::fromStdString(r.diskName), -16)
         .arg(count, 8)
         .arg(r.verdict);
@@ -260,16 +264,16 @@ QString describeDictionary()
 {
     QString out;
     for (const FileDecl& d : allFiles()) {
-        out += QStringLiteral("%1  disk %2  prefix %3  record %4 bytes")
+        out += QStringLiteral("%1  disk %2  prefix %3  záznam %4 bajtů")
                    .arg(QString::fromStdString(d.label), QString::fromStdString(d.diskName),
                         QString::fromStdString(d.prefix))
                    .arg(d.recordSize);
         if (isPerYear(idOf(d)))
-            out += QStringLiteral("  per year");
+            out += QStringLiteral("  po rocích");
         if (!d.ownerPassword.empty())
-            out += QStringLiteral("  owner password");
+            out += QStringLiteral("  heslo vlastníka");
         if (!d.creatable)
-            out += QStringLiteral("  not creatable");
+            out += QStringLiteral("  program jej nevytváří");
         out += QLatin1Char('\n');
         for (const FieldDecl& f : d.fields) {
             QString type = QString::fromLatin1(typeName(f.type));
@@ -277,7 +281,7 @@ QString describeDictionary()
                 type += QStringLiteral("(%1)").arg(f.size);
             else if (f.type == FieldType::Decimal)
                 type += QStringLiteral("(%1,%2)").arg(f.size).arg(f.places);
-            out += QStringLiteral("    %1 %2 at %3\n")
+            out += QStringLiteral("    %1 %2 od %3\n")
                        .arg(QString::fromStdString(d.prefix + ":" + f.name), -28)
                        .arg(type, -14)
                        .arg(f.offset);
@@ -288,16 +292,16 @@ QString describeDictionary()
                 parts << (c.descending ? QStringLiteral("-") : QString()) +
                              QString::fromStdString(fullName(d, c.field));
             QStringList attrs;
-            attrs << (k.unique ? QStringLiteral("unique") : QStringLiteral("duplicates"));
+            attrs << (k.unique ? QStringLiteral("jedinečný") : QStringLiteral("s duplicitami"));
             if (k.primary)
-                attrs << QStringLiteral("primary");
+                attrs << QStringLiteral("primární");
             if (k.caseInsensitive)
-                attrs << QStringLiteral("case-insensitive");
+                attrs << QStringLiteral("bez ohledu na velikost písmen");
             if (k.excludeEmpty)
-                attrs << QStringLiteral("excludes empty");
+                attrs << QStringLiteral("bez prázdných hodnot");
             if (k.autoNumber)
-                attrs << QStringLiteral("auto-numbered");
-            out += QStringLiteral("    key %1 (%2) %3\n")
+                attrs << QStringLiteral("číslovaný");
+            out += QStringLiteral("    klíč %1 (%2) %3\n")
                        .arg(QString::fromStdString(d.prefix + ":" + k.name),
                             parts.join(QStringLiteral(", ")), attrs.join(QStringLiteral(", ")));
         }

@@ -3,7 +3,8 @@
 // declarations: the work of the repair program, kept here so that it can be tested.
 //
 // Everything goes through the record-file runtime's interface: a file is opened with its
-// declaration (which finds damage, a foreign layout and keys that must be rebuilt), counted,
+// declaration (which finds damage, a foreign layout and keys that must be rebuilt), its
+// storage is checked by the driver's own consistency check (verify()), it is counted,
 // read record by record (which finds unreadable records and packed numbers that are not
 // numbers), and every key is walked and compared with the records: the key must hold exactly
 // the records that belong in it (all, or those whose key value is not empty when empty values
@@ -24,7 +25,7 @@ struct FileReport {
     bool present = false;
     std::int64_t records = -1; // -1 when the file could not be counted
     bool sound = false;
-    QString verdict; // "OK" or what is wrong, one line
+    QString verdict; // "v pořádku" or what is wrong, one line (Czech, for the administrator)
 };
 
 // Checks every record file of directory `dir`: the files of the dictionary under their

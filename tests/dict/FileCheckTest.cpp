@@ -64,7 +64,7 @@ TEST_F(FileCheck, SoundDirectoryWithAnArchiveOfAnEarlierYear)
     EXPECT_EQ(m.at("pol_dat03.tps").label, "POL_DAT");
     EXPECT_EQ(m.at("SKLADY_D.TPS").label, "SKLADY_DAT");
     EXPECT_TRUE(formatReport(m.at("FAK_DAT.TPS"))
-                    .contains(QRegularExpression(QStringLiteral("^FAK_DAT.TPS +2 records  OK$"))));
+                    .contains(QRegularExpression(QStringLiteral("^FAK_DAT.TPS +záznamů +2  v pořádku$"))));
 }
 
 TEST_F(FileCheck, MissingFilesAreSoundOnlyWhenTheProgramCreatesThem)
@@ -96,10 +96,10 @@ TEST_F(FileCheck, DamagedAndForeignFilesAreReported)
     }
     const auto m = byName(checkDirectory(path(), false));
     EXPECT_FALSE(m.at("ADR_DAT.TPS").sound);
-    EXPECT_TRUE(m.at("ADR_DAT.TPS").verdict.startsWith(QStringLiteral("error 36")))
+    EXPECT_TRUE(m.at("ADR_DAT.TPS").verdict.startsWith(QStringLiteral("chyba 36")))
         << m.at("ADR_DAT.TPS").verdict.toStdString();
     EXPECT_FALSE(m.at("MJ_DAT.TPS").sound);
-    EXPECT_TRUE(m.at("MJ_DAT.TPS").verdict.startsWith(QStringLiteral("error 47")))
+    EXPECT_TRUE(m.at("MJ_DAT.TPS").verdict.startsWith(QStringLiteral("chyba 47")))
         << m.at("MJ_DAT.TPS").verdict.toStdString();
     EXPECT_TRUE(m.at("VIZ_DAT.TPS").sound);
 }
@@ -134,7 +134,7 @@ TEST_F(FileCheck, RepairDescribesEveryFileWithItsRecordSize)
     EXPECT_EQ(r.exitCode, 0);
     std::map<std::string, int> sizes;
     const QRegularExpression head(
-        QStringLiteral("^(\\S+)  disk (\\S+)  prefix \\S+  record (\\d+) bytes"));
+        QStringLiteral("^(\\S+)  disk (\\S+)  prefix \\S+  záznam (\\d+) bajtů"));
     for (const QString& line : r.out.split(QLatin1Char('\n'))) {
         const auto m = head.match(line);
         if (m.hasMatch())
@@ -143,7 +143,7 @@ TEST_F(FileCheck, RepairDescribesEveryFileWithItsRecordSize)
     ASSERT_EQ(sizes.size(), std::size(cases::fileCases));
     for (const cases::FileCase& c : cases::fileCases)
         EXPECT_EQ(sizes[c.label], c.recordSize) << c.label;
-    EXPECT_TRUE(r.out.contains(QStringLiteral("key SET:KeyRok (-SET:UCETNI_ROK) unique")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("klíč SET:KeyRok (-SET:UCETNI_ROK) jedinečný")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("SIN:POZNÁMKA")));
 }
 
@@ -154,11 +154,22 @@ TEST_F(FileCheck, RepairExitsWithZeroOnlyWhenEverythingIsSound)
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 29);
 
+    {
+        QFile garbage(QStringLiteral("ADR_DAT.TPS"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    r = repair({path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("chyba 36: Poškozený datový soubor")))
+        << r.out.toStdString();
+
+    ASSERT_TRUE(QFile::remove(QStringLiteral("ADR_DAT.TPS")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("TARVENIX.TPS")));
     r = repair({QStringLiteral("--rebuild"), path()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(
-        r.out.contains(QRegularExpression(QStringLiteral("TARVENIX.TPS +- records  missing"))))
+        r.out.contains(QRegularExpression(QStringLiteral("TARVENIX.TPS +záznamů +-  chybí\n"))))
         << r.out.toStdString();
 
     EXPECT_EQ(repair({}).exitCode, 2);

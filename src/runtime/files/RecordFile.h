@@ -19,6 +19,7 @@
 // current one, and a later next()/previous() continues from it in the order last chosen (or, for
 // get(), in the key it used).
 
+#include "runtime/files/Errors.h"
 #include "runtime/files/RecordDecl.h"
 
 #include <cstdint>
@@ -118,6 +119,12 @@ public:
     // Deletes the closed file (and whatever the driver keeps beside it). 5 when another open
     // uses it.
     virtual int removeFile() = 0;
+
+    // Checks the open file's storage for damage with the driver's own consistency check (for
+    // the SQLite driver the engine's integrity check, its indexes included). 0 when sound or
+    // when the driver has no such check; 36 with the findings in the driver text when damaged;
+    // 37 when not open.
+    virtual int verify() { return fileerrors::set(isOpen() ? NoError : FileNotOpen); }
 
     // ---- Reading ------------------------------------------------------------------------
 

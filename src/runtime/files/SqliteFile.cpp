@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -688,6 +689,30 @@ int SqliteFile::flush()
     if (int rc = needOpen())
         return rc;
     // Every write is committed with full synchronisation before it returns.
+    return ok();
+}
+
+int SqliteFile::verify()
+{
+    if (int rc = needOpen())
+        return rc;
+    const std::string sql = "PRAGMA " + m_schema + ".integrity_check(20)";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db().handle(), sql.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return sqlFail(rc, "integrity check");
+    QStringList findings;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (text != nullptr && std::strcmp(text, "ok") != 0)
+            findings << QString::fromUtf8(text);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return sqlFail(rc, "integrity check");
+    if (!findings.isEmpty())
+        return fail(InvalidDataFile, q(m_name) + QStringLiteral(": the file is damaged: ") +
+                                         findings.join(QStringLiteral("; ")));
     return ok();
 }
 

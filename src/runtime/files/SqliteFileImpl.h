@@ -47,6 +47,7 @@ public:
     int send(std::string_view option) override;
     int rename(const std::string& newName) override;
     int removeFile() override;
+    int verify() override;
 
     int get(int key) override;
     int getPosition(std::int64_t position) override;

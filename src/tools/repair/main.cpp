@@ -8,6 +8,7 @@
 // Exit status: 0 when every file is sound, 1 when any is not, 2 for a wrong command line.
 
 #include "dict/FileCheck.h"
+#include "runtime/files/Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +23,39 @@ void print(const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
+// The texts of the runtime's error codes, in the administrator's language.
+void installCzechTexts()
+{
+    tvx::fileerrors::installTexts({
+        {2, QStringLiteral("Soubor nenalezen")},
+        {3, QStringLiteral("Cesta nebyla nalezena")},
+        {4, QStringLiteral("Příliš mnoho otevřených souborů")},
+        {5, QStringLiteral("Přístup odepřen")},
+        {32, QStringLiteral("Soubor je již uzamčen")},
+        {33, QStringLiteral("Záznam není přístupný")},
+        {35, QStringLiteral("Záznam nebyl nalezen")},
+        {36, QStringLiteral("Poškozený datový soubor")},
+        {37, QStringLiteral("Soubor není otevřen")},
+        {40, QStringLiteral("Vytvářím duplicitní klíč")},
+        {43, QStringLiteral("Záznam drží jiná stanice")},
+        {46, QStringLiteral("Indexy souboru musí být rekonstruovány")},
+        {47, QStringLiteral("Soubor neodpovídá deklaraci")},
+        {52, QStringLiteral("Soubor je již otevřen")},
+        {54, QStringLiteral("Soubor nelze vytvořit")},
+        {56, QStringLiteral("Transakce již probíhá")},
+        {63, QStringLiteral("Vyžadován exklusivní přístup")},
+        {64, QStringLiteral("Chyba sdílení")},
+        {80, QStringLiteral("Funkce není podporována")},
+        {89, QStringLiteral("Záznam byl již změněn jinou stanicí")},
+        {90, QStringLiteral("Chyba souborového systému")},
+        {92, QStringLiteral("Probíhá reindexace")},
+        {93, QStringLiteral("Reindexace stornována")},
+    });
+}
+
 int usage()
 {
-    std::fputs("usage: repair [--rebuild] DIR | repair --describe\n", stderr);
+    std::fputs("použití: repair [--rebuild] ADRESÁŘ | repair --describe\n", stderr);
     return 2;
 }
 
@@ -34,6 +65,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    installCzechTexts();
 
     if (args == QStringList{QStringLiteral("--describe")}) {
         print(tvx::dict::describeDictionary());
@@ -44,7 +76,7 @@ int main(int argc, char** argv)
         return usage();
     const QString dir = args.first();
     if (!QDir(dir).exists()) {
-        std::fprintf(stderr, "repair: %s is not a directory\n", qPrintable(dir));
+        std::fprintf(stderr, "repair: %s není adresář\n", qPrintable(dir));
         return 2;
     }
 

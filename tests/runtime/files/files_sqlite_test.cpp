@@ -467,6 +467,21 @@ TEST_F(files_Sqlite, DamagedAndForeignFilesAreRefusedCleanly)
     }
 }
 
+TEST_F(files_Sqlite, VerifyFindsAKeyThatDisagreesWithTheRecords)
+{
+    auto f = fileWith({{1, "a"}, {2, "b"}});
+    EXPECT_EQ(f->verify(), 0);
+    ASSERT_EQ(f->close(), 0);
+    EXPECT_EQ(f->verify(), FileNotOpen);
+    // The index of the second key now claims to hold the first key's values.
+    rawSql(path(), "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = "
+                   "replace(sql, 'k1_0', 'k0_0') WHERE name = 'tvx_key_1'");
+    ASSERT_EQ(f->open(), 0) << fileerrors::driverText().toStdString();
+    EXPECT_EQ(f->verify(), InvalidDataFile);
+    EXPECT_TRUE(fileerrors::driverText().contains(QStringLiteral("tvx_key_1")))
+        << fileerrors::driverText().toStdString();
+}
+
 TEST_F(files_Sqlite, ProgramWithOtherKeysRebuildsThemAndOtherLayoutIsRefused)
 {
     fileWith({{1, "Adam"}, {2, "Cyril"}, {3, "Bára"}})->close();
