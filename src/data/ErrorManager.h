@@ -11,6 +11,7 @@
 
 #include "data/ErrorManagerLog.h"
 #include "data/MessageTable.h"
+#include "runtime/window/Buttons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,19 +33,6 @@ enum Level : int {
     LevelStop = 3,     // fatal: the program ends after the message
     LevelDeclined = 4, // the user answered "No" or closed the question
     LevelReported = 5, // failed; the failure has been shown, the caller continues
-};
-
-// Buttons of a message box as a bit set; a box returns the bit of the button pressed (0 when it
-// was closed without a button).
-enum MessageButton : int {
-    ButtonOk = 1,
-    ButtonYes = 2,
-    ButtonNo = 4,
-    ButtonAbort = 8,
-    ButtonRetry = 16,
-    ButtonIgnore = 32,
-    ButtonCancel = 64,
-    ButtonHelp = 128,
 };
 
 // The standard system icons the error manager uses; the window runtime maps the names.

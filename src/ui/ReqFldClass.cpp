@@ -99,7 +99,7 @@ void ReqFldClass::Show(int control, const Entry& e) const
     const auto custom = Custom_.find(control);
     const QString title = custom != Custom_.end() ? custom->second.Title : Title_;
     const QString text = custom != Custom_.end() ? custom->second.Text : Text_;
-    win::message(fill(text, e.Prompt), title, QStringLiteral("inform.ico"), win::BtnOk);
+    win::message(fill(text, e.Prompt), title, QStringLiteral("inform.ico"), ButtonOk);
 }
 
 bool ReqFldClass::TakeAccepted(win::Window& w, int control)

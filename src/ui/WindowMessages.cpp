@@ -21,9 +21,6 @@ QString iconName(const QString& icon)
 
 void useWindowMessageBoxes()
 {
-    // The window runtime's button bits are the error manager's.
-    static_assert(int(win::BtnYes) == int(ButtonYes) && int(win::BtnNo) == int(ButtonNo) &&
-                  int(win::BtnCancel) == int(ButtonCancel) && int(win::BtnHelp) == int(ButtonHelp));
     ErrorHooks hooks = ErrorManager::DefaultHooks();
     hooks.messageBox = [](const QString& caption, const QString& text, const QString& icon,
                           int buttons, int defaultButton) {

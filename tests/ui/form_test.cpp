@@ -116,7 +116,7 @@ TEST_P(UiFormClose, ChangedFormAsksBeforeClosing)
     EXPECT_EQ(
         gui.dialogs().front().buttonLabels,
         QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne"), QStringLiteral("&Storno")}));
-    EXPECT_EQ(gui.dialogs().front().defaultButton, int(win::BtnCancel));
+    EXPECT_EQ(gui.dialogs().front().defaultButton, int(ButtonCancel));
     EXPECT_EQ(gui.answer(QStringLiteral("&Storno")), QString());
     EXPECT_EQ(messageShown(), QString());
     ASSERT_EQ(gui.findWindow(gui.window(w) ? gui.window(w)->caption : QString()), w)

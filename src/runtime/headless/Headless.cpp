@@ -554,7 +554,7 @@ QString Headless::answer(const QString& choice)
     DialogAnswer a;
     if (r.kind == DialogKind::Message) {
         int bit = 0;
-        for (int i = 0, b = 1; b <= BtnHelp; b <<= 1)
+        for (int i = 0, b = 1; b <= ButtonHelp; b <<= 1)
             if (r.buttons & b) {
                 if (i < r.buttonLabels.size() && sameLabel(r.buttonLabels.at(i), choice))
                     bit = b;

@@ -51,15 +51,15 @@ QMessageBox::Icon boxIcon(const QString& name)
 QMessageBox::ButtonRole roleOf(int bit)
 {
     switch (bit) {
-    case BtnYes:
-    case BtnOk:
+    case ButtonYes:
+    case ButtonOk:
         return QMessageBox::AcceptRole;
-    case BtnNo:
+    case ButtonNo:
         return QMessageBox::NoRole;
-    case BtnCancel:
-    case BtnAbort:
+    case ButtonCancel:
+    case ButtonAbort:
         return QMessageBox::RejectRole;
-    case BtnHelp:
+    case ButtonHelp:
         return QMessageBox::HelpRole;
     default:
         return QMessageBox::ActionRole;
@@ -359,7 +359,7 @@ void QtBackend::doDialog(const DialogRequest& r)
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         auto* chosen = new int(0);
-        for (int bit = 1, i = 0; bit <= BtnHelp; bit <<= 1) {
+        for (int bit = 1, i = 0; bit <= ButtonHelp; bit <<= 1) {
             if (!(r.buttons & bit))
                 continue;
             QPushButton* b = box->addButton(r.buttonLabels.value(i++), roleOf(bit));
@@ -475,8 +475,8 @@ int QtBackend::messageNow(const QString& text, const QString& caption, const QSt
     QMessageBox box(boxIcon(icon), caption, messageText(text));
     const QStringList labels = Runtime::buttonLabels();
     if (!buttons)
-        buttons = BtnOk;
-    for (int bit = 1, i = 0; bit <= BtnHelp; bit <<= 1, ++i) {
+        buttons = ButtonOk;
+    for (int bit = 1, i = 0; bit <= ButtonHelp; bit <<= 1, ++i) {
         if (!(buttons & bit))
             continue;
         QPushButton* b = box.addButton(labels.value(i), roleOf(bit));

@@ -56,7 +56,7 @@ public:
     // A message box for the GUI thread itself before any procedure runs (start-up errors):
     // shown modally, returns the bit of the button pressed (as tvx::win::message does).
     static int messageNow(const QString& text, const QString& caption, const QString& icon,
-                          int buttons = BtnOk, int defaultButton = 0);
+                          int buttons = ButtonOk, int defaultButton = 0);
     // The frame (created with the first window when no frame window was opened).
     QMainWindow* frame();
     // The widget of a window (sub-window, dialog or frame); null when it is not open.

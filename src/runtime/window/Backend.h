@@ -5,6 +5,7 @@
 // as events posted to the owning thread's queue through Runtime::postInput, and as dialog
 // answers through Runtime::answerDialog.
 
+#include "runtime/window/Buttons.h"
 #include "runtime/window/WindowDesc.h"
 
 #include <QString>
@@ -51,19 +52,6 @@ struct ControlUpdate {
 
 enum class DialogKind { Message, Popup, FileOpen, FileSave, Directory, Printer, Date };
 
-// Message box button bits, in the order of the button labels; a message box returns the bit
-// of the button pressed.
-enum Button : int {
-    BtnOk = 1,
-    BtnYes = 2,
-    BtnNo = 4,
-    BtnAbort = 8,
-    BtnRetry = 16,
-    BtnIgnore = 32,
-    BtnCancel = 64,
-    BtnHelp = 128,
-};
-
 struct DialogRequest {
     int id = 0;     // answer with Runtime::answerDialog(id, …)
     int thread = 0; // owning procedure thread
@@ -72,7 +60,7 @@ struct DialogRequest {
     QString caption;
     QString text; // message text with real line breaks; initial path or date for the others
     QString icon; // icon name as the procedure gave it ("STOP.ICO")
-    int buttons = BtnOk;
+    int buttons = ButtonOk; // MessageButton bits
     int defaultButton = 0;
     QStringList buttonLabels; // labels of the buttons present, in bit order
     QStringList items;        // popup items ("-" separator, "~" prefix = disabled)

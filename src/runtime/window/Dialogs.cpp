@@ -10,10 +10,10 @@ namespace {
 
 int firstButton(int buttons)
 {
-    for (int bit = 1; bit <= BtnHelp; bit <<= 1)
+    for (int bit = 1; bit <= ButtonHelp; bit <<= 1)
         if (buttons & bit)
             return bit;
-    return BtnOk;
+    return ButtonOk;
 }
 
 std::optional<QString> askText(DialogRequest r)
@@ -40,16 +40,16 @@ int message(const QString& text, const QString& caption, const QString& icon, in
     r.caption = caption;
     r.text = messageText(text);
     r.icon = icon;
-    r.buttons = buttons ? buttons : BtnOk;
+    r.buttons = buttons ? buttons : ButtonOk;
     r.defaultButton = (defaultButton & r.buttons) ? defaultButton : firstButton(r.buttons);
     const int pressed = Runtime::current().ask(r).button & r.buttons;
     if (pressed)
         return pressed;
     // Closed without a choice: the cancelling button if there is one.
-    if (r.buttons & BtnCancel)
-        return BtnCancel;
-    if (r.buttons & BtnNo)
-        return BtnNo;
+    if (r.buttons & ButtonCancel)
+        return ButtonCancel;
+    if (r.buttons & ButtonNo)
+        return ButtonNo;
     return firstButton(r.buttons);
 }
 

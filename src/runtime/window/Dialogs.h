@@ -11,11 +11,11 @@ namespace tvx::win {
 
 // A message box. In `text` "|" starts a new line. `icon` is an icon name ("STOP.ICO",
 // "WARNING2.ICO", "inform.ico", "QUESTION.ICO"; case does not matter). `buttons` is a set of
-// Button bits (BtnOk when 0); `defaultButton` one of them (the first present when 0).
-// Returns the bit of the button pressed; BtnCancel (or the only button) when the box is
+// MessageButton bits (ButtonOk when 0); `defaultButton` one of them (the first present when 0).
+// Returns the bit of the button pressed; ButtonCancel (or the only button) when the box is
 // closed without a choice.
 int message(const QString& text, const QString& caption = {}, const QString& icon = {},
-            int buttons = BtnOk, int defaultButton = 0);
+            int buttons = ButtonOk, int defaultButton = 0);
 
 // A message box with the procedure's own buttons, "|"-separated ("&Opakuj|&Konec").
 // Returns the number of the button pressed (1 for the first), 0 when the box is closed

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace tvx;
 using namespace tvx::win;
 
 namespace {
@@ -61,7 +62,7 @@ void addresses()
         } else if (w.field() == Delete && w.choice(List) > 0 &&
                    message(QStringLiteral("Opravdu smazat záznam?|") + names.at(w.choice(List) - 1),
                            QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
-                           BtnYes | BtnNo) == BtnYes) {
+                           ButtonYes | ButtonNo) == ButtonYes) {
             names.removeAt(w.choice(List) - 1);
         }
         show();

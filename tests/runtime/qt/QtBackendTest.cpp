@@ -106,7 +106,7 @@ TEST_F(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
             if (w.event() == EvAccepted && w.field() == Delete)
                 answer = message(QStringLiteral("Opravdu chcete smazat záznam?|Beta a.s."),
                                  QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
-                                 BtnYes | BtnNo, BtnNo);
+                                 ButtonYes | ButtonNo, ButtonNo);
     });
     rt.start(QStringLiteral("SOUCASTKY"), [&] {
         WindowDesc d(WindowKind::MdiChild, QStringLiteral("Sklad"));
@@ -157,7 +157,7 @@ TEST_F(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
         if (b->text() == u"&Ano")
             b->click();
     settle(rt);
-    EXPECT_EQ(answer, BtnYes);
+    EXPECT_EQ(answer, ButtonYes);
     EXPECT_TRUE(del->isEnabled());
 }
 

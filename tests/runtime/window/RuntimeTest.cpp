@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace tvx;
 using namespace tvx::win;
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(window_Threads, AMessageBoxBlocksOnlyItsOwnThread)
             if (w.event() == EvAccepted && w.field() == Delete)
                 answer = message(QStringLiteral("Opravdu smazat?|Záznam zmizí."),
                                  QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
-                                 BtnYes | BtnNo, BtnNo);
+                                 ButtonYes | ButtonNo, ButtonNo);
     });
     rt->start(QStringLiteral("SeznamB"), [&] {
         threadB = Runtime::thread();
@@ -197,7 +198,7 @@ TEST_F(window_Threads, AMessageBoxBlocksOnlyItsOwnThread)
     EXPECT_EQ(open[0].text, QStringLiteral("Opravdu smazat?\nZáznam zmizí."));
     EXPECT_EQ(open[0].icon, QStringLiteral("QUESTION.ICO"));
     EXPECT_EQ(open[0].buttonLabels, QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne")}));
-    EXPECT_EQ(open[0].defaultButton, BtnNo);
+    EXPECT_EQ(open[0].defaultButton, ButtonNo);
     EXPECT_NE(gui.press(a, QStringLiteral("Smaž")), QString()) << "A takes no input meanwhile";
 
     for (int n : {5, 6}) {
@@ -208,10 +209,10 @@ TEST_F(window_Threads, AMessageBoxBlocksOnlyItsOwnThread)
 
     EXPECT_NE(gui.answer(QStringLiteral("Storno")), QString()) << "no such button";
     act(gui.answer(QStringLiteral("&Ano")));
-    EXPECT_EQ(answer, BtnYes);
+    EXPECT_EQ(answer, ButtonYes);
     act(gui.press(a, QStringLiteral("Smaž"))); // A takes input again
     act(gui.answer(QStringLiteral("Ne")));
-    EXPECT_EQ(answer, BtnNo);
+    EXPECT_EQ(answer, ButtonNo);
     rt.reset(); // end the procedures while the variables they use still exist
 }
 
@@ -303,13 +304,14 @@ TEST_F(window_Threads, EndingTheRuntimeEndsThreadsWaitingInDialogs)
     rt->start(QStringLiteral("Dotaz"), [&] {
         Window w(WindowDesc(WindowKind::MdiChild, QStringLiteral("Dotaz")));
         w.open();
-        answer = message(QStringLiteral("Pokračovat?"), {}, {}, BtnYes | BtnNo | BtnCancel);
+        answer =
+            message(QStringLiteral("Pokračovat?"), {}, {}, ButtonYes | ButtonNo | ButtonCancel);
         while (w.next()) {
         }
     });
     window(QStringLiteral("Dotaz"));
     rt.reset(); // must not hang
-    EXPECT_EQ(answer, BtnCancel) << "a box closed without a choice answers Cancel";
+    EXPECT_EQ(answer, ButtonCancel) << "a box closed without a choice answers Cancel";
 }
 
 using window_Controls = Fixture;
