@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "app/MainFrame.h"
+#include "app/ProcedureServices.h"
 #include "runtime/headless/ScriptRunner.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/QtWindow.h"
@@ -83,6 +84,16 @@ std::optional<int> runWindows(const StartOptions& options)
     return result;
 }
 
+// Procedure threads take their managers from the shared services at first use, so the
+// services stand before the initialisation, the first step that may run procedures.
+void prepareProceduresFirst(StartupHooks& h)
+{
+    h.inicialize = [initialise = std::move(h.inicialize)] {
+        prepareProcedureServices();
+        return initialise();
+    };
+}
+
 } // namespace
 
 FrontEnd frontEnd(const StartOptions& options, bool displayReachable)
@@ -113,6 +124,7 @@ StartupHooks shellHooks(const StartOptions& options, FrontEnd fe)
     case FrontEnd::StandIn:
         break;
     case FrontEnd::Script:
+        prepareProceduresFirst(h);
         h.runMainFrame = [options] { return runScript(options); };
         break;
     case FrontEnd::NoDisplay:
@@ -128,6 +140,7 @@ StartupHooks shellHooks(const StartOptions& options, FrontEnd fe)
         h.setProgramIcon = [](const QString& name) {
             QApplication::setWindowIcon(tvx::win::QtWindow::icon(name));
         };
+        prepareProceduresFirst(h);
         h.runMainFrame = [options] { return runWindows(options); };
         break;
     }

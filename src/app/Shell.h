@@ -30,6 +30,8 @@ FrontEnd frontEnd(const StartOptions& options, bool displayReachable);
 bool displayAvailable();
 
 // Start-up hooks for `fe`. Windows requires a QApplication, the others a QCoreApplication.
+// The two that run procedures (Windows, Script) prepare the procedures' services
+// (prepareProcedureServices) at the start of the initialisation.
 StartupHooks shellHooks(const StartOptions& options, FrontEnd fe);
 
 } // namespace tvx::app

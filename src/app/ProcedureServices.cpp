@@ -1,0 +1,83 @@
+#include "app/ProcedureServices.h"
+
+#include "data/definitions/DefinedFileManager.h"
+#include "runtime/files/Errors.h"
+#include "ui/WindowMessages.h"
+
+#include <QString>
+#include <map>
+
+namespace tvx::app {
+
+namespace {
+
+// The texts users see for the runtime's error codes, word for word as the program has always
+// shown them (also where they stayed in English or read oddly).
+std::map<int, QString> czechErrorTexts()
+{
+    struct Row {
+        int code;
+        const char* text;
+    };
+    // clang-format off
+    static constexpr Row rows[] = {
+        {2, "Soubor nenalezen"},
+        {3, "Cesta nebyla nalezena"},
+        {4, "Příliš mnoho otevřených souborů"},
+        {5, "Přístup odepřen"},
+        {7, "Chyba v přístupu k paměti"},
+        {8, "Nedostatek volné paměti"},
+        {15, "Chybný disk"},
+        {30, "Položka nebyla nalezena"},
+        {32, "Soubor je již uzamčen"},
+        {33, "Záznam není přístupný"},
+        {35, "Záznam nebyl nalezen"},
+        {36, "Poškozený datový soubor"},
+        {37, "Soubor není otevřen"},
+        {38, "Špatná hlavička souboru"},
+        {40, "Vytvářím duplicitní klíč"},
+        {43, "Record Is Already Held"},
+        {45, "Chybný název souboru"},
+        {46, "Indexy souboru musí být rekonstruovány"},
+        {47, "Invalid File Declaration"},
+        {48, "Unable to log transaction"},
+        {52, "Soubor je již otevřen"},
+        {54, "No Create Attribute"},
+        {55, "Sobour musí být sdílen"},
+        {56, "Logout Already Active"},
+        {57, "Invalid Memo File"},
+        {63, "Vyžadován exklusivní přístup"},
+        {64, "Chyba sdílení"},
+        {65, "Unable to rollback transaction"},
+        {73, "Memo File is Missing"},
+        {75, "Invalid Field Type Descriptor"},
+        {76, "Invalid Index String"},
+        {77, "Nemohu přečíst index"},
+        {78, "Invalid Number Of Parameters"},
+        {79, "Unsupported Data Type in File"},
+        {80, "Funkce není podporována"},
+        {89, "Záznam byl již změněn jinou stanicí"},
+        {90, "Chyba souborového systému"},
+        {91, "No Logout Active"},
+        {92, "Probýhá reindexace"},
+        {93, "Reindexace stornována"},
+        {97, "Stream Error"},
+        {100, "Trigger Error"},
+    };
+    // clang-format on
+    std::map<int, QString> texts;
+    for (const Row& r : rows)
+        texts.emplace(r.code, QString::fromUtf8(r.text));
+    return texts;
+}
+
+} // namespace
+
+void prepareProcedureServices()
+{
+    ui::useWindowMessageBoxes();
+    registerDefinedFileManagers();
+    fileerrors::installTexts(czechErrorTexts());
+}
+
+} // namespace tvx::app
