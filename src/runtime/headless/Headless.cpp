@@ -116,6 +116,7 @@ void Headless::openWindow(int window, int thread, const WindowDesc& desc,
             add(t);
         addMenu(w, w.desc.menu);
         order_.push_back(window);
+        refocusLocked();
     }
     for (const ControlUpdate& u : initial)
         update(window, u);
@@ -183,8 +184,10 @@ void Headless::focus(int window, int control)
 void Headless::setBlocked(int window, bool blocked)
 {
     std::lock_guard lock(m_);
-    if (Win* w = win(window))
+    if (Win* w = win(window)) {
         w->blocked = blocked;
+        refocusLocked();
+    }
 }
 
 void Headless::bringToFront(int window)
@@ -194,6 +197,7 @@ void Headless::bringToFront(int window)
         return;
     std::erase(order_, window);
     order_.push_back(window);
+    refocusLocked();
 }
 
 void Headless::closeWindow(int window)
@@ -201,6 +205,7 @@ void Headless::closeWindow(int window)
     std::lock_guard lock(m_);
     windows_.erase(window);
     std::erase(order_, window);
+    refocusLocked();
 }
 
 void Headless::showDialog(const DialogRequest& r)
@@ -215,6 +220,50 @@ void Headless::showHelp(const QString& helpDir, const QString& topic)
     help_.append(helpDir.isEmpty() ? topic : helpDir + u'/' + topic);
 }
 
+void Headless::setBusy(int thread, bool busy)
+{
+    std::lock_guard lock(m_);
+    if (busy)
+        busy_.insert(thread);
+    else
+        busy_.erase(thread);
+}
+
+// --- focus ---
+
+int Headless::frontLocked() const
+{
+    if (order_.empty())
+        return 0;
+    const Win* w = win(order_.back());
+    return w->blocked ? 0 : w->handle;
+}
+
+void Headless::refocusLocked()
+{
+    const int now = frontLocked();
+    if (now == focused_)
+        return;
+    if (focused_ && win(focused_))
+        post(focused_, {EvLoseFocus, focused_});
+    focused_ = now;
+    if (now)
+        post(now, {EvGainFocus, now});
+}
+
+void Headless::userFocusLocked(Win& w, int control)
+{
+    if (order_.empty() || order_.back() != w.handle) {
+        std::erase(order_, w.handle);
+        order_.push_back(w.handle);
+        refocusLocked();
+    }
+    if (control && control != w.focus) {
+        w.focus = control;
+        post(w.handle, {EvSelected, w.handle, control});
+    }
+}
+
 // --- looking ---
 
 void Headless::waitIdle()
@@ -226,6 +275,18 @@ std::vector<int> Headless::windows() const
 {
     std::lock_guard lock(m_);
     return order_;
+}
+
+int Headless::focusWindow() const
+{
+    std::lock_guard lock(m_);
+    return frontLocked();
+}
+
+bool Headless::busy(int thread) const
+{
+    std::lock_guard lock(m_);
+    return busy_.count(thread) > 0;
 }
 
 int Headless::active() const
@@ -367,7 +428,7 @@ QString Headless::type(int window, const QString& what, const QString& text)
             c->type != ControlType::Spin && c->type != ControlType::DropCombo)
             return QStringLiteral("\"%1\" is no field to type into").arg(what);
         c->text = text;
-        w->focus = id;
+        userFocusLocked(*w, id);
     }
     post(window, {EvInput, window, id, 0, text});
     return {};
@@ -417,7 +478,7 @@ QString Headless::choose(int window, const QString& what, const QString& item)
             c->choice = e.value.toInt();
         else
             c->text = e.value;
-        w->focus = id;
+        userFocusLocked(*w, id);
     }
     post(window, e);
     return {};
@@ -440,6 +501,7 @@ QString Headless::press(int window, const QString& what)
             return why;
         if (c && c->type != ControlType::Button && c->type != ControlType::Check)
             return QStringLiteral("\"%1\" is no button").arg(what);
+        userFocusLocked(*w, 0);
     }
     post(window, {EvAccepted, window, id});
     return {};
@@ -469,6 +531,7 @@ QString Headless::menu(int window, const QStringList& path)
         id = m->id;
         if (const auto c = w->controls.find(id); c != w->controls.end() && !c->second.enabled)
             return QStringLiteral("menu item \"%1\" is disabled").arg(path.last());
+        userFocusLocked(*w, 0);
     }
     post(window, {EvAccepted, window, id});
     return {};
@@ -507,6 +570,7 @@ QString Headless::key(int window, const QString& keyText)
             e = {EvAccepted, window, def};
         } else
             return QStringLiteral("key %1 is not taken here").arg(keyText);
+        userFocusLocked(*w, 0);
     }
     post(window, e);
     return {};
@@ -525,7 +589,7 @@ QString Headless::selectRow(int window, int list, int row)
         if (row < 1 || row > int(c->rows.size()))
             return QStringLiteral("the list has %1 rows, no row %2").arg(c->rows.size()).arg(row);
         c->choice = row;
-        w->focus = list;
+        userFocusLocked(*w, list);
     }
     post(window, {EvNewSelection, window, list, 0, QString::number(row)});
     return {};
@@ -535,10 +599,47 @@ QString Headless::close(int window)
 {
     {
         std::lock_guard lock(m_);
-        if (QString why = usable(win(window), nullptr); !why.isEmpty())
+        Win* w = win(window);
+        if (QString why = usable(w, nullptr); !why.isEmpty())
             return why;
+        userFocusLocked(*w, 0);
     }
     post(window, {EvCloseWindow, window});
+    return {};
+}
+
+QString Headless::activate(int window)
+{
+    std::lock_guard lock(m_);
+    Win* w = win(window);
+    if (QString why = usable(w, nullptr); !why.isEmpty())
+        return why;
+    userFocusLocked(*w, 0);
+    return {};
+}
+
+QString Headless::enter(int window, const QString& what)
+{
+    const int id = findControl(window, what);
+    std::lock_guard lock(m_);
+    Win* w = win(window);
+    Control* c = w && id ? &w->controls.at(id) : nullptr;
+    if (w && !c)
+        return QStringLiteral("no control \"%1\" in window \"%2\"").arg(what, w->caption);
+    if (QString why = usable(w, c); !why.isEmpty())
+        return why;
+    switch (c->type) {
+    case ControlType::Prompt:
+    case ControlType::StaticText:
+    case ControlType::Group:
+    case ControlType::Tab:
+    case ControlType::Progress:
+    case ControlType::Image:
+        return QStringLiteral("\"%1\" takes no focus").arg(what);
+    default:
+        break;
+    }
+    userFocusLocked(*w, id);
     return {};
 }
 

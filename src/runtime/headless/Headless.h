@@ -11,6 +11,13 @@
 //
 // Controls are found by what a user sees: a field's prompt, a button's text (with or without
 // the '&'), a tip, a check's label, or "#id".
+//
+// Focus: the front window has the focus unless a dialog of its thread is above it. A window
+// that gains it gets EvGainFocus, the one that loses it EvLoseFocus, both in order with the
+// other events. Acting on a window brings it to the front as a click would; typing into,
+// choosing in or entering a control other than the focused one sends it EvSelected first.
+// Opening, closing and bringing forward windows and showing dialogs move the focus between
+// windows in the same way; the procedure's own select() moves it silently.
 
 #include "runtime/window/Backend.h"
 #include "runtime/window/Runtime.h"
@@ -20,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tvx::win {
@@ -61,6 +69,7 @@ public:
     void closeWindow(int window) override;
     void showDialog(const DialogRequest& r) override;
     void showHelp(const QString& helpDir, const QString& topic) override;
+    void setBusy(int thread, bool busy) override;
 
     // --- looking ---
     // Waits until every procedure thread of the current runtime is idle.
@@ -69,6 +78,10 @@ public:
     std::vector<int> windows() const;
     // The active window: the most recently opened or brought forward that takes input; 0 none.
     int active() const;
+    // The window that has the focus: the front one unless a dialog is above it; 0 none.
+    int focusWindow() const;
+    // True while procedure thread `thread` shows the wait cursor.
+    bool busy(int thread) const;
     // The open window with exactly this caption (the most recent), 0 when none.
     int findWindow(const QString& caption) const;
     // A copy of a window's model; nullopt when it is not open.
@@ -98,6 +111,10 @@ public:
     // Highlights row `row` (1-based) of a list.
     QString selectRow(int window, int list, int row);
     QString close(int window);
+    // Brings a window to the front as a click on it would.
+    QString activate(int window);
+    // Moves the focus into a control as a click or the Tab key would.
+    QString enter(int window, const QString& what);
     // Answers the oldest dialog: a message box by button label ("&Ano" or "Ano"), a popup by
     // item text, any other dialog with the text ("" = cancel).
     QString answer(const QString& choice);
@@ -108,10 +125,21 @@ private:
     QString usable(const Win* w, const Control* c) const;
     void post(int window, Event e);
     static void addMenu(Win& w, const MenuItem& m);
+    // Under the lock: the window that has the focus by the model.
+    int frontLocked() const;
+    // Under the lock: sends EvLoseFocus and EvGainFocus when the focus went to another window.
+    // The events are posted while the model is locked, so that concurrent changes reach every
+    // queue in the order in which they changed the model.
+    void refocusLocked();
+    // Under the lock: a user acts on `w`: it comes to the front, and when `control` is another
+    // than the focused one, the focus moves there with EvSelected.
+    void userFocusLocked(Win& w, int control);
 
     mutable std::mutex m_;
     std::map<int, Win> windows_;
     std::vector<int> order_; // activation order, the active one last
+    int focused_ = 0;        // the window that was last told it has the focus
+    std::set<int> busy_;     // threads showing the wait cursor
     std::vector<DialogRequest> dialogs_;
     QStringList help_;
 };

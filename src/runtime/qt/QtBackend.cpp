@@ -92,12 +92,57 @@ void buildMenu(QtWindow& w, QWidget* menu, const MenuItem& m)
 
 } // namespace
 
-QtBackend::QtBackend(IniMgr* store) : store_(store) {}
+QtBackend::QtBackend(IniMgr* store) : store_(store)
+{
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
 
 QtBackend::~QtBackend()
 {
+    disconnect(focusWatch_); // the widgets going away move the focus
     windows_.clear();
     delete frame_.data();
+}
+
+QtWindow* QtBackend::windowOf(const QWidget* w) const
+{
+    QtWindow* frame = nullptr;
+    for (const auto& [handle, win] : windows_) {
+        if (handle == frameWindow_)
+            frame = win.get();
+        else if (win->contains(w))
+            return win.get();
+    }
+    return frame && frame->contains(w) ? frame : nullptr;
+}
+
+void QtBackend::focusMoved(QWidget* now)
+{
+    QtWindow* to = windowOf(now);
+    const int handle = to ? to->handle : 0;
+    if (handle != focusWindow_) {
+        if (const auto from = windows_.find(focusWindow_); from != windows_.end())
+            from->second->postWindowEvent(EvLoseFocus);
+        focusWindow_ = handle;
+        if (to)
+            to->postWindowEvent(EvGainFocus);
+    }
+    if (to)
+        to->tookFocus(now);
+}
+
+void QtBackend::setBusy(int thread, bool busy)
+{
+    later([=, this] {
+        if (busy)
+            busyThreads_.insert(thread);
+        else
+            busyThreads_.erase(thread);
+        for (const auto& [handle, w] : windows_)
+            if (w->thread == thread)
+                w->setBusy(busy);
+    });
 }
 
 // Every Backend call comes from a procedure thread and runs later on the GUI thread, in the
@@ -281,6 +326,8 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
     w.watch(w.top);
     for (const ControlUpdate& u : initial)
         w.apply(u);
+    if (busyThreads_.count(thread))
+        w.setBusy(true);
     restorePlacement(w);
     if (!w.top->isVisible())
         w.top->show();

@@ -8,6 +8,11 @@
 // call is queued to the GUI thread in order. User input goes back through
 // Runtime::postInput and Runtime::answerDialog.
 //
+// Focus: when Qt's focus moves into another window, that window gets EvGainFocus and the
+// one that had it EvLoseFocus (a message box or help viewer holds the focus for no window);
+// when it moves to another control, the window gets EvSelected unless the procedure moved it
+// there itself. A window whose size changed gets EvSized (its first showing included).
+//
 // Window placement: a window whose description names a procedure is restored from and saved
 // to the settings store, section = procedure name, values "X", "Y", "Width", "Height",
 // "Maximized"; a restored position left of or above the screen is moved back unless /NEGXY.
@@ -22,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class QMainWindow;
 class QMdiArea;
@@ -51,6 +57,7 @@ public:
     void closeWindow(int window) override;
     void showDialog(const DialogRequest& r) override;
     void showHelp(const QString& helpDir, const QString& topic) override;
+    void setBusy(int thread, bool busy) override;
 
     // --- GUI thread only ---
     // A message box for the GUI thread itself before any procedure runs (start-up errors):
@@ -79,12 +86,18 @@ private:
     void doDialog(const DialogRequest& r);
     void restorePlacement(QtWindow& w);
     void savePlacement(const QtWindow& w);
+    // The open window `w` lies in (an MDI child before the frame around it); null for none.
+    QtWindow* windowOf(const QWidget* w) const;
+    void focusMoved(QWidget* now);
 
     IniMgr* store_;
     QPointer<QMainWindow> frame_;
     QMdiArea* mdi_ = nullptr;
     int frameWindow_ = 0;
     std::map<int, std::unique_ptr<QtWindow>> windows_;
+    int focusWindow_ = 0;       // the window last told that it has the focus
+    std::set<int> busyThreads_; // threads showing the wait cursor
+    QMetaObject::Connection focusWatch_;
     std::mutex pendingLock_;
     std::deque<std::function<void()>> pending_;
 };

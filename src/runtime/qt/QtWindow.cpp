@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -80,6 +81,7 @@ int QtWindow::keyCode(int qtKey, Qt::KeyboardModifiers mods)
             {Qt::Key_Up, KeyUp},         {Qt::Key_Down, KeyDown},     {Qt::Key_PageUp, KeyPgUp},
             {Qt::Key_PageDown, KeyPgDn}, {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
             {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},   {Qt::Key_Space, KeySpace},
+            {Qt::Key_Apostrophe, KeyQuote},
         };
         const auto it = keys.find(qtKey);
         if (it == keys.end())
@@ -325,6 +327,64 @@ void QtWindow::post(int code, int control, const QString& value, int key)
         rt->postInput(handle, {code, handle, control, key, value});
 }
 
+void QtWindow::postWindowEvent(int code)
+{
+    if (Runtime* rt = Runtime::currentOrNull())
+        rt->postInput(handle, {code, handle});
+}
+
+bool QtWindow::contains(const QWidget* w) const
+{
+    return w && top && (w == top || top->isAncestorOf(w));
+}
+
+int QtWindow::controlOf(const QWidget* w) const
+{
+    for (; w && w != top; w = w->parentWidget())
+        if (const auto f = byWidget_.find(const_cast<QWidget*>(w)); f != byWidget_.end())
+            return f->second->id;
+    return 0;
+}
+
+void QtWindow::tookFocus(const QWidget* w)
+{
+    const int c = controlOf(w);
+    if (!c || c == focusedControl)
+        return;
+    focusedControl = c;
+    post(EvSelected, c); // not while an update of the procedure moves it
+}
+
+// Widgets with a cursor of their own (an entry's text cursor) would hide the wait cursor of
+// the content: they take it too and get their own back afterwards.
+void QtWindow::setBusy(bool on)
+{
+    std::vector<QWidget*> targets;
+    auto collect = [&targets](QWidget* w) {
+        targets.push_back(w);
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->testAttribute(Qt::WA_SetCursor))
+                targets.push_back(c);
+    };
+    if (content && desc.kind != WindowKind::Frame)
+        collect(content);
+    for (QWidget* b : bars)
+        collect(b);
+    for (QWidget* w : targets) {
+        if (on) {
+            if (w->testAttribute(Qt::WA_SetCursor))
+                ownCursors_.emplace(w, w->cursor());
+            w->setCursor(Qt::WaitCursor);
+        } else if (const auto own = ownCursors_.find(w); own != ownCursors_.end()) {
+            w->setCursor(own->second);
+        } else {
+            w->unsetCursor();
+        }
+    }
+    if (!on)
+        ownCursors_.clear();
+}
+
 void QtWindow::addAction(int id, QAction* a)
 {
     actions_[id] = a;
@@ -345,6 +405,7 @@ QWidget* QtWindow::control(int id) const
 void QtWindow::focus(int control)
 {
     if (QWidget* w = this->control(control)) {
+        focusedControl = control; // the procedure's own move is no news to it
         // A control on a hidden tab page: show the page first.
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
             if (auto* tabs = qobject_cast<QTabWidget*>(
@@ -506,6 +567,12 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
         ev->ignore();
         post(EvCloseWindow, 0);
         return true;
+    }
+    if (ev->type() == QEvent::Resize && obj == top && !closing) {
+        const auto* r = static_cast<QResizeEvent*>(ev);
+        if (r->size() != r->oldSize())
+            postWindowEvent(EvSized);
+        return false;
     }
     // A multi-line text is taken when the user leaves it.
     if (ev->type() == QEvent::FocusOut) {

@@ -9,6 +9,7 @@
 #include "runtime/window/Backend.h"
 #include "runtime/window/Events.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QObject>
 #include <map>
@@ -32,6 +33,19 @@ public:
     // Disables the content (and for the frame its menu bar and toolbar) while blocked.
     void setBlocked(bool blocked);
     QWidget* control(int id) const;
+    // Shows the wait cursor over the window (for the frame: over its menu bar and toolbar, so
+    // that the other threads' MDI children keep theirs) or takes it back.
+    void setBusy(bool on);
+    // True when `w` is this window's top widget or lies inside it (dialogs and message boxes
+    // are windows of their own and never lie inside).
+    bool contains(const QWidget* w) const;
+    // The control `w` belongs to (the control's widget or one of its parts); 0 for none.
+    int controlOf(const QWidget* w) const;
+    // The focus entered `w`, a widget of this window: EvSelected when that is another control
+    // than the one the window had, unless the procedure moved it there itself.
+    void tookFocus(const QWidget* w);
+    // Posts a window event (control 0), also while an update is applied.
+    void postWindowEvent(int code);
     // Registers a menu item or tool action; triggering it posts EvAccepted with its id.
     void addAction(int id, QAction* a);
     // Watches `w` for closing (turned into EvCloseWindow) and for the window's alert keys.
@@ -44,6 +58,7 @@ public:
     QWidget* content = nullptr; // the form inside
     std::vector<QWidget*> bars; // the frame's menu bar and toolbar
     bool closing = false;       // the procedure closes the window: let the close through
+    int focusedControl = 0;     // the control that has (or last had) the focus
 
     // The key code of a key press, KeyNone for keys without one.
     static int keyCode(int qtKey, Qt::KeyboardModifiers mods);
@@ -65,6 +80,7 @@ private:
     std::map<int, QAction*> actions_;
     std::map<QObject*, const ControlDesc*> byWidget_;
     bool updating_ = false; // programmatic changes send no input back
+    std::map<QWidget*, QCursor> ownCursors_; // cursors put aside while busy
 };
 
 } // namespace tvx::win

@@ -91,6 +91,9 @@ public:
     virtual void showDialog(const DialogRequest& r) = 0;
     // Shows a help page (an HTML file name) of the help folder.
     virtual void showHelp(const QString& helpDir, const QString& topic) = 0;
+    // Shows (busy) or takes back the wait cursor over the windows of procedure thread
+    // `thread`, including windows it opens meanwhile.
+    virtual void setBusy(int thread, bool busy) = 0;
 };
 
 } // namespace tvx::win

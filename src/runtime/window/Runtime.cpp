@@ -32,6 +32,7 @@ struct Runtime::ThreadRec {
     std::vector<int> windows; // stack: the last one is on top
     int waitingWindow = 0;    // window waited for in take(), 0 = not waiting
     int waitingDialog = 0;    // dialog waited for, 0 = none
+    int busy = 0;             // open setBusy(true) calls
     std::map<int, DialogAnswer> answers;
     std::thread handle; // empty for an adopted thread
 
@@ -124,6 +125,13 @@ int Runtime::start(const QString& name, std::function<void()> body)
             unregisterWindow(*it);
             backend_.closeWindow(*it);
         }
+        bool busy = false;
+        {
+            std::lock_guard l(m_);
+            busy = threads_[number]->busy > 0;
+        }
+        if (busy)
+            backend_.setBusy(number, false);
         std::lock_guard l(m_);
         ended_.push_back(std::move(threads_[number]->handle));
         threads_.erase(number);
@@ -265,6 +273,28 @@ void Runtime::answerDialog(int id, const DialogAnswer& a)
             cv_.notify_all();
             return;
         }
+}
+
+void Runtime::setBusy(bool on)
+{
+    {
+        // No adoption here: an adopted thread that never waits for input would keep
+        // waitIdle() from returning.
+        std::lock_guard lock(m_);
+        const auto it = threads_.find(t_thread);
+        if (t_thread == 0 || it == threads_.end())
+            return;
+        int& busy = it->second->busy;
+        if (on ? busy++ != 0 : busy == 0 || --busy != 0)
+            return;
+    }
+    backend_.setBusy(t_thread, on);
+}
+
+void setBusyCursor(bool on)
+{
+    if (Runtime* rt = Runtime::currentOrNull())
+        rt->setBusy(on);
 }
 
 void Runtime::showHelp(const QString& topic)

@@ -80,6 +80,13 @@ public:
     // Delivers the answer of dialog `id` (the GUI side or a test calls it).
     void answerDialog(int id, const DialogAnswer& a);
 
+    // --- busy cursor ---
+    // Shows (on) or takes back (off) the wait cursor over the calling procedure thread's
+    // windows while it works. Calls nest: the cursor goes back when every `on` has had its
+    // `off`; an `off` too many is ignored, and a thread that ends busy is shown idle again.
+    // A thread that is no procedure thread has no windows: nothing happens.
+    void setBusy(bool on);
+
     // --- timers ---
     // Timers run on the steady clock. A test that must not depend on the time of day calls
     // driveTimersManually() before the first timer starts; from then on the runtime's timer
@@ -145,6 +152,19 @@ private:
     std::chrono::steady_clock::time_point manualNow_{};
     std::thread timerThread_;
     std::condition_variable timerCv_;
+};
+
+// The wait cursor of the calling procedure thread for code that does not hold the runtime
+// (a hook of the data layer): Runtime::setBusy on the current runtime, nothing without one.
+void setBusyCursor(bool on);
+
+// Shows the wait cursor for the life of the object.
+class BusyCursor {
+public:
+    BusyCursor() { setBusyCursor(true); }
+    ~BusyCursor() { setBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 } // namespace tvx::win

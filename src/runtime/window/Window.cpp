@@ -92,11 +92,13 @@ void Window::open()
     });
     handle_ = rt_->newWindowId();
     rt_->registerWindow(handle_);
+    // Queued before the back end sees the window, so that whatever the window does on the
+    // screen (gaining the focus, taking its size) comes after it.
+    post(EvOpenWindow);
     rt_->backend().openWindow(handle_, Runtime::thread(), desc_, initial);
     rt_->restack(rt_->self());
     if (focus_)
         rt_->backend().focus(handle_, focus_);
-    post(EvOpenWindow);
 }
 
 void Window::close()

@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace tvx;
@@ -234,6 +237,7 @@ TEST(qt_Keys, QtKeysMapToTheProceduresKeyCodes)
         {Qt::Key_F, Qt::ControlModifier, "Ctrl+F"},
         {Qt::Key_F3, Qt::NoModifier, "F3"},
         {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+        {Qt::Key_Apostrophe, Qt::ControlModifier, "Ctrl+'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,4 +296,104 @@ TEST_F(qt_Input, KeysListMovesAndTextReachTheProcedureAsEvents)
     QCoreApplication::sendEvent(text, &out);
     settle(rt);
     EXPECT_EQ(note, QStringLiteral("prvni radek"));
+}
+
+namespace {
+
+// What one window's procedure took from its loop.
+struct Taken {
+    std::mutex lock;
+    std::vector<std::pair<int, int>> events; // (event, control)
+    std::atomic<int> handle{0};
+    std::atomic<int> thread{0};
+
+    std::vector<std::pair<int, int>> take()
+    {
+        std::lock_guard l(lock);
+        return std::exchange(events, {});
+    }
+};
+
+enum { Price = Count + 1, Work = Count + 2 };
+
+void child(Taken& t, const QString& caption)
+{
+    WindowDesc d(WindowKind::MdiChild, caption);
+    d.entry(Count, QStringLiteral("Množství:"), QStringLiteral("@N5")).alert(KeyDitto);
+    d.entry(Price, QStringLiteral("Cena:"), QStringLiteral("@N8"));
+    d.button(Work, QStringLiteral("Přepočítej"));
+    Window w(d);
+    w.open();
+    t.handle = w.handle();
+    t.thread = Runtime::thread();
+    while (w.next()) {
+        {
+            std::lock_guard l(t.lock);
+            t.events.emplace_back(w.event(), w.field());
+        }
+        if (w.event() == EvAccepted && w.field() == Work) {
+            BusyCursor busy; // long work that ends with a question
+            message(QStringLiteral("Přepočítáno."), {}, {}, QStringLiteral("OK"));
+        }
+    }
+}
+
+using E = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+using qt_Focus = QtTest;
+
+// Focus moving between windows and controls, a resize and the wait cursor, from Qt's side.
+TEST_F(qt_Focus, FocusSizeAndBusyCursorFollowTheWidgets)
+{
+    QtBackend gui;
+    Taken a, b; // outlive the runtime, which ends the procedures
+    Runtime rt(gui);
+    rt.start(QStringLiteral("A"), [&] { child(a, QStringLiteral("A")); });
+    settle(rt);
+    rt.start(QStringLiteral("B"), [&] { child(b, QStringLiteral("B")); });
+    settle(rt);
+    QMainWindow* frame = gui.frame(); // no frame procedure here: show it ourselves
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    settle(rt);
+    const E openedA = a.take(), openedB = b.take();
+    ASSERT_FALSE(openedA.empty());
+    EXPECT_EQ(openedA.front(), std::make_pair(int(EvOpenWindow), 0));
+    EXPECT_NE(std::find(openedA.begin(), openedA.end(), std::make_pair(int(EvSized), 0)),
+              openedA.end())
+        << "the first showing counts as a size";
+
+    auto field = [&](const Taken& t, int id) { return gui.control(t.handle, id); };
+    field(a, Price)->setFocus(Qt::MouseFocusReason);
+    settle(rt);
+    EXPECT_EQ(a.take(), (E{{EvGainFocus, 0}, {EvSelected, Price}}));
+    EXPECT_EQ(b.take(), (E{{EvLoseFocus, 0}}));
+
+    field(b, Count)->setFocus(Qt::TabFocusReason); // B's focus was there already
+    settle(rt);
+    EXPECT_EQ(a.take(), (E{{EvLoseFocus, 0}}));
+    EXPECT_EQ(b.take(), (E{{EvGainFocus, 0}}));
+
+    QTest::keyClick(field(b, Count), Qt::Key_Apostrophe, Qt::ControlModifier);
+    gui.widget(a.handle)->resize(gui.widget(a.handle)->size() + QSize(40, 30));
+    settle(rt);
+    EXPECT_EQ(b.take(), (E{{EvAlertKey, Count}}));
+    EXPECT_EQ(a.take(), (E{{EvSized, 0}}));
+
+    // While B works, the wait cursor shows over B's window only.
+    qobject_cast<QPushButton*>(field(b, Work))->click();
+    settle(rt);
+    QMessageBox* box = openBox();
+    ASSERT_NE(box, nullptr);
+    for (int id : {Price, Work})
+        EXPECT_EQ(field(b, id)->cursor().shape(), Qt::WaitCursor) << id;
+    EXPECT_EQ(field(a, Price)->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(field(a, Work)->cursor().shape(), Qt::ArrowCursor);
+    box->buttons().front()->click();
+    settle(rt);
+    EXPECT_EQ(field(b, Price)->cursor().shape(), Qt::IBeamCursor) << "the entry's own cursor";
+    EXPECT_EQ(field(b, Work)->cursor().shape(), Qt::ArrowCursor);
 }

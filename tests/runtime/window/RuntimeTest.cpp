@@ -90,7 +90,7 @@ TEST_F(window_Form, TypedValuesPassThePictureAndReachTheVariablesOnOk)
     rt->start(QStringLiteral("UpdateCard"), [&] { cardForm(card); });
     const int w = window(QStringLiteral("Karta"));
     EXPECT_EQ(gui.value(w, QStringLiteral("Kód:")), QStringLiteral("   7"));
-    EXPECT_EQ(card.events, std::vector<int>{EvOpenWindow});
+    EXPECT_EQ(card.events, (std::vector<int>{EvOpenWindow, EvGainFocus}));
 
     // Text that does not fit the picture is rejected; the variable keeps its value and the
     // focus stays on the field.
@@ -255,7 +255,9 @@ TEST_F(window_Threads, ACalledProcedureRunsOnTheCallersThreadAboveItsWindow)
     EXPECT_EQ(listEvents.back(), EvAccepted) << "the lower window's event waits";
     act(gui.press(f, QStringLiteral("OK")));
     EXPECT_FALSE(gui.window(l)->blocked);
-    EXPECT_EQ(listEvents.back(), EvUser + 1);
+    // The list lost the focus to the form and has it back after the waiting event.
+    EXPECT_EQ(std::vector<int>(listEvents.end() - 3, listEvents.end()),
+              (std::vector<int>{EvLoseFocus, EvUser + 1, EvGainFocus}));
     act(gui.close(l));
 }
 

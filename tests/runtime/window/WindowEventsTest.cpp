@@ -1,4 +1,5 @@
-// Timers on a clock the test moves, through the headless back end, without sleeps.
+// The focus moving between windows and controls, timers on a clock the test moves, and the
+// busy cursor — through the headless back end, without sleeps.
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
@@ -84,6 +85,80 @@ using E = std::vector<std::pair<int, int>>;
 
 } // namespace
 
+using window_Focus = Fixture;
+
+// The focus moves with what the user and the procedures do; each window hears of it in order
+// with its other events, and a window's own select() tells it nothing.
+TEST_F(window_Focus, GainAndLoseFocusFollowTheFrontWindowAndSelectedTheControl)
+{
+    Log a, b;
+    rt->start(QStringLiteral("SeznamA"), [&] { listWindow(QStringLiteral("A"), a, ask); });
+    gui.waitIdle();
+    EXPECT_EQ(a.take(), (E{{EvOpenWindow, 0}, {EvGainFocus, 0}}));
+    rt->start(QStringLiteral("SeznamB"), [&] { listWindow(QStringLiteral("B"), b); });
+    gui.waitIdle();
+    EXPECT_EQ(a.take(), (E{{EvLoseFocus, 0}}));
+    EXPECT_EQ(b.take(), (E{{EvOpenWindow, 0}, {EvGainFocus, 0}}));
+    EXPECT_EQ(gui.focusWindow(), b.handle);
+
+    const struct {
+        const char* step;
+        std::function<QString()> act;
+        E a, b;
+    } steps[] = {
+        // The first field has the focus since the window opened: no selection.
+        {"type into A's focused field",
+         [&] { return gui.type(a.handle, QStringLiteral("Kód:"), QStringLiteral("5")); },
+         {{EvGainFocus, 0}, {EvAccepted, Code}},
+         {{EvLoseFocus, 0}}},
+        {"type into A's other field",
+         [&] { return gui.type(a.handle, QStringLiteral("Název:"), QStringLiteral("x")); },
+         {{EvSelected, Name}, {EvAccepted, Name}},
+         {}},
+        {"enter A's list", [&] { return gui.enter(a.handle, QStringLiteral("#3")); },
+         {{EvSelected, List}},
+         {}},
+        {"choose a row in the focused list",
+         [&] { return gui.choose(a.handle, QStringLiteral("#3"), QStringLiteral("Beta")); },
+         {{EvNewSelection, List}},
+         {}},
+        {"click on B", [&] { return gui.activate(b.handle); }, {{EvLoseFocus, 0}},
+         {{EvGainFocus, 0}}},
+        {"click on B again", [&] { return gui.activate(b.handle); }, {}, {}},
+        {"select a row of B's list",
+         [&] { return gui.selectRow(b.handle, gui.currentList(b.handle), 2); },
+         {},
+         {{EvSelected, List}, {EvNewSelection, List}}},
+        {"bring A forward from another thread",
+         [&] {
+             rt->bringForward(a.thread);
+             return QString();
+         },
+         {{EvGainFocus, 0}, {EvForeground, 0}},
+         {{EvLoseFocus, 0}}},
+        // A message box holds the focus while it is open; A has it back after the answer.
+        {"A asks", [&] { return gui.press(a.handle, QStringLiteral("Zeptej")); },
+         {{EvAccepted, Ask}},
+         {}},
+        {"the answer", [&] { return gui.answer(QStringLiteral("Ano")); },
+         {{EvLoseFocus, 0}, {EvGainFocus, 0}},
+         {}},
+        // Closing B clicks on it first; A is in front again once B has gone.
+        {"close B while A is in front", [&] { return gui.close(b.handle); },
+         {{EvLoseFocus, 0}, {EvGainFocus, 0}},
+         {{EvGainFocus, 0}, {EvCloseWindow, 0}}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        act(s.act());
+        EXPECT_EQ(a.take(), s.a);
+        EXPECT_EQ(b.take(), s.b);
+    }
+    EXPECT_EQ(gui.focusWindow(), a.handle);
+    EXPECT_NE(gui.enter(a.handle, QStringLiteral("Nikde")), QString());
+    act(gui.close(a.handle));
+}
+
 using window_Timers = Fixture;
 
 // The timer clock moves only when the test moves it. A window whose timer or size event still
@@ -133,9 +208,7 @@ TEST_F(window_Timers, TimersFireWhenTheirPeriodHasPassedOnTheRuntimesClock)
         rt->postInput(w, {EvSized});
     }
     act(gui.answer(QStringLiteral("Ne")));
-    E waited = log.take();
-    std::erase_if(waited, [](const auto& e) { return e.first != EvTimer && e.first != EvSized; });
-    EXPECT_EQ(waited, (E{{EvTimer, 0}, {EvSized, 0}}));
+    EXPECT_EQ(log.take(), (E{{EvLoseFocus, 0}, {EvTimer, 0}, {EvSized, 0}, {EvGainFocus, 0}}));
 
     act(gui.press(w, QStringLiteral("Uvolni")));
     log.take();
@@ -148,4 +221,53 @@ TEST_F(window_Timers, TimersFireWhenTheirPeriodHasPassedOnTheRuntimesClock)
     rt->advanceTimers(10s); // the closed window's timer is gone with it
     rt->waitAllEnded();
     EXPECT_EQ(timers(), 0);
+}
+
+using window_Busy = Fixture;
+
+TEST_F(window_Busy, TheWaitCursorNestsAndEndsWithItsThread)
+{
+    Log log;
+    rt->start(QStringLiteral("Prace"), [&] {
+        listWindow(QStringLiteral("Práce"), log, [](Window& w, int button) {
+            if (button == Nest)
+                setBusyCursor(true);
+            else if (button == Unnest)
+                setBusyCursor(false);
+            else if (button == Ask) {
+                BusyCursor busy;
+                ask(w, button);
+            }
+        });
+    });
+    gui.waitIdle();
+    const int w = log.handle, thread = log.thread;
+    EXPECT_FALSE(gui.busy(thread));
+
+    // Long work waits in a message box: the cursor shows until the work is done.
+    act(gui.press(w, QStringLiteral("Zeptej")));
+    EXPECT_TRUE(gui.busy(thread));
+    act(gui.answer(QStringLiteral("Ano")));
+    EXPECT_FALSE(gui.busy(thread));
+
+    const struct {
+        const char* button;
+        bool busy;
+    } presses[] = {
+        {"Zaneprázdni", true}, {"Zaneprázdni", true}, {"Uvolni", true},
+        {"Uvolni", false},     {"Uvolni", false},     {"Zaneprázdni", true},
+    };
+    for (const auto& p : presses) {
+        act(gui.press(w, QString::fromUtf8(p.button)));
+        EXPECT_EQ(gui.busy(thread), p.busy) << p.button;
+    }
+    act(gui.close(w));
+    rt->waitAllEnded();
+    EXPECT_FALSE(gui.busy(thread)) << "a thread that ends busy is shown idle";
+
+    // A thread that is no procedure thread has no windows and is not taken on by the runtime.
+    setBusyCursor(true);
+    EXPECT_EQ(Runtime::thread(), 0);
+    EXPECT_TRUE(rt->isIdle());
+    setBusyCursor(false);
 }
