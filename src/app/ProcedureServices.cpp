@@ -1,7 +1,9 @@
 #include "app/ProcedureServices.h"
 
+#include "data/RelationManager.h"
 #include "data/definitions/DefinedFileManager.h"
 #include "runtime/files/Errors.h"
+#include "runtime/window/Runtime.h"
 #include "ui/WindowMessages.h"
 
 #include <QString>
@@ -77,6 +79,8 @@ void prepareProcedureServices()
 {
     ui::useWindowMessageBoxes();
     registerDefinedFileManagers();
+    // Long cascades of the relation manager show the wait cursor over their thread's windows.
+    RelationManager::SetBusyCursorHook(&win::setBusyCursor);
     fileerrors::installTexts(czechErrorTexts());
 }
 
