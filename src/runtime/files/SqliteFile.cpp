@@ -146,6 +146,18 @@ int SqliteFile::needWrite()
     return 0;
 }
 
+int SqliteFile::needChangeableCurrent(const char* action)
+{
+    if (int rc = needWrite())
+        return rc;
+    if (m_cur.pos == 0)
+        return fail(RecordNotAvailable, q(m_name) + QStringLiteral(": no current record to ") +
+                                            QLatin1String(action));
+    if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
+        return fail(RecordAlreadyHeld, q(m_name) + QStringLiteral(": the record is held elsewhere"));
+    return 0;
+}
+
 int SqliteFile::checkKey(int key)
 {
     if (key < 0 || key >= static_cast<int>(m_decl.keys.size()))
@@ -1396,14 +1408,8 @@ int SqliteFile::add()
 
 int SqliteFile::put()
 {
-    if (int rc = needWrite())
+    if (int rc = needChangeableCurrent("rewrite"))
         return rc;
-    if (m_cur.pos == 0)
-        return fail(RecordNotAvailable,
-                    q(m_name) + QStringLiteral(": no current record to rewrite"));
-    if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
-        return fail(RecordAlreadyHeld,
-                    q(m_name) + QStringLiteral(": the record is held elsewhere"));
     if (int rc = beginWrite())
         return rc;
     int rc = 0;
@@ -1466,14 +1472,8 @@ int SqliteFile::put()
 
 int SqliteFile::deleteRecord()
 {
-    if (int rc = needWrite())
+    if (int rc = needChangeableCurrent("delete"))
         return rc;
-    if (m_cur.pos == 0)
-        return fail(RecordNotAvailable,
-                    q(m_name) + QStringLiteral(": no current record to delete"));
-    if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
-        return fail(RecordAlreadyHeld,
-                    q(m_name) + QStringLiteral(": the record is held elsewhere"));
     if (int rc = beginWrite())
         return rc;
     int rc = 0;

@@ -116,6 +116,9 @@ private:
     int ok();
     int needOpen();
     int needWrite();
+    // needWrite(), and a current record that no other open holds; `action` names the change
+    // in the error text ("rewrite", "delete").
+    int needChangeableCurrent(const char* action);
     int checkKey(int key);
     int beginWrite();
     int endWrite(int rc);
