@@ -146,6 +146,27 @@ int SqliteFile::needWrite()
     return 0;
 }
 
+int SqliteFile::createKeyIndexes(sqlitedb::Db& d)
+{
+    if (m_encrypted)
+        return SQLITE_OK; // sealed files keep no key values on disk: their keys live in memory
+    int rc = SQLITE_OK;
+    for (std::size_t k = 0; rc == SQLITE_OK && k < m_decl.keys.size(); ++k) {
+        const KeyDecl& key = m_decl.keys[k];
+        std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
+                          "INDEX main.tvx_key_" + std::to_string(k) + " ON tvx_rec(";
+        for (std::size_t c = 0; c < key.components.size(); ++c)
+            sql += (c ? ",k" : "k") + std::to_string(k) + "_" + std::to_string(c) +
+                   (key.components[c].descending ? " DESC" : "");
+        sql += ")";
+        const std::string where = excludeCondition(static_cast<int>(k));
+        if (!where.empty())
+            sql += " WHERE " + where;
+        rc = d.exec(sql);
+    }
+    return rc;
+}
+
 int SqliteFile::needChangeableCurrent(const char* action)
 {
     if (int rc = needWrite())
@@ -466,19 +487,8 @@ int SqliteFile::create()
         rc = m_db.exec("BEGIN");
     if (rc == SQLITE_OK)
         rc = createSchema(m_db, "main", true);
-    for (std::size_t k = 0; rc == SQLITE_OK && k < m_decl.keys.size() && !m_encrypted; ++k) {
-        const KeyDecl& key = m_decl.keys[k];
-        std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
-                          "INDEX main.tvx_key_" + std::to_string(k) + " ON tvx_rec(";
-        for (std::size_t c = 0; c < key.components.size(); ++c)
-            sql += (c ? ",k" : "k") + std::to_string(k) + "_" + std::to_string(c) +
-                   (key.components[c].descending ? " DESC" : "");
-        sql += ")";
-        const std::string where = excludeCondition(static_cast<int>(k));
-        if (!where.empty())
-            sql += " WHERE " + where;
-        rc = m_db.exec(sql);
-    }
+    if (rc == SQLITE_OK)
+        rc = createKeyIndexes(m_db);
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = m_db.prepare("INSERT INTO main.tvx_meta(name, value) VALUES(?1, ?2)");
         std::vector<std::pair<std::string, std::string>> meta = {{"format", FormatTag},
@@ -635,19 +645,8 @@ int SqliteFile::rebuildKeys()
         rc = d.exec("DELETE FROM main.sqlite_sequence WHERE name IN ('tvx_rec','tvx_new');"
                     "INSERT INTO main.sqlite_sequence(name, seq) SELECT 'tvx_rec', max(" +
                     std::to_string(seq) + ", ifnull(max(pos),0)) FROM main.tvx_rec;");
-    for (std::size_t k = 0; rc == SQLITE_OK && k < m_decl.keys.size() && !m_encrypted; ++k) {
-        const KeyDecl& key = m_decl.keys[k];
-        std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
-                          "INDEX main.tvx_key_" + std::to_string(k) + " ON tvx_rec(";
-        for (std::size_t c = 0; c < key.components.size(); ++c)
-            sql += (c ? ",k" : "k") + std::to_string(k) + "_" + std::to_string(c) +
-                   (key.components[c].descending ? " DESC" : "");
-        sql += ")";
-        const std::string where = excludeCondition(static_cast<int>(k));
-        if (!where.empty())
-            sql += " WHERE " + where;
-        rc = d.exec(sql);
-    }
+    if (rc == SQLITE_OK)
+        rc = createKeyIndexes(d);
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = d.prepare("UPDATE main.tvx_meta SET value=?1 WHERE name='keys'");
         const std::string keysText = declText(true);

@@ -119,6 +119,9 @@ private:
     // needWrite(), and a current record that no other open holds; `action` names the change
     // in the error text ("rewrite", "delete").
     int needChangeableCurrent(const char* action);
+    // Creates the SQLite index of every key on `d`'s main table (none for sealed files);
+    // returns an SQLite result code.
+    int createKeyIndexes(sqlitedb::Db& d);
     int checkKey(int key);
     int beginWrite();
     int endWrite(int rc);
