@@ -146,6 +146,15 @@ int SqliteFile::needWrite()
     return 0;
 }
 
+void SqliteFile::makeBufferCurrent(std::int64_t pos, std::int64_t ver)
+{
+    Row row;
+    row.pos = pos;
+    row.ver = ver;
+    row.data.assign(m_buf.begin(), m_buf.end());
+    makeCurrent(row);
+}
+
 int SqliteFile::createKeyIndexes(sqlitedb::Db& d)
 {
     if (m_encrypted)
@@ -1395,13 +1404,9 @@ int SqliteFile::add()
     rc = endWrite(rc);
     if (rc != 0)
         return rc;
-    Row row;
-    row.pos = pos;
-    row.ver = 1;
-    row.data.assign(m_buf.begin(), m_buf.end());
     if (!m_hasSeq)
         m_seqKey = -1;
-    makeCurrent(row);
+    makeBufferCurrent(pos, 1);
     return ok();
 }
 
@@ -1461,11 +1466,7 @@ int SqliteFile::put()
     rc = endWrite(rc);
     if (rc != 0)
         return rc;
-    Row row;
-    row.pos = m_cur.pos;
-    row.ver = ver;
-    row.data.assign(m_buf.begin(), m_buf.end());
-    makeCurrent(row);
+    makeBufferCurrent(m_cur.pos, ver);
     return ok();
 }
 

@@ -143,6 +143,8 @@ private:
     int step(int dir);
     // Makes `row` the current record (taking its contents; `row` keeps the old buffer).
     void makeCurrent(Row& row);
+    // Makes the buffer, just written at `pos` with change counter `ver`, the current record.
+    void makeBufferCurrent(std::int64_t pos, std::int64_t ver);
     Anchor anchorAtCurrent(bool inclusive) const;
     // Turns anchors "at the current record" into values, before the current record changes.
     void resolveAnchors();

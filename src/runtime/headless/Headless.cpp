@@ -597,13 +597,9 @@ QString Headless::selectRow(int window, int list, int row)
 
 QString Headless::close(int window)
 {
-    {
-        std::lock_guard lock(m_);
-        Win* w = win(window);
-        if (QString why = usable(w, nullptr); !why.isEmpty())
-            return why;
-        userFocusLocked(*w, 0);
-    }
+    // Closing is done by the user from the window: it takes the focus first.
+    if (QString why = activate(window); !why.isEmpty())
+        return why;
     post(window, {EvCloseWindow, window});
     return {};
 }
