@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/Procedures.h"
 #include "app/Startup.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
@@ -15,17 +16,9 @@ using namespace tvx::win;
 
 namespace {
 
-enum class Command {
-    NotYet, // the procedure is not in the program yet
-    Help,   // the help's opening page
-    About,
-    Exit,
-};
-
 struct Item {
     const char16_t* text; // nullptr: a separator line
     const char16_t* tip = u"";
-    Command command = Command::NotYet;
     int key = KeyNone; // the function key that chooses the item
 };
 
@@ -42,21 +35,17 @@ const std::vector<Menu>& menuBar()
         {u"&Funkce",
          u"",
          {
-             {u"F4  Adresář", u"Adresář dodavatelů a odběratelů", Command::NotYet, KeyF1 + 3},
-             {u"F2  Paragony", u"Vytvoření paragonu", Command::NotYet, KeyF1 + 1},
-             {u"F5  Fakturace", u"Prohlížení a definice vydaných faktur", Command::NotYet,
-              KeyF1 + 4},
-             {u"F6  Objednávky", u"Prohlížení a definice vydaných objednávek", Command::NotYet,
-              KeyF1 + 5},
-             {u"F7  Zakázky", u"Prohlížení a definice přijatých objednávek (zakázek)",
-              Command::NotYet, KeyF1 + 6},
-             {u"F8  Kalkulace", u"Prohlížení a definice kalkulací", Command::NotYet, KeyF1 + 7},
+             {u"F4  Adresář", u"Adresář dodavatelů a odběratelů", KeyF1 + 3},
+             {u"F2  Paragony", u"Vytvoření paragonu", KeyF1 + 1},
+             {u"F5  Fakturace", u"Prohlížení a definice vydaných faktur", KeyF1 + 4},
+             {u"F6  Objednávky", u"Prohlížení a definice vydaných objednávek", KeyF1 + 5},
+             {u"F7  Zakázky", u"Prohlížení a definice přijatých objednávek (zakázek)", KeyF1 + 6},
+             {u"F8  Kalkulace", u"Prohlížení a definice kalkulací", KeyF1 + 7},
          }},
         {u"&Sklad",
          u"",
          {
-             {u"F9  Sklad", u"Skladové karty, prohlížení a práce se skladem", Command::NotYet,
-              KeyF1 + 8},
+             {u"F9  Sklad", u"Skladové karty, prohlížení a práce se skladem", KeyF1 + 8},
              {u"Příjem na sklad", u"Vystavení skladové příjemky"},
              {u"Výdej ze skladu", u"Výstavení skladové výdejky"},
          }},
@@ -104,18 +93,18 @@ const std::vector<Menu>& menuBar()
         {u"Ná&pověda",
          u"",
          {
-             {u"Nápověda", u"Nápověda programu", Command::Help},
+             {u"Nápověda", u"Nápověda programu"},
              {u"Použití nápovědy", u"Jak používat nápovědu"},
              {u"Co je nového", u"Výpis změn v průběhu vývoje programu"},
              {nullptr},
-             {u"O programu", u"", Command::About},
+             {u"O programu", u""},
          }},
         {u"&Konec / Odhlášení",
          u"",
          {
              {u"Odlášení uživatele", u"Odhlášení uživatele"},
              {nullptr},
-             {u"&Konec programu", u"Konec programu", Command::Exit},
+             {u"&Konec programu", u"Konec programu"},
          }},
     };
     return menus;
@@ -193,25 +182,29 @@ void describe(Frame& f)
     }
 }
 
+// The frame's own functions, by item text. Every other item starts its registered procedure.
+bool performOwn(Window& w, const QString& text)
+{
+    if (text == u"Nápověda") {
+        Runtime::current().showHelp(QStringLiteral("uvodem.htm"));
+    } else if (text == u"O programu") {
+        message(QStringLiteral("TARVENIX|verze ") + QStringLiteral(TVX_VERSION), itemName(text),
+                QStringLiteral("inform.ico"));
+    } else if (text == u"&Konec programu") {
+        w.post(EvCloseWindow);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void perform(Window& w, const Item& item)
 {
-    const QString name = itemName(QString::fromUtf16(item.text));
-    switch (item.command) {
-    case Command::NotYet:
-        message(QStringLiteral("Tato funkce zatím není k dispozici."), name,
-                QStringLiteral("inform.ico"));
-        break;
-    case Command::Help:
-        Runtime::current().showHelp(QStringLiteral("uvodem.htm"));
-        break;
-    case Command::About:
-        message(QStringLiteral("TARVENIX|verze ") + QStringLiteral(TVX_VERSION), name,
-                QStringLiteral("inform.ico"));
-        break;
-    case Command::Exit:
-        w.post(EvCloseWindow);
-        break;
-    }
+    const QString text = QString::fromUtf16(item.text);
+    if (performOwn(w, text) || Procedures::program().run(text))
+        return;
+    message(QStringLiteral("Tato funkce zatím není k dispozici."), itemName(text),
+            QStringLiteral("inform.ico"));
 }
 
 } // namespace

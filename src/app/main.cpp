@@ -1,5 +1,6 @@
 // tarvenix: the program. Its working directory is the data directory.
 
+#include "app/Procedures.h"
 #include "app/Shell.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
@@ -49,5 +50,6 @@ int main(int argc, char** argv)
                      qPrintable(options.dataDir));
         return 2;
     }
+    registerProcedures(Procedures::program());
     return runStartup(options, shellHooks(options, fe));
 }

@@ -1,0 +1,84 @@
+// Every procedure the main frame's menu starts, one line per menu item in menu order. The
+// comment line of an item is where its registration goes: replace it with
+//
+//     p.onNewThread(u"F4  Adresář", u"BrowseADR_DAT", BrowseADR_DAT);
+//
+// and add the module's library to tvx_procedures in src/app/CMakeLists.txt. Keeping one line
+// per item, with a blank line between items, lets modules register in parallel without
+// touching each other's lines.
+
+#include "app/Procedures.h"
+
+namespace tvx::app {
+
+void registerProcedures([[maybe_unused]] Procedures& p)
+{
+    // &Funkce
+    // F4  Adresář
+
+    // F2  Paragony
+
+    // F5  Fakturace
+
+    // F6  Objednávky
+
+    // F7  Zakázky
+
+    // F8  Kalkulace
+
+    // &Sklad
+    // F9  Sklad
+
+    // Příjem na sklad
+
+    // Výdej ze skladu
+
+    // Op&ravy
+    // Příjem do opravy
+
+    // Výdej z opravy
+
+    // S&estavy
+    // Přehled faktur dle odběratele
+
+    // Přehled faktur za období
+
+    // Přehled výdejů na součástku
+
+    // Přehled příjmů na součástku
+
+    // Stav skladu
+
+    // Export adresáře do MS EXCEL
+
+    // Export skladu do MS EXCEL
+
+    // &Nastavení
+    // Nastavení tiskárny
+
+    // Nastavení programu (on the frame's thread)
+
+    // Definice kategorií
+
+    // Definice druhů
+
+    // Definice měrných jednotek
+
+    // Definice uživatelských textů
+
+    // &Zálohování
+    // Zálohování dat
+
+    // Obnova dat
+
+    // Reindexace dat
+
+    // Rekonstrukce dat (on the frame's thread)
+
+    // Ná&pověda
+    // Použití nápovědy
+
+    // Co je nového
+}
+
+} // namespace tvx::app
