@@ -1,29 +1,29 @@
-// tarvenix-setup [--demo] DIR: prepares a data directory for the program.
+// tarvenix-setup DIR [--demo] [--force]: prepares a data directory for the program.
+
+#include "app/setup/Installation.h"
+#include "runtime/values/Date.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 
 namespace {
 
-int usage()
+void print(std::FILE* to, const QString& text)
 {
-    std::fputs("usage: tarvenix-setup [--demo] DIR\n", stderr);
-    return 2;
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
 }
 
-// Creates the marker that tells the program's first start to set up its administrator.
-bool writeInstallMarker(const QDir& dir)
+int usage()
 {
-    QFile marker(dir.filePath(QStringLiteral("INSTALL.LOG")));
-    if (marker.exists())
-        return true;
-    if (!marker.open(QIODevice::WriteOnly))
-        return false;
-    marker.write("TARVENIX installation\n");
-    return marker.flush();
+    print(stderr,
+          QStringLiteral("použití: tarvenix-setup ADRESÁŘ [--demo] [--force]\n"
+                         "  Připraví datový adresář programu TARVENIX: soubor firmy TARVENIX.TPS,\n"
+                         "  soubor uživatelů USER_DAT.TPS a značku INSTALL.LOG.\n"
+                         "  --demo   naplní adresář ukázkovou firmou (dva účetní roky)\n"
+                         "  --force  nahradí datové soubory, které v adresáři již jsou"));
+    return 2;
 }
 
 } // namespace
@@ -32,28 +32,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    tvx::setup::Request request;
+    request.What = args.removeAll(QStringLiteral("--demo")) > 0 ? tvx::setup::Content::Demo
+                                                                : tvx::setup::Content::Plain;
+    request.Force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
         return usage();
+    request.Directory = args.first();
+    request.Today = tvx::date::today();
 
-    const QString path = args.first();
-    if (QFileInfo(path).exists() && !QFileInfo(path).isDir()) {
-        std::fprintf(stderr, "tarvenix-setup: %s exists and is not a directory\n",
-                     qPrintable(path));
-        return 1;
-    }
-    QDir dir(path);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "tarvenix-setup: cannot create %s\n", qPrintable(path));
-        return 1;
-    }
-    if (!writeInstallMarker(dir)) {
-        std::fprintf(stderr, "tarvenix-setup: cannot write %s\n",
-                     qPrintable(dir.filePath(QStringLiteral("INSTALL.LOG"))));
-        return 1;
-    }
-    std::printf("Data directory: %s\n", qPrintable(dir.absolutePath()));
-    std::printf("Installation marker: INSTALL.LOG\n");
-    std::printf("This version creates no record files yet%s.\n", demo ? " and no sample firm" : "");
-    return 0;
+    const tvx::setup::Outcome outcome = tvx::setup::install(request);
+    print(outcome.ExitCode == 0 ? stdout : stderr, outcome.Message);
+    return outcome.ExitCode;
 }

@@ -295,7 +295,8 @@ TEST_F(ProcessTest, SetupCreatesTheDataDirectoryWithItsMarker)
     const QString fresh = tmp.filePath(QStringLiteral("new/firm"));
     const Case cases[] = {
         {"new nested directory", {QStringLiteral("--demo"), fresh}, 0},
-        {"again on the same directory", {fresh}, 0},
+        {"again on the same directory", {fresh}, 1},
+        {"again, forced", {fresh, QStringLiteral("--force")}, 0},
         {"a plain file", {plain.fileName()}, 1},
         {"no directory", {QStringLiteral("--demo")}, 2},
         {"two directories", {fresh, fresh}, 2},
