@@ -5,6 +5,7 @@
 // Run: tvx_bench_files [--benchmark_filter=...]. The big file (1,000,000 records) is built once
 // per run in a temporary directory.
 
+#include "runtime/files/ColumnText.h"
 #include "runtime/files/RecordFile.h"
 #include "runtime/files/SqliteFile.h"
 #include "runtime/files/Transaction.h"
@@ -100,7 +101,7 @@ sqlite3* rawOpen(const char* name)
     // The key of names compares by the same collation as the driver's.
     sqlite3_create_collation(
         db, "TVXCI", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
-            return cp1250::compare(
+            return columntext::compareUtf8(
                 std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
                 std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)), true);
         });
@@ -125,27 +126,28 @@ void BM_Add100k_Driver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Small);
 }
 
+// The same rows as fill() makes, bound straight from their values.
 void BM_Add100k_Raw(benchmark::State& state)
 {
     makeFile("addraw.tps", 0); // the same schema, empty
-    char rec[64];
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = rawOpen("addraw.tps");
-        sqlite3_exec(db, "DELETE FROM tvx_rec", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "DELETE FROM BEN_DAT", nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tvx_rec(ver,data,k0_0,k1_0) VALUES(1,?1,?2,?3)", -1,
-                           &st, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO BEN_DAT(ver, tvx_raw, CISLO, NAZEV, MESTO, CASTKA) "
+                           "VALUES(1, NULL, ?1, ?2, ?3, ?4)",
+                           -1, &st, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        auto f = makeSqliteFile(benchDecl(pathOf("unused.tps"))); // only its buffer
+        char name[32];
         for (int i = 1; i <= Small; ++i) {
-            fill(*f, i);
-            std::memcpy(rec, f->record(), 64);
-            sqlite3_bind_blob(st, 1, rec, 64, SQLITE_STATIC);
-            sqlite3_bind_int(st, 2, i);
-            const std::string_view name = cp1250::readString(rec + 4, 30);
-            sqlite3_bind_text(st, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 1, i);
+            const int n = std::snprintf(name, sizeof name, "Jméno %07d", (i * 7919) % 1000003);
+            sqlite3_bind_text(st, 2, name, n, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, i % 3 == 0 ? "Brno" : "Praha", -1, SQLITE_STATIC);
+            sqlite3_bind_double(st, 4, (i % 100000) / 100.0);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -155,6 +157,21 @@ void BM_Add100k_Raw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Small);
 }
+
+// Reads the columns of the row `st` stands on, as a program reading the table would.
+void readColumns(sqlite3_stmt* st)
+{
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 1));
+    benchmark::DoNotOptimize(sqlite3_column_blob(st, 2));
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 3));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
+    benchmark::DoNotOptimize(sqlite3_column_double(st, 6));
+}
+
+constexpr const char* RawColumns =
+    "SELECT pos, ver, tvx_raw, CISLO, NAZEV, MESTO, CASTKA FROM BEN_DAT ";
 
 // ---- Reading 100,000 records in the order of a text key ----
 
@@ -183,21 +200,18 @@ void BM_ReadKeyOrder100k_Raw(benchmark::State& state)
     smallFile();
     sqlite3* db = rawOpen("small.tps");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pos, ver, data FROM tvx_rec ORDER BY k1_0, pos", -1, &st,
-                       nullptr);
-    char rec[64];
+    sqlite3_prepare_v2(db, (std::string(RawColumns) + "ORDER BY NAZEV COLLATE TVXCI, pos").c_str(),
+                       -1, &st, nullptr);
     for (auto _ : state) {
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::memcpy(rec, sqlite3_column_blob(st, 2), 64);
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+            readColumns(st);
             ++n;
         }
         sqlite3_reset(st);
         if (n != Small)
             state.SkipWithError("wrong count");
     }
-    benchmark::DoNotOptimize(rec);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * Small);
@@ -236,21 +250,23 @@ void BM_PageOf20FromMiddle_Raw(benchmark::State& state)
     sqlite3* db = rawOpen("big.tps");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
-        db, "SELECT pos, ver, data FROM tvx_rec WHERE k1_0 >= ?1 ORDER BY k1_0, pos LIMIT 20", -1,
-        &st, nullptr);
-    char rec[64];
+        db,
+        (std::string(RawColumns) +
+         "WHERE NAZEV COLLATE TVXCI >= ?1 ORDER BY NAZEV COLLATE TVXCI, pos LIMIT 20")
+            .c_str(),
+        -1, &st, nullptr);
+    const std::string middle = cp1250::toUnicode(middleName()).toStdString();
     for (auto _ : state) {
-        sqlite3_bind_text(st, 1, middleName(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 1, middle.data(), static_cast<int>(middle.size()), SQLITE_STATIC);
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::memcpy(rec, sqlite3_column_blob(st, 2), 64);
+            readColumns(st);
             ++n;
         }
         sqlite3_reset(st);
         if (n != 20)
             state.SkipWithError("short page");
     }
-    benchmark::DoNotOptimize(rec);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * 20);
@@ -274,21 +290,21 @@ void BM_FilteredView100k_Driver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Small);
 }
 
+// The view's filter as a WHERE of the same statement.
 void BM_FilteredView100k_Raw(benchmark::State& state)
 {
     smallFile();
     sqlite3* db = rawOpen("small.tps");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pos, ver, data FROM tvx_rec ORDER BY k0_0", -1, &st, nullptr);
-    const Decimal limit(500);
+    sqlite3_prepare_v2(
+        db,
+        (std::string(RawColumns) + "WHERE CASTKA > 500 AND MESTO = 'Brno' ORDER BY CISLO").c_str(),
+        -1, &st, nullptr);
     for (auto _ : state) {
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* rec = static_cast<const char*>(sqlite3_column_blob(st, 2));
-            const auto amount =
-                Decimal::unpack(reinterpret_cast<const std::uint8_t*>(rec + 54), 6, 2);
-            if (amount && *amount > limit && cp1250::readString(rec + 34, 20) == "Brno")
-                ++n;
+            readColumns(st);
+            ++n;
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(n);

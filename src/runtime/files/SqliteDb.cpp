@@ -1,6 +1,7 @@
 #include "runtime/files/SqliteDb.h"
 
-#include "runtime/values/Cp1250.h"
+#include "runtime/files/ColumnText.h"
+#include "runtime/values/Decimal.h"
 
 #include <chrono>
 #include <string_view>
@@ -9,11 +10,25 @@
 namespace tvx::sqlitedb {
 namespace {
 
+// Texts in the columns are UTF-8; keys order them by the Windows-1250 collation.
 int collate(void* caseInsensitive, int la, const void* a, int lb, const void* b)
 {
-    return cp1250::compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
-                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)),
-                           caseInsensitive != nullptr);
+    return columntext::compareUtf8(
+        std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
+        std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)),
+        caseInsensitive != nullptr);
+}
+
+// Wide decimals are exact number texts; a text that is no number sorts first.
+int collateNumber(void*, int la, const void* a, int lb, const void* b)
+{
+    const auto x =
+        Decimal::parse(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)));
+    const auto y =
+        Decimal::parse(std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
+    if (!x || !y)
+        return (x ? 1 : 0) - (y ? 1 : 0);
+    return *x < *y ? -1 : (*y < *x ? 1 : 0);
 }
 
 int ciTag = 1;
@@ -36,6 +51,7 @@ void registerCollations(sqlite3* db)
 {
     sqlite3_create_collation(db, CollateCi, SQLITE_UTF8, &ciTag, collate);
     sqlite3_create_collation(db, CollateCs, SQLITE_UTF8, nullptr, collate);
+    sqlite3_create_collation(db, collation::Number, SQLITE_UTF8, nullptr, collateNumber);
 }
 
 int Db::open(const std::string& path, bool create, int busyMs)
@@ -114,6 +130,51 @@ QString Db::lastMessage() const
 {
     return m_db == nullptr ? QStringLiteral("out of memory")
                            : QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+void bind(sqlite3_stmt* st, int i, const SqlValue& v)
+{
+    switch (v.type) {
+    case SqlValue::Type::Null:
+        sqlite3_bind_null(st, i);
+        break;
+    case SqlValue::Type::Integer:
+        sqlite3_bind_int64(st, i, v.integer);
+        break;
+    case SqlValue::Type::Real:
+        sqlite3_bind_double(st, i, v.real);
+        break;
+    case SqlValue::Type::Text:
+        sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+SqlValue column(sqlite3_stmt* st, int i)
+{
+    SqlValue v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        v.type = SqlValue::Type::Integer;
+        v.integer = sqlite3_column_int64(st, i);
+        break;
+    case SQLITE_FLOAT:
+        v.type = SqlValue::Type::Real;
+        v.real = sqlite3_column_double(st, i);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        v.type = SqlValue::Type::Text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        v.text = std::string_view(
+            p != nullptr ? p : "",
+            p != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(st, i)) : 0);
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
 }
 
 int attachLimit()

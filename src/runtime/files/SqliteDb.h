@@ -2,6 +2,8 @@
 // A SQLite connection of the record-file driver with its prepared statements. Internal to the
 // runtime: nothing above src/runtime/files includes this header.
 
+#include "runtime/files/ColumnMap.h"
+
 #include <QString>
 #include <sqlite3.h>
 #include <string>
@@ -10,8 +12,8 @@
 namespace tvx::sqlitedb {
 
 // Collations registered on every connection: Windows-1250 order, case folded or not.
-inline constexpr const char* CollateCi = "TVXCI";
-inline constexpr const char* CollateCs = "TVXCS";
+inline constexpr const char* CollateCi = collation::Ci;
+inline constexpr const char* CollateCs = collation::Cs;
 
 class Db {
 public:
@@ -45,6 +47,11 @@ private:
     int m_busyMs = 0;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
 };
+
+// Binds `v` to parameter `i` (a text is copied).
+void bind(sqlite3_stmt* st, int i, const SqlValue& v);
+// Column `i` of the current row; a text points into the statement until it steps on.
+SqlValue column(sqlite3_stmt* st, int i);
 
 // Registers the collations on `db`.
 void registerCollations(sqlite3* db);

@@ -17,19 +17,7 @@
 namespace tvx {
 namespace {
 
-constexpr const char* FormatTag = "tarvenix-records-1";
-constexpr int BusyMs = 10000;
-// A first read fetches a list page's worth of records at once; reading on fetches more.
-constexpr int FirstBatch = 20;
-constexpr int MaxBatch = 256;
-// Records read ahead are served for at most this long before the file is asked again.
-constexpr auto BatchLife = std::chrono::milliseconds(300);
-constexpr const char* CheckText = "tarvenix owner password check";
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+using namespace sqlitefile;
 
 bool fileExists(const std::string& path)
 {
@@ -62,6 +50,8 @@ std::unique_ptr<RecordFile> makeSqliteFile(const FileDecl& decl)
 
 SqliteFile::SqliteFile(FileDecl decl) : m_decl(std::move(decl)), m_name(m_decl.diskName)
 {
+    m_encrypted = !m_decl.ownerPassword.empty();
+    m_texts.resize(std::max<std::size_t>(m_decl.fields.size(), 1));
     m_buf.assign(static_cast<std::size_t>(std::max(m_decl.recordSize, 0)), '\0');
     clearRecord();
 }
@@ -79,10 +69,19 @@ SqliteFile::~SqliteFile()
 
 void SqliteFile::clearRecord()
 {
-    std::fill(m_buf.begin(), m_buf.end(), '\0');
-    for (const FieldDecl& f : m_decl.fields)
-        if (f.type == FieldType::String && f.offset >= 0 && f.offset + f.size <= m_decl.recordSize)
-            std::fill_n(m_buf.begin() + f.offset, f.size, ' ');
+    m_columns.blank(m_buf.data());
+}
+
+const std::string& SqliteFile::tableName() const
+{
+    static const std::string sealedTable = "tvx_rec";
+    return m_encrypted ? sealedTable : m_columns.table();
+}
+
+std::string SqliteFile::selectList() const
+{
+    return m_encrypted ? std::string("pos, ver, data")
+                       : "pos, ver, tvx_raw, " + m_columns.columnList();
 }
 
 // ---- Errors --------------------------------------------------------------------------------
@@ -163,9 +162,10 @@ int SqliteFile::createKeyIndexes(sqlitedb::Db& d)
     for (std::size_t k = 0; rc == SQLITE_OK && k < m_decl.keys.size(); ++k) {
         const KeyDecl& key = m_decl.keys[k];
         std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
-                          "INDEX main.tvx_key_" + std::to_string(k) + " ON tvx_rec(";
+                          "INDEX main.tvx_key_" + std::to_string(k) + " ON " +
+                          ColumnMap::quote(tableName()) + "(";
         for (std::size_t c = 0; c < key.components.size(); ++c)
-            sql += (c ? ",k" : "k") + std::to_string(k) + "_" + std::to_string(c) +
+            sql += (c ? "," : "") + m_columns.keyTerm(key, static_cast<int>(c)) +
                    (key.components[c].descending ? " DESC" : "");
         sql += ")";
         const std::string where = excludeCondition(static_cast<int>(k));
@@ -181,10 +181,11 @@ int SqliteFile::needChangeableCurrent(const char* action)
     if (int rc = needWrite())
         return rc;
     if (m_cur.pos == 0)
-        return fail(RecordNotAvailable, q(m_name) + QStringLiteral(": no current record to ") +
-                                            QLatin1String(action));
+        return fail(RecordNotAvailable,
+                    q(m_name) + QStringLiteral(": no current record to ") + QLatin1String(action));
     if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
-        return fail(RecordAlreadyHeld, q(m_name) + QStringLiteral(": the record is held elsewhere"));
+        return fail(RecordAlreadyHeld,
+                    q(m_name) + QStringLiteral(": the record is held elsewhere"));
     return 0;
 }
 
@@ -226,40 +227,14 @@ std::string SqliteFile::declText(bool keysPart) const
     return s;
 }
 
-std::string SqliteFile::keyColumns(int key) const
+int SqliteFile::createSchema(sqlitedb::Db& d, const std::string& name, bool withMeta)
 {
-    std::string s;
-    const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
-    for (std::size_t c = 0; c < k.components.size(); ++c)
-        s += (c ? ",k" : "k") + std::to_string(key) + "_" + std::to_string(c);
-    return s;
-}
-
-int SqliteFile::createSchema(sqlitedb::Db& d, const std::string& sch, bool withMeta)
-{
-    std::string sql = "CREATE TABLE " + sch + "." + (withMeta ? "tvx_rec" : "tvx_new") +
-                      "(pos INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, "
-                      "data BLOB NOT NULL";
-    if (!m_encrypted) {
-        for (std::size_t k = 0; k < m_decl.keys.size(); ++k) {
-            const KeyDecl& key = m_decl.keys[k];
-            for (std::size_t c = 0; c < key.components.size(); ++c) {
-                const FieldDecl& f =
-                    m_decl.fields[static_cast<std::size_t>(key.components[c].field)];
-                sql += ", k" + std::to_string(k) + "_" + std::to_string(c);
-                if (keys::isTextField(f))
-                    sql += std::string(" TEXT COLLATE ") +
-                           (key.caseInsensitive ? sqlitedb::CollateCi : sqlitedb::CollateCs);
-                else if (f.type == FieldType::Decimal && f.size > 9)
-                    sql += " TEXT COLLATE BINARY";
-                else
-                    sql += " INTEGER";
-            }
-        }
-    }
+    std::string sql = "CREATE TABLE main." + ColumnMap::quote(name) +
+                      "(pos INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, ";
+    sql += m_encrypted ? "data BLOB NOT NULL" : "tvx_raw BLOB, " + m_columns.definitions();
     sql += ");";
     if (withMeta)
-        sql += "CREATE TABLE " + sch + ".tvx_meta(name TEXT PRIMARY KEY, value BLOB);";
+        sql += "CREATE TABLE main.tvx_meta(name TEXT PRIMARY KEY, value BLOB);";
     return d.exec(sql);
 }
 
@@ -269,18 +244,8 @@ std::string SqliteFile::excludeCondition(int key) const
     if (!k.excludeEmpty || m_encrypted)
         return {};
     std::string s = "NOT (";
-    for (std::size_t c = 0; c < k.components.size(); ++c) {
-        const FieldDecl& f = m_decl.fields[static_cast<std::size_t>(k.components[c].field)];
-        const std::string col = "k" + std::to_string(key) + "_" + std::to_string(c);
-        if (c)
-            s += " AND ";
-        if (keys::isTextField(f))
-            s += col + "=''";
-        else if (f.type == FieldType::Decimal && f.size > 9)
-            s += col + "='" + keys::wideDecimalZero() + "'";
-        else
-            s += col + "=0";
-    }
+    for (std::size_t c = 0; c < k.components.size(); ++c)
+        s += (c ? " AND " : "") + m_columns.emptyTest(k.components[c].field);
     return s + ")";
 }
 
@@ -326,6 +291,7 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
     }
     m_mode = accessMode;
     m_schema = "main";
+    removeStaleSuperJournals();
     if ((accessMode & 0x0f) != openmode::ReadOnly &&
         sqlite3_db_readonly(m_db.handle(), "main") == 1) {
         closeFile();
@@ -347,81 +313,6 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
 // Checks that the open database is a data file of this declaration: 36 for anything else
 // (foreign or damaged), 47 for another layout or owner password, 46 for keys that do not match
 // the declaration or are missing (unless opening to rebuild them).
-int SqliteFile::checkFile(bool forRebuild)
-{
-    sqlitedb::Db& d = m_db;
-    // A file cut short: SQLite would only notice when it reaches the missing pages.
-    const long long pages = sqlitedb::queryInt(d, "PRAGMA main.page_count", -1);
-    if (pages < 0) {
-        const int rc = sqlite3_errcode(d.handle());
-        if ((rc & 0xff) == SQLITE_BUSY)
-            return sqlFail(rc, "open");
-        return fail(InvalidDataFile, q(m_name) + QStringLiteral(": not a data file (") +
-                                         d.lastMessage() + QStringLiteral(")"));
-    }
-    const long long pageSize = sqlitedb::queryInt(d, "PRAGMA main.page_size", 0);
-    if (QFileInfo(q(m_path)).size() < pages * pageSize)
-        return fail(InvalidDataFile, q(m_name) + QStringLiteral(": the file is truncated"));
-
-    std::map<std::string, std::string> meta;
-    sqlite3_stmt* st = d.prepare("SELECT name, value FROM main.tvx_meta");
-    if (st == nullptr)
-        return fail(InvalidDataFile, q(m_name) +
-                                         QStringLiteral(": not a data file of this "
-                                                        "program (") +
-                                         d.lastMessage() + QStringLiteral(")"));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* v = static_cast<const char*>(sqlite3_column_blob(st, 1));
-        meta[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-            std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-        if ((rc & 0xff) == SQLITE_BUSY)
-            return sqlFail(rc, "open");
-        return fail(InvalidDataFile, q(m_name) + QStringLiteral(": damaged (") + d.lastMessage() +
-                                         QStringLiteral(")"));
-    }
-    if (meta["format"] != FormatTag)
-        return fail(InvalidDataFile,
-                    q(m_name) + QStringLiteral(": not a data file of this program"));
-    if (meta["layout"] != declText(false))
-        return fail(InvalidFileDeclaration,
-                    q(m_name) +
-                        QStringLiteral(": the file's record layout differs from the "
-                                       "program's declaration of ") +
-                        q(m_decl.label));
-
-    m_encrypted = !m_decl.ownerPassword.empty();
-    if (m_encrypted) {
-        const auto key = crypto::deriveKey(m_decl.ownerPassword, meta["salt"]);
-        const auto check = key ? crypto::open(*key, meta["check"]) : std::nullopt;
-        if (!check || *check != CheckText)
-            return fail(InvalidFileDeclaration,
-                        q(m_name) + QStringLiteral(": wrong owner password"));
-        m_key = *key;
-    }
-    if (forRebuild)
-        return 0;
-    if (meta["keys"] != declText(true))
-        return fail(KeysMustBeRebuilt,
-                    q(m_name) + QStringLiteral(": the keys differ from the declaration"));
-    if (meta["keysValid"] != "1")
-        return fail(KeysMustBeRebuilt,
-                    q(m_name) + QStringLiteral(": a key rebuild did not finish"));
-    if (!m_encrypted) {
-        const long long present = sqlitedb::queryInt(
-            d,
-            "SELECT count(*) FROM main.sqlite_schema WHERE type='index' AND name GLOB "
-            "'tvx_key_*'",
-            -1);
-        if (present != static_cast<long long>(m_decl.keys.size()))
-            return fail(KeysMustBeRebuilt, q(m_name) + QStringLiteral(": a key index is missing"));
-    }
-    return 0;
-}
-
 int SqliteFile::close()
 {
     if (m_txnDb != nullptr)
@@ -495,16 +386,17 @@ int SqliteFile::create()
     if (rc == SQLITE_OK)
         rc = m_db.exec("BEGIN");
     if (rc == SQLITE_OK)
-        rc = createSchema(m_db, "main", true);
+        rc = createSchema(m_db, tableName(), true);
     if (rc == SQLITE_OK)
         rc = createKeyIndexes(m_db);
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = m_db.prepare("INSERT INTO main.tvx_meta(name, value) VALUES(?1, ?2)");
-        std::vector<std::pair<std::string, std::string>> meta = {{"format", FormatTag},
-                                                                 {"layout", declText(false)},
-                                                                 {"keys", declText(true)},
-                                                                 {"keysValid", "1"},
-                                                                 {"label", m_decl.label}};
+        std::vector<std::pair<std::string, std::string>> meta = {
+            {"format", m_encrypted ? BlobFormat : ColumnFormat},
+            {"layout", declText(false)},
+            {"keys", declText(true)},
+            {"keysValid", "1"},
+            {"label", m_decl.label}};
         if (m_encrypted) {
             meta.emplace_back("salt", salt);
             meta.emplace_back("check", crypto::seal(m_key, CheckText));
@@ -586,6 +478,12 @@ int SqliteFile::rebuildKeys()
 {
     sqlitedb::Db& d = m_db;
     d.finalizeAll();
+    const bool earlier =
+        !m_encrypted &&
+        sqlitedb::queryInt(d,
+                           "SELECT count(*) FROM main.sqlite_schema WHERE type='table' AND "
+                           "name='tvx_rec'",
+                           0) > 0;
     int rc = d.exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
         rc = d.exec("UPDATE main.tvx_meta SET value='0' WHERE name='keysValid'");
@@ -594,66 +492,15 @@ int SqliteFile::rebuildKeys()
     if (sqlite3_stmt* st = d.prepare("SELECT name FROM main.sqlite_schema WHERE type='index' AND "
                                      "name GLOB 'tvx_key_*'")) {
         while (sqlite3_step(st) == SQLITE_ROW)
-            oldIndexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (const unsigned char* n = sqlite3_column_text(st, 0))
+                oldIndexes.emplace_back(reinterpret_cast<const char*>(n));
         sqlite3_reset(st);
     }
     for (const std::string& n : oldIndexes)
         if (rc == SQLITE_OK)
-            rc = d.exec("DROP INDEX main." + n);
-    const long long seq =
-        sqlitedb::queryInt(d, "SELECT seq FROM main.sqlite_sequence WHERE name='tvx_rec'", 0);
-    if (rc == SQLITE_OK)
-        rc = createSchema(d, "main", false);
-    if (rc == SQLITE_OK) {
-        std::string cols;
-        std::string params;
-        int n = 3;
-        for (std::size_t k = 0; k < m_decl.keys.size() && !m_encrypted; ++k)
-            for (std::size_t c = 0; c < m_decl.keys[k].components.size(); ++c) {
-                cols += ",k" + std::to_string(k) + "_" + std::to_string(c);
-                params += ",?" + std::to_string(++n);
-            }
-        sqlite3_stmt* ins = d.prepare("INSERT INTO main.tvx_new(pos,ver,data" + cols +
-                                      ") VALUES(?1,?2,?3" + params + ")");
-        sqlite3_stmt* sel = d.prepare("SELECT pos, ver, data FROM main.tvx_rec ORDER BY pos");
-        if (ins == nullptr || sel == nullptr)
-            rc = sqlite3_errcode(d.handle());
-        while (rc == SQLITE_OK) {
-            const int s = sqlite3_step(sel);
-            if (s == SQLITE_DONE)
-                break;
-            if (s != SQLITE_ROW) {
-                rc = s;
-                break;
-            }
-            const int bytes = sqlite3_column_bytes(sel, 2);
-            const void* blob = sqlite3_column_blob(sel, 2);
-            sqlite3_reset(ins);
-            sqlite3_bind_int64(ins, 1, sqlite3_column_int64(sel, 0));
-            sqlite3_bind_int64(ins, 2, sqlite3_column_int64(sel, 1));
-            sqlite3_bind_blob(ins, 3, blob, bytes, SQLITE_TRANSIENT);
-            if (!m_encrypted) {
-                if (bytes != m_decl.recordSize) {
-                    rc = SQLITE_CORRUPT;
-                    break;
-                }
-                bindRecordColumns(ins, static_cast<const char*>(blob), 4);
-            }
-            const int r = sqlite3_step(ins);
-            if (r != SQLITE_DONE)
-                rc = r;
-        }
-        if (sel != nullptr)
-            sqlite3_reset(sel);
-        if (ins != nullptr)
-            sqlite3_reset(ins);
-    }
-    if (rc == SQLITE_OK)
-        rc = d.exec("DROP TABLE main.tvx_rec; ALTER TABLE main.tvx_new RENAME TO tvx_rec;");
-    if (rc == SQLITE_OK)
-        rc = d.exec("DELETE FROM main.sqlite_sequence WHERE name IN ('tvx_rec','tvx_new');"
-                    "INSERT INTO main.sqlite_sequence(name, seq) SELECT 'tvx_rec', max(" +
-                    std::to_string(seq) + ", ifnull(max(pos),0)) FROM main.tvx_rec;");
+            rc = d.exec("DROP INDEX main." + ColumnMap::quote(n));
+    if (rc == SQLITE_OK && earlier)
+        rc = convertEarlierLayout(d);
     if (rc == SQLITE_OK)
         rc = createKeyIndexes(d);
     if (rc == SQLITE_OK) {
@@ -663,7 +510,7 @@ int SqliteFile::rebuildKeys()
         if (st != nullptr) {
             sqlite3_bind_blob(st, 1, keysText.data(), static_cast<int>(keysText.size()),
                               SQLITE_TRANSIENT);
-            rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(d.handle());
+            rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(d.handle());
             sqlite3_reset(st);
         }
     }
@@ -677,6 +524,64 @@ int SqliteFile::rebuildKeys()
     }
     d.finalizeAll();
     return 0;
+}
+
+int SqliteFile::convertEarlierLayout(sqlitedb::Db& d)
+{
+    int rc = createSchema(d, tableName(), false);
+    const long long seq =
+        sqlitedb::queryInt(d, "SELECT seq FROM main.sqlite_sequence WHERE name='tvx_rec'", 0);
+    sqlite3_stmt* ins =
+        d.prepare("INSERT INTO main." + ColumnMap::quote(tableName()) + "(pos, ver, tvx_raw, " +
+                  m_columns.columnList() + ") VALUES(?1, ?2, ?3" +
+                  [this] {
+                      std::string p;
+                      for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+                          p += ", ?" + std::to_string(i + 4);
+                      return p;
+                  }() +
+                  ")");
+    sqlite3_stmt* sel = d.prepare("SELECT pos, ver, data FROM main.tvx_rec ORDER BY pos");
+    if (rc == SQLITE_OK && (ins == nullptr || sel == nullptr))
+        rc = sqlite3_errcode(d.handle());
+    while (rc == SQLITE_OK) {
+        const int s = sqlite3_step(sel);
+        if (s == SQLITE_DONE)
+            break;
+        if (s != SQLITE_ROW) {
+            rc = s;
+            break;
+        }
+        const void* blob = sqlite3_column_blob(sel, 2);
+        if (blob == nullptr || sqlite3_column_bytes(sel, 2) != m_decl.recordSize) {
+            rc = SQLITE_CORRUPT;
+            break;
+        }
+        sqlite3_reset(ins);
+        sqlite3_bind_int64(ins, 1, sqlite3_column_int64(sel, 0));
+        sqlite3_bind_int64(ins, 2, sqlite3_column_int64(sel, 1));
+        bindRecordColumns(ins, static_cast<const char*>(blob), 3);
+        const int r = sqlite3_step(ins);
+        if (r != SQLITE_DONE)
+            rc = sqlite3_extended_errcode(d.handle());
+    }
+    if (sel != nullptr)
+        sqlite3_reset(sel);
+    if (ins != nullptr)
+        sqlite3_reset(ins);
+    const std::string table = ColumnMap::quote(tableName());
+    if (rc == SQLITE_OK)
+        rc = d.exec("DROP TABLE main.tvx_rec;"
+                    "DELETE FROM main.sqlite_sequence WHERE name IN ('tvx_rec', '" +
+                    tableName() +
+                    "');"
+                    "INSERT INTO main.sqlite_sequence(name, seq) SELECT '" +
+                    tableName() + "', max(" + std::to_string(seq) +
+                    ", ifnull(max(pos),0)) FROM main." + table +
+                    ";"
+                    "UPDATE main.tvx_meta SET value='" +
+                    ColumnFormat + "' WHERE name='format';");
+    return rc;
 }
 
 int SqliteFile::pack()
@@ -709,30 +614,6 @@ int SqliteFile::flush()
     if (int rc = needOpen())
         return rc;
     // Every write is committed with full synchronisation before it returns.
-    return ok();
-}
-
-int SqliteFile::verify()
-{
-    if (int rc = needOpen())
-        return rc;
-    const std::string sql = "PRAGMA " + m_schema + ".integrity_check(20)";
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db().handle(), sql.c_str(), -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        return sqlFail(rc, "integrity check");
-    QStringList findings;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (text != nullptr && std::strcmp(text, "ok") != 0)
-            findings << QString::fromUtf8(text);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return sqlFail(rc, "integrity check");
-    if (!findings.isEmpty())
-        return fail(InvalidDataFile, q(m_name) + QStringLiteral(": the file is damaged: ") +
-                                         findings.join(QStringLiteral("; ")));
     return ok();
 }
 
@@ -808,711 +689,6 @@ int SqliteFile::removeFile()
     // close could split later opens of the name between two lock files.
     (void)probe.unlinkHeld();
     probe.close();
-    return ok();
-}
-
-// ---- Values and encryption -----------------------------------------------------------------
-
-keys::Values SqliteFile::valuesOf(int key, const char* rec) const
-{
-    if (key < 0)
-        return {};
-    return keys::keyValues(m_decl, m_decl.keys[static_cast<std::size_t>(key)], rec);
-}
-
-int SqliteFile::bindValues(sqlite3_stmt* st, const keys::Values& values, int first) const
-{
-    int i = first;
-    for (const keys::Value& v : values) {
-        if (const auto* n = std::get_if<std::int64_t>(&v))
-            sqlite3_bind_int64(st, i++, *n);
-        else {
-            const std::string& s = std::get<std::string>(v);
-            sqlite3_bind_text(st, i++, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        }
-    }
-    return i;
-}
-
-int SqliteFile::bindRecordColumns(sqlite3_stmt* st, const char* rec, int first) const
-{
-    int i = first;
-    for (std::size_t k = 0; k < m_decl.keys.size(); ++k)
-        i = bindValues(st, keys::keyValues(m_decl, m_decl.keys[k], rec), i);
-    return i;
-}
-
-std::optional<std::string> SqliteFile::sealed(const char* rec) const
-{
-    return crypto::seal(m_key, std::string_view(rec, static_cast<std::size_t>(m_decl.recordSize)));
-}
-
-std::optional<std::string> SqliteFile::unsealed(const void* data, int size) const
-{
-    return crypto::open(
-        m_key, std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)));
-}
-
-// Reads the current row of `st` (pos, ver, data): 0, or 36 for a record of the wrong size or
-// one that does not unseal.
-int SqliteFile::readRow(sqlite3_stmt* st, Row& row)
-{
-    row.pos = sqlite3_column_int64(st, 0);
-    row.ver = sqlite3_column_int64(st, 1);
-    const int bytes = sqlite3_column_bytes(st, 2);
-    const void* blob = sqlite3_column_blob(st, 2);
-    if (m_encrypted) {
-        auto plain = unsealed(blob, bytes);
-        if (!plain || static_cast<int>(plain->size()) != m_decl.recordSize)
-            return fail(InvalidDataFile,
-                        q(m_name) + QStringLiteral(": record %1 is damaged").arg(row.pos));
-        row.data = std::move(*plain);
-        return 0;
-    }
-    if (bytes != m_decl.recordSize)
-        return fail(InvalidDataFile,
-                    q(m_name) + QStringLiteral(": record %1 has a wrong size").arg(row.pos));
-    row.data.assign(static_cast<const char*>(blob), static_cast<std::size_t>(bytes));
-    return 0;
-}
-
-// ---- Reading -------------------------------------------------------------------------------
-
-std::string SqliteFile::orderBy(int key, int dir) const
-{
-    if (key < 0)
-        return dir > 0 ? "pos" : "pos DESC";
-    const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
-    std::string s;
-    for (std::size_t c = 0; c < k.components.size(); ++c) {
-        const bool desc = k.components[c].descending != (dir < 0);
-        s += "k" + std::to_string(key) + "_" + std::to_string(c) + (desc ? " DESC," : ",");
-    }
-    return s + (dir > 0 ? "pos" : "pos DESC");
-}
-
-// The records after the anchor in direction `dir`: the values are ?1..?n, the position ?n+1.
-// Written as an OR of "equal prefix, then beyond" terms, with a bound on the first component
-// so that the key's index is entered at the anchor.
-std::string SqliteFile::afterCondition(int key, int dir, bool inclusive) const
-{
-    const int n = static_cast<int>(m_decl.keys[static_cast<std::size_t>(key)].components.size());
-    const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
-    auto col = [&](int c) { return "k" + std::to_string(key) + "_" + std::to_string(c); };
-    auto param = [](int i) { return "?" + std::to_string(i); };
-    auto beyond = [&](bool descending) { return (descending != (dir < 0)) ? "<" : ">"; };
-    std::string s = "(" + col(0) + (beyond(k.components[0].descending)[0] == '>' ? ">=" : "<=") +
-                    param(1) + ") AND (";
-    std::string prefix;
-    for (int c = 0; c < n; ++c) {
-        s += "(" + prefix + col(c) + beyond(k.components[static_cast<std::size_t>(c)].descending) +
-             param(c + 1) + ") OR ";
-        prefix += col(c) + "=" + param(c + 1) + " AND ";
-    }
-    s +=
-        "(" + prefix + "pos" + (dir > 0 ? ">" : "<") + (inclusive ? "=" : "") + param(n + 1) + "))";
-    return s;
-}
-
-int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out)
-{
-    if (m_encrypted) {
-        out.clear();
-        return fetchInMemory(dir, anchor, limit, out);
-    }
-    const int key = m_seqKey;
-    const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
-    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit}];
-    if (sql.empty()) {
-        std::string where;
-        if (key >= 0) {
-            where = excludeCondition(key);
-            if (!anchor.start)
-                where +=
-                    (where.empty() ? "" : " AND ") + afterCondition(key, dir, anchor.inclusive);
-        } else if (!anchor.start) {
-            where =
-                std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";
-        }
-        sql = "SELECT pos, ver, data FROM " + table() + (where.empty() ? "" : " WHERE " + where) +
-              " ORDER BY " + orderBy(key, dir) + " LIMIT " + std::to_string(limit);
-    }
-    const int n = key >= 0 ? static_cast<int>(anchor.values.size()) : 0;
-    sqlite3_stmt* st = db().prepare(sql);
-    if (st == nullptr)
-        return sqlFail(sqlite3_errcode(db().handle()), "read");
-    if (!anchor.start) {
-        bindValues(st, anchor.values, 1);
-        sqlite3_bind_int64(st, n + 1, anchor.pos);
-    }
-    // Rows are read into the vector's existing elements so that their buffers are reused.
-    std::size_t count = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (count == out.size())
-            out.emplace_back();
-        if (int bad = readRow(st, out[count])) {
-            sqlite3_reset(st);
-            out.clear();
-            return bad;
-        }
-        ++count;
-    }
-    sqlite3_reset(st);
-    out.resize(count);
-    if (rc != SQLITE_DONE)
-        return sqlFail(rc, "read");
-    return 0;
-}
-
-int SqliteFile::loadAll(std::vector<Row>& rows)
-{
-    rows.clear();
-    sqlite3_stmt* st = db().prepare("SELECT pos, ver, data FROM " + table() + " ORDER BY pos");
-    if (st == nullptr)
-        return sqlFail(sqlite3_errcode(db().handle()), "read");
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row row;
-        if (int bad = readRow(st, row)) {
-            sqlite3_reset(st);
-            return bad;
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_reset(st);
-    return rc == SQLITE_DONE ? 0 : sqlFail(rc, "read");
-}
-
-// Key order worked out in memory, for files whose key values are not on disk.
-int SqliteFile::fetchInMemory(int dir, const Anchor& anchor, int limit, std::vector<Row>& out)
-{
-    std::vector<Row> rows;
-    if (int rc = loadAll(rows))
-        return rc;
-    const int key = m_seqKey;
-    struct Item {
-        keys::Values values;
-        Row* row;
-    };
-    std::vector<Item> items;
-    for (Row& r : rows) {
-        Item it{valuesOf(key, r.data.data()), &r};
-        if (key >= 0 &&
-            keys::excluded(m_decl, m_decl.keys[static_cast<std::size_t>(key)], it.values))
-            continue;
-        items.push_back(std::move(it));
-    }
-    auto cmp = [&](const keys::Values& a, std::int64_t pa, const keys::Values& b, std::int64_t pb) {
-        if (key < 0)
-            return pa < pb ? -1 : (pa > pb ? 1 : 0);
-        return keys::compareKey(m_decl, m_decl.keys[static_cast<std::size_t>(key)], a, pa, b, pb);
-    };
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        return cmp(a.values, a.row->pos, b.values, b.row->pos) < 0;
-    });
-    if (dir < 0)
-        std::reverse(items.begin(), items.end());
-    for (const Item& it : items) {
-        if (!anchor.start) {
-            const int c = cmp(it.values, it.row->pos, anchor.values, anchor.pos) * dir;
-            if (c < 0 || (c == 0 && !anchor.inclusive))
-                continue;
-        }
-        out.push_back(std::move(*it.row));
-        if (static_cast<int>(out.size()) >= limit)
-            break;
-    }
-    return 0;
-}
-
-int SqliteFile::fetchExact(int key, const keys::Values& values, Row& out)
-{
-    const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
-    if (keys::excluded(m_decl, k, values))
-        return fail(RecordNotFound, q(m_name) + QStringLiteral(": no such record"));
-    std::vector<Row> rows;
-    Anchor a;
-    a.start = false;
-    a.values = values;
-    a.pos = std::numeric_limits<std::int64_t>::min();
-    a.inclusive = true;
-    const int saveKey = m_seqKey;
-    m_seqKey = key;
-    const int rc = fetch(+1, a, 1, rows);
-    m_seqKey = saveKey;
-    if (rc != 0)
-        return rc;
-    if (rows.empty() ||
-        keys::compareValues(m_decl, k, valuesOf(key, rows[0].data.data()), values) != 0)
-        return fail(RecordNotFound, q(m_name) + QStringLiteral(": no such record"));
-    out = std::move(rows[0]);
-    return 0;
-}
-
-int SqliteFile::fetchPosition(std::int64_t pos, Row& out)
-{
-    sqlite3_stmt* st = db().prepare("SELECT pos, ver, data FROM " + table() + " WHERE pos=?1");
-    if (st == nullptr)
-        return sqlFail(sqlite3_errcode(db().handle()), "read");
-    sqlite3_bind_int64(st, 1, pos);
-    const int rc = sqlite3_step(st);
-    int result = 0;
-    if (rc == SQLITE_ROW)
-        result = readRow(st, out);
-    else if (rc == SQLITE_DONE)
-        result =
-            fail(RecordNotFound, q(m_name) + QStringLiteral(": no record at position %1").arg(pos));
-    else
-        result = sqlFail(rc, "read");
-    sqlite3_reset(st);
-    return result;
-}
-
-SqliteFile::Anchor SqliteFile::anchorAtCurrent(bool inclusive) const
-{
-    Anchor a;
-    a.start = false;
-    a.values = valuesOf(m_seqKey, m_cur.data.data());
-    a.pos = m_cur.pos;
-    a.inclusive = inclusive;
-    return a;
-}
-
-void SqliteFile::resolveAnchors()
-{
-    for (Anchor* a : {&m_nextFrom, &m_prevFrom})
-        if (a->atCurrent)
-            *a = anchorAtCurrent(a->inclusive);
-}
-
-void SqliteFile::makeCurrent(Row& row)
-{
-    std::swap(m_cur, row); // the batch keeps the old buffer for its next fetch
-    std::copy(m_cur.data.begin(), m_cur.data.end(), m_buf.begin());
-    // Reading on is the common case and is served from the batch: the key values of the
-    // anchor are only worked out when a new batch is fetched.
-    m_nextFrom = Anchor{false, true, {}, 0, false};
-    m_prevFrom = m_nextFrom;
-    m_hasSeq = true;
-    m_eof = false;
-}
-
-int SqliteFile::get(int key)
-{
-    if (int rc = needOpen())
-        return rc;
-    if (int rc = checkKey(key))
-        return rc;
-    dropBatch();
-    Row row;
-    if (int rc = fetchExact(key, valuesOf(key, m_buf.data()), row))
-        return rc;
-    m_seqKey = key;
-    makeCurrent(row);
-    return ok();
-}
-
-int SqliteFile::getPosition(std::int64_t position)
-{
-    if (int rc = needOpen())
-        return rc;
-    dropBatch();
-    Row row;
-    if (int rc = fetchPosition(position, row))
-        return rc;
-    makeCurrent(row);
-    return ok();
-}
-
-int SqliteFile::set(int key)
-{
-    if (int rc = needOpen())
-        return rc;
-    if (int rc = checkKey(key))
-        return rc;
-    dropBatch();
-    m_seqKey = key;
-    m_nextFrom = Anchor{};
-    m_prevFrom = Anchor{};
-    m_hasSeq = true;
-    m_eof = false;
-    return ok();
-}
-
-int SqliteFile::setFromRecord(int key)
-{
-    if (int rc = set(key))
-        return rc;
-    const keys::Values v = valuesOf(key, m_buf.data());
-    m_nextFrom = Anchor{false, false, v, std::numeric_limits<std::int64_t>::min(), true};
-    m_prevFrom = Anchor{false, false, v, std::numeric_limits<std::int64_t>::max(), true};
-    return ok();
-}
-
-int SqliteFile::setAt(int key, std::int64_t position)
-{
-    if (int rc = needOpen())
-        return rc;
-    if (key >= 0)
-        if (int rc = checkKey(key))
-            return rc;
-    dropBatch();
-    Row row;
-    if (int rc = fetchPosition(position, row))
-        return rc;
-    m_seqKey = key;
-    const keys::Values v = valuesOf(key, row.data.data());
-    m_nextFrom = Anchor{false, false, v, position, true};
-    m_prevFrom = Anchor{false, false, v, position, false};
-    m_hasSeq = true;
-    m_eof = false;
-    return ok();
-}
-
-int SqliteFile::setRecordOrder(std::int64_t position)
-{
-    if (int rc = needOpen())
-        return rc;
-    dropBatch();
-    m_seqKey = -1;
-    m_hasSeq = true;
-    m_eof = false;
-    m_nextFrom = Anchor{};
-    m_prevFrom = Anchor{};
-    if (position > 0) {
-        m_nextFrom = Anchor{false, false, {}, position, true};
-        m_prevFrom = Anchor{false, false, {}, position, false};
-    }
-    return ok();
-}
-
-int SqliteFile::step(int dir)
-{
-    if (int rc = needOpen())
-        return rc;
-    if (!m_hasSeq) { // no order chosen yet: record order from the start
-        m_seqKey = -1;
-        m_nextFrom = Anchor{};
-        m_prevFrom = Anchor{};
-        m_hasSeq = true;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife) {
-        const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
-        m_batchSize = readingOn ? std::min(m_batchSize * 2, MaxBatch) : FirstBatch;
-        m_batchDir = dir;
-        resolveAnchors();
-        if (int rc = fetch(dir, dir > 0 ? m_nextFrom : m_prevFrom, m_batchSize, m_batch)) {
-            dropBatch();
-            return rc;
-        }
-        m_batchFilled = m_batch.size();
-        m_batchAt = 0;
-        m_batchTime = now;
-    }
-    if (m_batchAt >= m_batchFilled) {
-        dropBatch();
-        m_eof = true;
-        // Past the end: the other direction starts again at this end of the order.
-        (dir > 0 ? m_prevFrom : m_nextFrom) = Anchor{};
-        return fail(RecordNotAvailable, q(m_name) + QStringLiteral(": end of file"));
-    }
-    makeCurrent(m_batch[m_batchAt++]);
-    return ok();
-}
-
-std::int64_t SqliteFile::records()
-{
-    if (needOpen() != 0)
-        return -1;
-    sqlite3_stmt* st = db().prepare("SELECT count(*) FROM " + table());
-    if (st == nullptr) {
-        sqlFail(sqlite3_errcode(db().handle()), "count");
-        return -1;
-    }
-    const int rc = sqlite3_step(st);
-    const std::int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW) {
-        sqlFail(rc, "count");
-        return -1;
-    }
-    ok();
-    return n;
-}
-
-FileState SqliteFile::saveState() const
-{
-    FileState s;
-    s.key = m_seqKey;
-    s.position = m_cur.pos;
-    s.atEnd = m_eof;
-    s.hasSequence = m_hasSeq;
-    s.buffer = m_buf;
-    if (m_cur.pos != 0) {
-        s.driverState.assign(reinterpret_cast<const char*>(&m_cur.ver), sizeof m_cur.ver);
-        s.driverState += m_cur.data;
-    }
-    return s;
-}
-
-int SqliteFile::restoreState(const FileState& s)
-{
-    if (int rc = needOpen())
-        return rc;
-    if (s.buffer.size() != m_buf.size() || (s.key >= static_cast<int>(m_decl.keys.size())) ||
-        (s.position != 0 && s.driverState.size() != sizeof(std::int64_t) + m_buf.size()))
-        return fail(InvalidFileDeclaration,
-                    q(m_name) + QStringLiteral(": the saved state belongs to another file"));
-    dropBatch();
-    m_seqKey = s.key;
-    m_hasSeq = s.hasSequence;
-    m_eof = s.atEnd;
-    if (s.position != 0) {
-        m_cur.pos = s.position;
-        std::memcpy(&m_cur.ver, s.driverState.data(), sizeof m_cur.ver);
-        m_cur.data = s.driverState.substr(sizeof m_cur.ver);
-        m_nextFrom = anchorAtCurrent(false);
-        m_prevFrom = m_nextFrom;
-    } else {
-        m_cur = Row{};
-        m_nextFrom = Anchor{};
-        m_prevFrom = Anchor{};
-    }
-    m_buf = s.buffer;
-    return ok();
-}
-
-// ---- Writing -------------------------------------------------------------------------------
-
-int SqliteFile::beginWrite()
-{
-    dropBatch();
-    if (m_txnDb != nullptr)
-        return 0;
-    if (int e = m_gate.lock()) {
-        if (e == EBUSY)
-            return fail(FileAlreadyLocked,
-                        q(m_name) +
-                            QStringLiteral(": a transaction of this thread holds the file"));
-        return fileerrors::setFileSystem(e,
-                                         q(m_name) + QStringLiteral(": lock file: ") +
-                                             QString::fromLocal8Bit(std::strerror(e)),
-                                         q(m_name));
-    }
-    const int rc = m_db.exec("BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) {
-        m_gate.unlock();
-        return sqlFail(rc, "write");
-    }
-    return 0;
-}
-
-// Ends the write begun by beginWrite(): commits when `rc` is 0, else rolls back. Returns the
-// result of the whole write.
-int SqliteFile::endWrite(int rc)
-{
-    if (m_txnDb != nullptr)
-        return rc;
-    if (rc != 0) {
-        m_db.exec("ROLLBACK");
-        m_gate.unlock();
-        return rc;
-    }
-    const int c = m_db.exec("COMMIT");
-    if (c != SQLITE_OK) {
-        const int code = sqlFail(c, "write");
-        m_db.exec("ROLLBACK");
-        m_gate.unlock();
-        return code;
-    }
-    m_gate.unlock();
-    return 0;
-}
-
-// 40 when `record` would duplicate a unique key of another record than `ignorePos` (files
-// whose key values are not on disk; for the others the unique indexes refuse it).
-int SqliteFile::uniqueViolation(const char* rec, std::int64_t ignorePos)
-{
-    bool anyUnique = false;
-    for (const KeyDecl& k : m_decl.keys)
-        anyUnique = anyUnique || k.unique;
-    if (!anyUnique)
-        return 0;
-    std::vector<Row> rows;
-    if (int rc = loadAll(rows))
-        return rc;
-    for (const KeyDecl& k : m_decl.keys) {
-        if (!k.unique)
-            continue;
-        const keys::Values mine = keys::keyValues(m_decl, k, rec);
-        if (keys::excluded(m_decl, k, mine))
-            continue;
-        for (const Row& r : rows)
-            if (r.pos != ignorePos &&
-                keys::compareValues(m_decl, k, keys::keyValues(m_decl, k, r.data.data()), mine) ==
-                    0)
-                return fail(DuplicateKey,
-                            q(m_name) + QStringLiteral(": duplicate in key %1").arg(q(k.name)));
-    }
-    return 0;
-}
-
-int SqliteFile::add()
-{
-    if (int rc = needWrite())
-        return rc;
-    if (int rc = beginWrite())
-        return rc;
-    int rc = 0;
-    std::optional<std::string> seal;
-    if (m_encrypted) {
-        rc = uniqueViolation(m_buf.data(), 0);
-        seal = sealed(m_buf.data());
-    }
-    std::int64_t pos = 0;
-    if (rc == 0) {
-        std::string cols;
-        std::string params;
-        int n = 1;
-        for (std::size_t k = 0; k < m_decl.keys.size() && !m_encrypted; ++k)
-            for (std::size_t c = 0; c < m_decl.keys[k].components.size(); ++c) {
-                cols += ",k" + std::to_string(k) + "_" + std::to_string(c);
-                params += ",?" + std::to_string(++n);
-            }
-        sqlite3_stmt* st = db().prepare("INSERT INTO " + table() + "(ver,data" + cols +
-                                        ") VALUES(1,?1" + params + ")");
-        if (st == nullptr)
-            rc = sqlFail(sqlite3_errcode(db().handle()), "add");
-        else {
-            if (m_encrypted)
-                sqlite3_bind_blob(st, 1, seal->data(), static_cast<int>(seal->size()),
-                                  SQLITE_STATIC);
-            else {
-                sqlite3_bind_blob(st, 1, m_buf.data(), m_decl.recordSize, SQLITE_STATIC);
-                bindRecordColumns(st, m_buf.data(), 2);
-            }
-            const int s = sqlite3_step(st);
-            if (s == SQLITE_DONE)
-                pos = sqlite3_last_insert_rowid(db().handle());
-            else
-                rc = sqlFail(sqlite3_extended_errcode(db().handle()), "add");
-            sqlite3_reset(st);
-        }
-    }
-    rc = endWrite(rc);
-    if (rc != 0)
-        return rc;
-    if (!m_hasSeq)
-        m_seqKey = -1;
-    makeBufferCurrent(pos, 1);
-    return ok();
-}
-
-int SqliteFile::put()
-{
-    if (int rc = needChangeableCurrent("rewrite"))
-        return rc;
-    if (int rc = beginWrite())
-        return rc;
-    int rc = 0;
-    std::optional<std::string> seal;
-    if (m_encrypted) {
-        rc = uniqueViolation(m_buf.data(), m_cur.pos);
-        seal = sealed(m_buf.data());
-    }
-    if (rc == 0) {
-        std::string sets;
-        int n = 1;
-        for (std::size_t k = 0; k < m_decl.keys.size() && !m_encrypted; ++k)
-            for (std::size_t c = 0; c < m_decl.keys[k].components.size(); ++c)
-                sets +=
-                    ",k" + std::to_string(k) + "_" + std::to_string(c) + "=?" + std::to_string(++n);
-        const std::string where =
-            m_watch ? " WHERE pos=?" + std::to_string(n + 1) + " AND ver=?" + std::to_string(n + 2)
-                    : " WHERE pos=?" + std::to_string(n + 1);
-        sqlite3_stmt* st =
-            db().prepare("UPDATE " + table() + " SET ver=ver+1, data=?1" + sets + where);
-        if (st == nullptr)
-            rc = sqlFail(sqlite3_errcode(db().handle()), "put");
-        else {
-            if (m_encrypted)
-                sqlite3_bind_blob(st, 1, seal->data(), static_cast<int>(seal->size()),
-                                  SQLITE_STATIC);
-            else {
-                sqlite3_bind_blob(st, 1, m_buf.data(), m_decl.recordSize, SQLITE_STATIC);
-                bindRecordColumns(st, m_buf.data(), 2);
-            }
-            sqlite3_bind_int64(st, n + 1, m_cur.pos);
-            if (m_watch)
-                sqlite3_bind_int64(st, n + 2, m_cur.ver);
-            const int s = sqlite3_step(st);
-            if (s != SQLITE_DONE)
-                rc = sqlFail(sqlite3_extended_errcode(db().handle()), "put");
-            else if (sqlite3_changes(db().handle()) == 0)
-                rc =
-                    fail(RecordChangedElsewhere,
-                         q(m_name) + QStringLiteral(": record %1 was changed or deleted by another "
-                                                    "station")
-                                         .arg(m_cur.pos));
-            sqlite3_reset(st);
-        }
-    }
-    std::int64_t ver = m_cur.ver + 1;
-    if (rc == 0 && !m_watch)
-        ver = sqlitedb::queryInt(
-            db(), "SELECT ver FROM " + table() + " WHERE pos=" + std::to_string(m_cur.pos), ver);
-    rc = endWrite(rc);
-    if (rc != 0)
-        return rc;
-    makeBufferCurrent(m_cur.pos, ver);
-    return ok();
-}
-
-int SqliteFile::deleteRecord()
-{
-    if (int rc = needChangeableCurrent("delete"))
-        return rc;
-    if (int rc = beginWrite())
-        return rc;
-    int rc = 0;
-    sqlite3_stmt* st = db().prepare("DELETE FROM " + table() + " WHERE pos=?1");
-    if (st == nullptr)
-        rc = sqlFail(sqlite3_errcode(db().handle()), "delete");
-    else {
-        sqlite3_bind_int64(st, 1, m_cur.pos);
-        const int s = sqlite3_step(st);
-        if (s != SQLITE_DONE)
-            rc = sqlFail(sqlite3_extended_errcode(db().handle()), "delete");
-        sqlite3_reset(st);
-    }
-    rc = endWrite(rc);
-    if (rc != 0)
-        return rc;
-    m_locks.release(m_cur.pos);
-    // The sequence goes on from where the record was; there is no current record any more.
-    resolveAnchors();
-    m_nextFrom = anchorAtCurrent(false);
-    m_prevFrom = m_nextFrom;
-    m_cur = Row{};
-    return ok();
-}
-
-int SqliteFile::hold()
-{
-    if (int rc = needOpen())
-        return rc;
-    if (m_cur.pos == 0)
-        return fail(RecordNotAvailable, q(m_name) + QStringLiteral(": no current record to hold"));
-    const int rc = m_locks.hold(m_cur.pos);
-    if (rc == RecordAlreadyHeld)
-        return fail(RecordAlreadyHeld,
-                    q(m_name) + QStringLiteral(": the record is held elsewhere"));
-    if (rc == FileSystemError)
-        return fileerrors::setFileSystem(m_locks.osError(), q(m_locks.osErrorText()), q(m_name));
-    if (rc != 0)
-        return fail(rc, q(m_name) + QStringLiteral(": cannot hold the record"));
     return ok();
 }
 

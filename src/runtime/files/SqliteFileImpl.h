@@ -2,13 +2,19 @@
 // The SQLite record-file driver. Internal to the runtime (transactions and views use it);
 // callers above the runtime use RecordFile.h and SqliteFile.h.
 //
-// Inside a file: table tvx_rec (pos = the record's position, ver = its change counter, data =
-// the record's bytes, then one column per key component k<key>_<component> holding the value
-// taken from the record), one index tvx_key_<key> per key, and table tvx_meta with the format
-// tag, the declaration the file was built with and, for files with an owner password, the salt
-// and a sealed check value. Files with an owner password hold sealed records and no key
-// columns; their key order is worked out in memory.
+// Inside a file without an owner password: one table named after the file's label with pos
+// (the record's position, the row id), ver (its change counter), tvx_raw (the record's bytes,
+// only when its columns cannot give them back) and one typed column per field (ColumnMap.h);
+// one index tvx_key_<key> per key on the key's columns with the Czech collation; and table
+// tvx_meta with the format tag and the declaration the file was built with. A file with an
+// owner password keeps table tvx_rec (pos, ver, data = the sealed record) and no plaintext
+// column, the salt and a sealed check value in tvx_meta; its key order is worked out in memory.
+//
+// The driver's work is spread over files by concern: SqliteFile.cpp (open, create and
+// maintenance), SqliteFileCheck.cpp (what open and verify check), SqliteFileRead.cpp and
+// SqliteFileWrite.cpp.
 
+#include "runtime/files/ColumnMap.h"
 #include "runtime/files/Crypto.h"
 #include "runtime/files/FileLocks.h"
 #include "runtime/files/KeyValues.h"
@@ -23,6 +29,20 @@
 #include <tuple>
 
 namespace tvx {
+
+namespace sqlitefile {
+// Format tags in tvx_meta: records as sealed blobs (files with an owner password, and every
+// file of the first version), records as typed columns.
+inline constexpr const char* BlobFormat = "tarvenix-records-1";
+inline constexpr const char* ColumnFormat = "tarvenix-records-2";
+inline constexpr const char* CheckText = "tarvenix owner password check";
+inline constexpr int BusyMs = 10000;
+
+inline QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace sqlitefile
 
 class SqliteFile final : public RecordFile {
 public:
@@ -97,6 +117,7 @@ private:
         bool start = true;
         bool atCurrent = false; // after (or at) the current record; values taken when needed
         keys::Values values;
+        std::string record; // the record the values come from (bound as column values)
         std::int64_t pos = 0;
         bool inclusive = false;
     };
@@ -104,13 +125,27 @@ private:
     int openFile(int accessMode, bool forRebuild);
     void closeFile();
     int checkFile(bool forRebuild);
-    int createSchema(sqlitedb::Db& db, const std::string& schema, bool withMeta);
+    // Checks the record table's columns against the declaration: 0 or 36.
+    int checkColumns();
+    // Removes super-journal files of commits whose processes died, when no journal beside
+    // the file may still need them.
+    void removeStaleSuperJournals() const;
+    QString keyNamesIn(QString text) const;
+    // Creates the record table `name` (without indexes) and, when `withMeta`, tvx_meta.
+    int createSchema(sqlitedb::Db& db, const std::string& name, bool withMeta);
     int rebuildKeys();
+    // Moves the records of a file of the earlier layout (one blob per record) into the
+    // columns; part of rebuildKeys(). Returns an SQLite result code.
+    int convertEarlierLayout(sqlitedb::Db& d);
     std::string declText(bool keysPart) const;
+    // The columns every read selects: pos, ver, then the record's data.
+    std::string selectList() const;
+    // The unquoted name of the record table.
+    const std::string& tableName() const;
 
     sqlitedb::Db& db() { return m_txnDb != nullptr ? *m_txnDb : m_db; }
     const std::string& schema() const { return m_schema; }
-    std::string table() const { return m_schema + ".tvx_rec"; }
+    std::string table() const { return m_schema + "." + ColumnMap::quote(tableName()); }
     int sqlFail(int rc, const char* what);
     int fail(int code, const QString& detail);
     int ok();
@@ -129,12 +164,20 @@ private:
     std::string keyColumns(int key) const;
     std::string excludeCondition(int key) const;
     std::string orderBy(int key, int dir) const;
-    std::string afterCondition(int key, int dir, bool inclusive) const;
-    int bindValues(sqlite3_stmt* st, const keys::Values& values, int first) const;
-    int bindRecordColumns(sqlite3_stmt* st, const char* record, int first) const;
+    // `nulls`: bit c set when component c of the anchor is NULL (an empty date or time).
+    std::string afterCondition(int key, int dir, bool inclusive, unsigned nulls) const;
+    // Binds the column values of `key`'s components in `record` from parameter `first` on;
+    // returns the mask of NULL components.
+    unsigned bindKey(sqlite3_stmt* st, int key, const char* record, int first);
+    unsigned nullMask(int key, const char* record);
+    // Binds tvx_raw and the columns of every field of `record` from parameter `first` on.
+    int bindRecordColumns(sqlite3_stmt* st, const char* record, int first);
     std::optional<std::string> sealed(const char* record) const;
     std::optional<std::string> unsealed(const void* data, int size) const;
     int readRow(sqlite3_stmt* st, Row& row);
+    // Fails with 36 unless the rows read in direction `dir` after `anchor` each lie beyond
+    // the one before: a damaged key must not return the same records again and again.
+    int checkProgress(int dir, const Anchor& anchor, const std::vector<Row>& rows);
     int uniqueViolation(const char* record, std::int64_t ignorePos);
 
     int fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out);
@@ -155,10 +198,11 @@ private:
         m_batchFilled = 0;
         m_batchDir = 0;
     }
-    int fetchExact(int key, const keys::Values& values, Row& out);
+    int fetchExact(int key, const char* record, Row& out);
     int fetchPosition(std::int64_t pos, Row& out);
 
     FileDecl m_decl;
+    ColumnMap m_columns{m_decl};
     std::string m_name;
     std::string m_path; // absolute path of the open file
     std::vector<char> m_buf;
@@ -192,7 +236,10 @@ private:
     // Text of the read statements by (schema, key, direction, anchor kind, limit). The text
     // names the table under its schema, which changes when the file joins or leaves a
     // transaction: a text made under another schema reads another file's table.
-    std::map<std::tuple<std::string, int, int, int, int>, std::string> m_readSql;
+    std::map<std::tuple<std::string, int, int, int, int, unsigned>, std::string> m_readSql;
+    // Work buffers of the column values.
+    std::vector<std::string> m_texts;
+    std::vector<char> m_roundTrip;
 };
 
 } // namespace tvx

@@ -436,7 +436,7 @@ TEST_F(files_Sqlite, DamagedAndForeignFilesAreRefusedCleanly)
          },
          KeysMustBeRebuilt, true},
         {"a record of the wrong size",
-         [](const std::string& p) { rawSql(p, "UPDATE tvx_rec SET data = x'0102'"); }, 0, false},
+         [](const std::string& p) { rawSql(p, "UPDATE ADR_DAT SET tvx_raw = x'0102'"); }, 0, false},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,10 +475,10 @@ TEST_F(files_Sqlite, VerifyFindsAKeyThatDisagreesWithTheRecords)
     EXPECT_EQ(f->verify(), FileNotOpen);
     // The index of the second key now claims to hold the first key's values.
     rawSql(path(), "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = "
-                   "replace(sql, 'k1_0', 'k0_0') WHERE name = 'tvx_key_1'");
+                   "replace(sql, '\"NAZEV\"', '\"CISLO\"') WHERE name = 'tvx_key_1'");
     ASSERT_EQ(f->open(), 0) << fileerrors::driverText().toStdString();
     EXPECT_EQ(f->verify(), InvalidDataFile);
-    EXPECT_TRUE(fileerrors::driverText().contains(QStringLiteral("tvx_key_1")))
+    EXPECT_TRUE(fileerrors::driverText().contains(QStringLiteral("KeyNazev")))
         << fileerrors::driverText().toStdString();
 }
 
@@ -526,7 +526,7 @@ TEST_F(files_Sqlite, RebuildAndPackNeedOtherWritersKeptOut)
 
     // Two records that share a unique number cannot be keyed: the rebuild fails and says so.
     rawSql(path(), "UPDATE tvx_meta SET value='0' WHERE name='keysValid'; DROP INDEX tvx_key_0;"
-                   "UPDATE tvx_rec SET k0_0 = 1, data = (SELECT data FROM tvx_rec WHERE pos=1)");
+                   "DROP INDEX tvx_key_5; UPDATE ADR_DAT SET CISLO = 1");
     EXPECT_EQ(other->build(), DuplicateKey);
     EXPECT_EQ(other->open(), KeysMustBeRebuilt) << "the failed rebuild left the file as it was";
 }

@@ -1,0 +1,112 @@
+#include "runtime/files/ColumnText.h"
+
+#include "runtime/values/Cp1250.h"
+
+#include <QString>
+#include <array>
+#include <unordered_map>
+
+namespace tvx::columntext {
+namespace {
+
+struct Tables {
+    std::array<char32_t, 256> toCode{};
+    std::unordered_map<char32_t, unsigned char> toByte;
+};
+
+const Tables& tables()
+{
+    static const Tables t = [] {
+        Tables out;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            char32_t code = cp1250::toUnicode(std::string_view(&c, 1)).at(0).unicode();
+            if (code == 0xFFFD)
+                code = static_cast<char32_t>(b); // undefined: the control character of its number
+            out.toCode[static_cast<std::size_t>(b)] = code;
+            out.toByte.emplace(code, static_cast<unsigned char>(b));
+        }
+        return out;
+    }();
+    return t;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// One character of `s` from `i` (advanced past it); a byte that starts no valid sequence is
+// taken as it is.
+char32_t decodeOne(std::string_view s, std::size_t& i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
+    const auto n = static_cast<std::size_t>(extra);
+    if (extra == 0 || i + n >= s.size()) {
+        ++i;
+        return b0;
+    }
+    char32_t code = extra == 3 ? b0 & 0x07u : extra == 2 ? b0 & 0x0Fu : b0 & 0x1Fu;
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return b0;
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    i += n + 1;
+    return code;
+}
+
+} // namespace
+
+void toUtf8(std::string_view cp1250, std::string& out)
+{
+    out.clear();
+    const Tables& t = tables();
+    for (char c : cp1250) {
+        const char32_t code = t.toCode[static_cast<unsigned char>(c)];
+        if (code < 0x80)
+            out.push_back(static_cast<char>(code));
+        else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+}
+
+std::string_view toCp1250(std::string_view utf8, std::string& buf)
+{
+    if (isAscii(utf8))
+        return utf8;
+    const Tables& t = tables();
+    buf.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t code = decodeOne(utf8, i);
+        if (code < 0x80) {
+            buf.push_back(static_cast<char>(code));
+            continue;
+        }
+        const auto it = t.toByte.find(code);
+        buf.push_back(it != t.toByte.end() ? static_cast<char>(it->second) : '?');
+    }
+    return buf;
+}
+
+int compareUtf8(std::string_view a, std::string_view b, bool caseInsensitive)
+{
+    thread_local std::string bufA;
+    thread_local std::string bufB;
+    return cp1250::compare(toCp1250(a, bufA), toCp1250(b, bufB), caseInsensitive);
+}
+
+} // namespace tvx::columntext
