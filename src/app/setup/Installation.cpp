@@ -1,6 +1,7 @@
 #include "app/setup/Installation.h"
 
 #include "app/setup/CompanyFiles.h"
+#include "app/setup/DemoFirm.h"
 #include "app/setup/RecordWriter.h"
 #include "data/definitions/DefinedFileManager.h"
 #include "dict/Dictionary.h"
@@ -125,7 +126,7 @@ void writeContent(const Request& request, RecordWriter& writer)
         writePlainCompanyFiles(writer, request.Today);
         break;
     case Content::Demo:
-        writePlainCompanyFiles(writer, request.Today);
+        DemoFirm(writer, request.Today).write();
         break;
     }
 }

@@ -3,9 +3,19 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "runtime/files/Transaction.h"
 #include "runtime/window/Buttons.h"
 
 namespace tvx::setup {
+namespace {
+
+// Characters a text field holds: a CSTRING keeps one byte for its terminating zero.
+qsizetype textRoom(const FieldDecl& f)
+{
+    return f.type == FieldType::CString ? f.size - 1 : f.size;
+}
+
+} // namespace
 
 RecordWriter::RecordWriter() : SavedHooks_(ErrorManager::ForThread().Hooks())
 {
@@ -41,6 +51,12 @@ void RecordWriter::fail(dict::FileId id, const QString& what)
                        .arg(QString::fromStdString(dict::currentDiskName(id)), what);
 }
 
+void RecordWriter::fail(const QString& what)
+{
+    if (Failure_.isEmpty())
+        Failure_ = what;
+}
+
 long long RecordWriter::numberOf(dict::FileId id) const
 {
     const FileDecl& d = dict::decl(id);
@@ -64,15 +80,13 @@ bool RecordWriter::create(dict::FileId id)
     return ok();
 }
 
-long long RecordWriter::add(dict::FileId id, std::initializer_list<FieldValue> fields)
+bool RecordWriter::use(dict::FileId id)
 {
-    if (!ok())
-        return 0;
     FileManager& f = fileManager(id);
     if (!Opened_.contains(id)) {
         if (f.Open() != LevelOk) {
             fail(id, QStringLiteral("soubor nelze otevřít."));
-            return 0;
+            return false;
         }
         Opened_.insert(id);
     }
@@ -80,16 +94,57 @@ long long RecordWriter::add(dict::FileId id, std::initializer_list<FieldValue> f
         fail(id, QStringLiteral("soubor nelze otevřít (chyba č. %1: %2).")
                      .arg(fileerrors::code())
                      .arg(fileerrors::text()));
-        return 0;
+        return false;
     }
+    return true;
+}
+
+void RecordWriter::together(std::initializer_list<dict::FileId> files,
+                            const std::function<void()>& work)
+{
+    Transaction transaction;
+    for (const dict::FileId id : files) {
+        if (!ok() || !use(id))
+            return;
+        if (transaction.add(&fileManager(id).File()) != 0) {
+            fail(id, QStringLiteral("soubor nemůže být součástí transakce (chyba č. %1: %2).")
+                         .arg(fileerrors::code())
+                         .arg(fileerrors::text()));
+            return;
+        }
+    }
+    if (transaction.begin(10) != 0) {
+        fail(QStringLiteral("Transakci nelze zahájit (chyba č. %1: %2).")
+                 .arg(fileerrors::code())
+                 .arg(fileerrors::text()));
+        return;
+    }
+    work();
+    if (!ok()) {
+        (void)transaction.rollback();
+        return;
+    }
+    if (transaction.commit() != 0)
+        fail(QStringLiteral("Zápis transakce se nezdařil (chyba č. %1: %2).")
+                 .arg(fileerrors::code())
+                 .arg(fileerrors::text()));
+}
+
+long long RecordWriter::add(dict::FileId id, std::initializer_list<FieldValue> fields)
+{
+    if (!ok() || !use(id))
+        return 0;
+    FileManager& f = fileManager(id);
     f.File().clearRecord();
     f.PrimeFieldDefaults();
     const dict::Record record(f.Decl(), f.Buffer());
     for (const FieldValue& v : fields) {
         std::optional<dict::FieldRef> field = record.field(v.Name);
+        // A text longer than its field would be cut: refused here, so nothing is lost.
         const dict::FieldStatus status =
-            !field ? dict::FieldStatus::DoesNotFit
-                   : (v.IsNumber ? field->setDecimal(v.Number) : field->setText(v.Text));
+            !field || (!v.IsNumber && field->isText() && v.Text.size() > textRoom(field->decl()))
+                ? dict::FieldStatus::DoesNotFit
+                : (v.IsNumber ? field->setDecimal(v.Number) : field->setText(v.Text));
         if (status != dict::FieldStatus::Ok) {
             fail(id, QStringLiteral("hodnota „%1“ se nevejde do pole %2.")
                          .arg(v.IsNumber ? QString::fromStdString(v.Number.toString()) : v.Text,

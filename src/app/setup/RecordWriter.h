@@ -13,6 +13,7 @@
 #include "runtime/values/Decimal.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <set>
 
@@ -52,9 +53,17 @@ public:
     // nothing or after a failure.
     long long add(dict::FileId id, std::initializer_list<FieldValue> fields);
 
+    // Runs `work` (a series of add() calls on `files`) as one transaction: its records are
+    // written together, with one synchronisation of the disk instead of one per record. At most
+    // as many files as one transaction holds. Nothing is kept when anything failed.
+    void together(std::initializer_list<dict::FileId> files, const std::function<void()>& work);
+
     // Closes every file the writer opened (before the per-year names change, or before the
     // files are moved).
     void closeFiles();
+
+    // Records a failure found by the caller (the first one is kept).
+    void fail(const QString& what);
 
     bool ok() const { return Failure_.isEmpty(); }
     // What failed first, one Czech sentence; empty while everything succeeded.
@@ -62,6 +71,8 @@ public:
 
 private:
     void fail(dict::FileId id, const QString& what);
+    // Opens `id` for writing on the first call; false (with the failure kept) when it cannot.
+    bool use(dict::FileId id);
     long long numberOf(dict::FileId id) const;
 
     ErrorHooks SavedHooks_;
