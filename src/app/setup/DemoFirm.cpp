@@ -44,6 +44,20 @@ Decimal withRabat(const Decimal& price, int rabat)
     return (Decimal(rabat) / 100 * price + price).rounded(2);
 }
 
+// The documents of one accounting year in order of days: each kind is numbered that way.
+template <typename Document>
+std::vector<Document*> ofYear(std::vector<Document>& all, bool previous)
+{
+    std::vector<Document*> chosen;
+    for (Document& d : all) {
+        if (d.Previous == previous)
+            chosen.push_back(&d);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Document* a, const Document* b) { return a->Day < b->Day; });
+    return chosen;
+}
+
 } // namespace
 
 QString DemoFirm::firmName()
@@ -170,7 +184,8 @@ void DemoFirm::planInvoices()
                 item.Unit = u(a.Unit);
                 item.Warranty = u(a.Warranty);
                 item.Price = withRabat(euro ? (base / RateEur).rounded(2) : base, a.Rabat);
-                item.Vat = rates.Standard;
+                // Goods invoiced abroad in euros go without Czech VAT.
+                item.Vat = euro ? 0 : rates.Standard;
             }
             lines.push_back({item.Price, item.Quantity,
                              demo::addresses()[std::size_t(row.Customer)].Discount, item.Vat});
@@ -506,32 +521,12 @@ void DemoFirm::writeYear(bool previous)
 
 void DemoFirm::writeDocuments(bool previous)
 {
-    const auto byDay = [](const auto& a, const auto& b) { return a.Day < b.Day; };
-    std::vector<const Receipt*> receipts;
-    for (const Receipt& r : Receipts_)
-        if (r.Previous == previous)
-            receipts.push_back(&r);
-    std::stable_sort(receipts.begin(), receipts.end(),
-                     [&](const Receipt* a, const Receipt* b) { return byDay(*a, *b); });
-    for (const Receipt* r : receipts)
+    for (const Receipt* r : ofYear(Receipts_, previous))
         writeReceipt(*r);
-
-    std::vector<Invoice*> invoices;
-    for (Invoice& inv : Invoices_)
-        if (inv.Previous == previous)
-            invoices.push_back(&inv);
-    std::stable_sort(invoices.begin(), invoices.end(),
-                     [&](const Invoice* a, const Invoice* b) { return byDay(*a, *b); });
-    for (Invoice* inv : invoices)
+    // Invoices before issues: a written-off invoice's issue names the invoice's number.
+    for (Invoice* inv : ofYear(Invoices_, previous))
         writeInvoice(*inv);
-
-    std::vector<const Issue*> issues;
-    for (const Issue& i : Issues_)
-        if (i.Previous == previous)
-            issues.push_back(&i);
-    std::stable_sort(issues.begin(), issues.end(),
-                     [&](const Issue* a, const Issue* b) { return byDay(*a, *b); });
-    for (const Issue* i : issues)
+    for (const Issue* i : ofYear(Issues_, previous))
         writeIssue(*i);
 }
 
