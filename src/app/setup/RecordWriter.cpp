@@ -4,6 +4,7 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "runtime/files/Transaction.h"
+#include "runtime/values/Cp1250.h"
 #include "runtime/window/Buttons.h"
 
 namespace tvx::setup {
@@ -140,9 +141,13 @@ long long RecordWriter::add(dict::FileId id, std::initializer_list<FieldValue> f
     const dict::Record record(f.Decl(), f.Buffer());
     for (const FieldValue& v : fields) {
         std::optional<dict::FieldRef> field = record.field(v.Name);
-        // A text longer than its field would be cut: refused here, so nothing is lost.
+        // A text longer than its field would be cut, a character outside Windows-1250 replaced:
+        // both refused here, so nothing is lost.
+        const bool lossyText = !v.IsNumber && field && field->isText() &&
+                               (v.Text.size() > textRoom(field->decl()) ||
+                                cp1250::toUnicode(cp1250::fromUnicode(v.Text)) != v.Text);
         const dict::FieldStatus status =
-            !field || (!v.IsNumber && field->isText() && v.Text.size() > textRoom(field->decl()))
+            !field || lossyText
                 ? dict::FieldStatus::DoesNotFit
                 : (v.IsNumber ? field->setDecimal(v.Number) : field->setText(v.Text));
         if (status != dict::FieldStatus::Ok) {
