@@ -10,6 +10,11 @@ int twoDigitYear(std::int32_t day)
     return date::year(day) % 100;
 }
 
+int previousTwoDigitYear(std::int32_t day)
+{
+    return (date::year(day) + 99) % 100;
+}
+
 void writePlainCompanyFiles(RecordWriter& writer, std::int32_t today)
 {
     using dict::FileId;

@@ -14,5 +14,7 @@ void writePlainCompanyFiles(RecordWriter& writer, std::int32_t today);
 
 // The two-digit form of the year of `day`, as the accounting years are kept.
 int twoDigitYear(std::int32_t day);
+// The same of the year before (99 before 00).
+int previousTwoDigitYear(std::int32_t day);
 
 } // namespace tvx::setup

@@ -280,7 +280,7 @@ void DemoFirm::settleStock()
 
 void DemoFirm::createFiles()
 {
-    if (!dict::setYearNames((Year_ + 99) % 100))
+    if (!dict::setYearNames(previousTwoDigitYear(Today_)))
         Writer_.fail(QStringLiteral("Rok %1 nelze zapsat dvěma číslicemi.").arg(Year_ - 1));
     for (int id = 0; id < dict::FileCount; ++id) {
         if (dict::isPerYear(FileId(id)))
@@ -330,7 +330,7 @@ void DemoFirm::writeCompany()
 void DemoFirm::writeMasterData()
 {
     // The last accounting year in file order is the current one.
-    for (int year : {(Year_ + 99) % 100, Year_ % 100})
+    for (int year : {previousTwoDigitYear(Today_), twoDigitYear(Today_)})
         Writer_.add(FileId::SETTINGS, {{"UCETNI_ROK", year}, {"ZAOKROUHLOVANI", AmountRounding}});
     Writer_.add(
         FileId::USER_DAT,
@@ -509,7 +509,7 @@ void DemoFirm::writeIssue(const Issue& i)
 void DemoFirm::writeYear(bool previous)
 {
     if (previous)
-        (void)dict::setYearNames((Year_ + 99) % 100);
+        (void)dict::setYearNames(previousTwoDigitYear(Today_));
     else
         dict::setPlainYearNames();
     Writer_.together({FileId::SKL_IN, FileId::POL_IN, FileId::FAK_DAT, FileId::POL_DAT,

@@ -183,9 +183,17 @@ Outcome install(const Request& request)
                            .arg(QDir(target).filePath(MarkerName)));
 
     written.append(MarkerName);
-    return {0, QStringLiteral("Datový adresář: %1\nVytvořeno: %2\nPři prvním spuštění program "
-                              "přidá uživatele „Spravce“ s prázdným heslem.")
-                   .arg(target, written.join(QStringLiteral(", ")))};
+    QString message = QStringLiteral("Datový adresář: %1\nVytvořeno: %2\nPři prvním spuštění "
+                                     "program přidá uživatele „Spravce“ s prázdným heslem.")
+                          .arg(target, written.join(QStringLiteral(", ")));
+    if (request.What == Content::Demo)
+        message +=
+            QStringLiteral("\nFirma „%1“ (ukázková data): uživatelé „Skladnik“ (heslo „sklad“) a "
+                           "„Fakturant“ (heslo „faktura“), účetní roky %2 a %3.")
+                .arg(DemoFirm::firmName())
+                .arg(previousTwoDigitYear(request.Today), 2, 10, QChar(u'0'))
+                .arg(twoDigitYear(request.Today), 2, 10, QChar(u'0'));
+    return {0, message};
 }
 
 } // namespace tvx::setup
