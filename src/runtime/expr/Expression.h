@@ -31,7 +31,8 @@
 //
 // Function details:
 //   LEFT(s[,n])  s without leading spaces, padded or cut to n; RIGHT(s[,n]) s right-aligned in
-//                n (without trailing spaces). Without n the width is the length of s.
+//                n (without trailing spaces). Without n the width is the length of s; n is
+//                limited to 4096.
 //   SUB(s,start,len)  the part from 1-based `start` (a negative start counts from the end)
 //                of `len` characters (to the end when omitted); clipped to the text.
 //   INSTRING(sub,s,step,start)  the 1-based position of `sub` in `s`, tried at `start`,
@@ -40,7 +41,8 @@
 //   MATCH(s,pattern,mode)  1 when s matches the wildcard pattern (`*` any run, `?` one
 //                character). Mode 0 or 1 (or omitted) is case-sensitive; adding 16 (16 or 17)
 //                ignores case by the Windows-1250 folding of UPPER(); trailing spaces of both
-//                sides are ignored. Other modes are refused at compile time when written as a
+//                sides are ignored. The time is linear in the text and the pattern
+//                (runtime/values/Wildcard.h). Other modes are refused at compile time when written as a
 //                constant and match nothing when computed.
 //   ROUND(n,step)  nearest multiple of step, half away from zero; a step of 0 keeps n.
 //   CHOOSE(c,a,b)  a when c is true, else b. With more than three arguments the first picks

@@ -5,6 +5,7 @@
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/Wildcard.h"
 
 #include <algorithm>
 
@@ -20,47 +21,15 @@ std::string_view clipped(std::string_view s)
     return s;
 }
 
-bool sameChar(char a, char b, bool ignoreCase)
-{
-    if (a == b) {
-        return true;
-    }
-    return ignoreCase && cp1250::upper(static_cast<unsigned char>(a)) ==
-                             cp1250::upper(static_cast<unsigned char>(b));
-}
-
-// `*` matches any run of characters, `?` exactly one. Backtracks only to the last `*`, which
-// is enough for these two wildcards and keeps the time at O(|s| * |p|).
-bool wildcardMatch(std::string_view s, std::string_view p, bool ignoreCase)
-{
-    std::size_t si = 0;
-    std::size_t pi = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t mark = 0;
-    while (si < s.size()) {
-        if (pi < p.size() && p[pi] == '*') {
-            star = pi++;
-            mark = si;
-        } else if (pi < p.size() && (p[pi] == '?' || sameChar(p[pi], s[si], ignoreCase))) {
-            ++si;
-            ++pi;
-        } else if (star != std::string_view::npos) {
-            pi = star + 1;
-            si = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == '*') {
-        ++pi;
-    }
-    return pi == p.size();
-}
-
 ValueView number(long long n)
 {
     return numberView(Decimal(n));
 }
+
+// The widest text LEFT and RIGHT make. The longest text a record holds is 2048 characters;
+// twice that leaves room for a joined pair, and a width typed by mistake (65535) can no longer
+// make every later function work through a text of that size for each record.
+constexpr long long maxWidth = 4096;
 
 ValueView ownText(CallNode& c)
 {
@@ -101,7 +70,7 @@ void fitLeft(std::string& out, long long width)
 ValueView fnLeft(CallNode& c)
 {
     std::string_view s = c.text(0);
-    long long width = c.argCount() > 1 ? std::min<long long>(c.integer(1), 65535)
+    long long width = c.argCount() > 1 ? std::min(c.integer(1), maxWidth)
                                        : static_cast<long long>(s.size());
     std::size_t lead = std::min(s.find_first_not_of(' '), s.size());
     std::string& out = c.buffer();
@@ -113,7 +82,7 @@ ValueView fnLeft(CallNode& c)
 ValueView fnRight(CallNode& c)
 {
     std::string_view s = c.text(0);
-    long long width = c.argCount() > 1 ? std::min<long long>(c.integer(1), 65535)
+    long long width = c.argCount() > 1 ? std::min(c.integer(1), maxWidth)
                                        : static_cast<long long>(s.size());
     width = std::max(0LL, width);
     std::string_view body = clipped(s);
@@ -195,7 +164,7 @@ ValueView fnMatch(CallNode& c)
     if (!matchModeSupported(mode)) {
         return number(0);
     }
-    return truthView(wildcardMatch(s, p, (mode & matchIgnoreCase) != 0));
+    return truthView(c.matcher().match(s, p, (mode & matchIgnoreCase) != 0));
 }
 
 ValueView fnNumeric(CallNode& c)

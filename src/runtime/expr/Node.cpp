@@ -118,4 +118,12 @@ const Picture* CallNode::picture(std::string_view text)
     return m_picture ? &*m_picture : nullptr;
 }
 
+WildcardMatcher& CallNode::matcher()
+{
+    if (!m_matcher) {
+        m_matcher = std::make_unique<WildcardMatcher>();
+    }
+    return *m_matcher;
+}
+
 } // namespace tvx::expr::detail

@@ -10,6 +10,7 @@
 #include "runtime/expr/Binding.h"
 #include "runtime/expr/Value.h"
 #include "runtime/values/Picture.h"
+#include "runtime/values/Wildcard.h"
 
 #include <memory>
 #include <optional>
@@ -134,6 +135,8 @@ public:
     // The picture compiled from `text`, kept while the text stays the same (a constant picture
     // is compiled once); nullptr when it is not a picture.
     const Picture* picture(std::string_view text);
+    // The wildcard matcher of MATCH, made at its first use and kept with its tables.
+    WildcardMatcher& matcher();
 
 private:
     const FunctionDef& m_def;
@@ -144,6 +147,7 @@ private:
     std::optional<Picture> m_picture;
     std::string m_pictureText;
     bool m_pictureTried = false;
+    std::unique_ptr<WildcardMatcher> m_matcher;
 };
 
 } // namespace tvx::expr::detail

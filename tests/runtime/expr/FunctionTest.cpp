@@ -42,6 +42,9 @@ TEST(ExprFunctions, Text)
         {"LEFT('  ab') & '|'", "ab  |", T},
         {"RIGHT('ab  ', 4)", "  ab", T},
         {"RIGHT('abcdef', 2)", "ef", T},
+        {"LEN(LEFT('a', 65535))", "4096", N}, // widths are limited to the longest sensible text
+        {"LEN(RIGHT('b', 100000))", "4096", N},
+        {"LEN(LEFT('a', -3))", "0", N},
         {"LEN('abc')", "3", N},
         {"LEN('')", "0", N},
         {"LEN(12.50)", "4", N},
@@ -95,6 +98,8 @@ TEST(ExprFunctions, Match)
         {"MATCH('ČERVENÝ', '*červ*', 17)", "1", N},
         {"MATCH('Čep', 'cep', 17)", "0", N},
         {"MATCH(123, '12?', 17)", "1", N},
+        {"MATCH(RIGHT('xa', 65535), '*' & RIGHT('b', 65535))", "0", N},
+        {"MATCH(RIGHT('b', 65535), '*' & RIGHT('b', 65535))", "1", N},
     };
     run(std::begin(cases), std::end(cases));
 }
