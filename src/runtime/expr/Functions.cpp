@@ -70,8 +70,8 @@ void fitLeft(std::string& out, long long width)
 ValueView fnLeft(CallNode& c)
 {
     std::string_view s = c.text(0);
-    long long width = c.argCount() > 1 ? std::min(c.integer(1), maxWidth)
-                                       : static_cast<long long>(s.size());
+    long long width =
+        c.argCount() > 1 ? std::min(c.integer(1), maxWidth) : static_cast<long long>(s.size());
     std::size_t lead = std::min(s.find_first_not_of(' '), s.size());
     std::string& out = c.buffer();
     out.assign(s.substr(lead));
@@ -82,8 +82,8 @@ ValueView fnLeft(CallNode& c)
 ValueView fnRight(CallNode& c)
 {
     std::string_view s = c.text(0);
-    long long width = c.argCount() > 1 ? std::min(c.integer(1), maxWidth)
-                                       : static_cast<long long>(s.size());
+    long long width =
+        c.argCount() > 1 ? std::min(c.integer(1), maxWidth) : static_cast<long long>(s.size());
     width = std::max(0LL, width);
     std::string_view body = clipped(s);
     if (static_cast<long long>(body.size()) > width) {

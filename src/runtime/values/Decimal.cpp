@@ -304,6 +304,17 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
         mag = q;
         --scale;
     }
+    // So are trailing zeros of the fraction when the digits would not fit with them
+    // (10^29 written with nine places).
+    while (scale > 0 && digitCount(mag) > MaxDigits) {
+        U256 q, r;
+        divmod(mag, pow10(1), q, r);
+        if (!r.isZero()) {
+            break;
+        }
+        mag = q;
+        --scale;
+    }
     if (digitCount(mag) > MaxDigits) {
         return std::nullopt;
     }

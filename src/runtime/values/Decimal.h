@@ -22,7 +22,8 @@ public:
     Decimal(long long value); // NOLINT(google-explicit-constructor): integers are decimals
 
     // Parses "123", "-0.50", "+7.", ".5" (point or comma as decimal separator, no grouping).
-    // Returns nullopt for anything else or a value beyond 38 digits.
+    // Returns nullopt for anything else or a value beyond 38 digits; trailing zeros of the
+    // fraction are dropped when they alone would go beyond (a value shown with more places).
     static std::optional<Decimal> parse(std::string_view text);
     // mantissa * 10^-scale; scale 0..MaxScale.
     static Decimal fromScaled(__int128 mantissa, int scale);

@@ -325,6 +325,15 @@ std::optional<Picture> Picture::compileNumber(const QString& s, Picture p)
     if (i != s.size()) {
         return std::nullopt;
     }
+    // One character for both grouping and decimals cannot be read back: "1.234.00" would
+    // come back a hundred times too large.
+    if (p.m_places > 0 && p.m_decimal == p.m_grouping) {
+        return std::nullopt;
+    }
+    // A picture too narrow for zero shows every value as '#'.
+    if (!p.numberCore(Decimal())) {
+        return std::nullopt;
+    }
     return p;
 }
 
@@ -657,6 +666,10 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
         s.chop(after.size());
         s = s.trimmed();
     }
+    // The fill comes before the sign ("*****-3.00"), so it goes first.
+    while (s.startsWith(QLatin1Char('*'))) {
+        s.remove(0, 1);
+    }
     bool negative = false;
     if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
         negative = true;
@@ -762,6 +775,10 @@ std::optional<Decimal> Picture::parsePattern(const QString& entry) const
         } else {
             return std::nullopt;
         }
+    }
+    // A pattern of `<` positions shows zero without a digit ("   %"): no digits read as 0.
+    if (digits.isEmpty() && !negative) {
+        digits = QStringLiteral("0");
     }
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) {
         digits.remove(0, 1);

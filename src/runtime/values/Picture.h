@@ -23,11 +23,17 @@
 //              leading minus, so a negative amount is never displayed as a positive one.
 //              A value whose grouped form is too wide is shown without grouping if that
 //              fits; a value that does not fit at all is shown as `#` over the whole width.
+//              A `*` fill stands before the sign (`*****-3.00`). Refused when compiled,
+//              because what they show could not be read back: the same character for
+//              grouping and decimals (`@N9..2`), and a size too narrow to show even zero
+//              (`@N3.2`, `@N2v2`).
 //
 //   @P...P     pattern: `#` a digit, `<` a digit or a space while the digits are leading
 //              zeros, anything else literal. The value is rounded to an integer. A negative
 //              value takes a minus in the blank `<` position next to its digits; without one, or
-//              with more digits than positions, the pattern shows `#` over its width.
+//              with more digits than positions, the pattern shows `#` over its width. Zero
+//              in a pattern of `<` positions shows no digit (`@P<< %P` shows `   %`); an
+//              entry without digits reads as zero.
 //
 //   @D[0]n[s][B]  dates (day numbers, 0 = no date, always shown blank).
 //              n:  1 mm/dd/yy      2 mm/dd/yyyy     3 mmm dd,yyyy   4 mmmmmmmmm dd, yyyy

@@ -43,8 +43,7 @@ bool WildcardMatcher::match(std::string_view text, std::string_view pattern, boo
     // The pieces between the first and the last star, each at its leftmost place in what the
     // head, the pieces before it and the tail leave free.
     std::string_view rest = text.substr(head.size(), text.size() - head.size() - tail.size());
-    std::string_view middle =
-        pattern.substr(firstStar, pattern.size() - firstStar - tail.size());
+    std::string_view middle = pattern.substr(firstStar, pattern.size() - firstStar - tail.size());
     while (!middle.empty()) {
         const std::size_t start = middle.find_first_not_of('*');
         if (start == npos) {

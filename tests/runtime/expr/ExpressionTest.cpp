@@ -218,6 +218,8 @@ TEST(ExprErrors, PositionAndCzechMessage)
         {"MATCH(ADR:Nazev,'*a*',5)", ErrorKind::BadArgument, 23, ""},
         {"FORMAT(FAK:CASTKA, '@X9')", ErrorKind::BadArgument, 20,
          "Nepřípustný parametr funkce FORMAT na pozici 20"},
+        {"FORMAT(FAK:CASTKA, '@N9..2')", ErrorKind::BadArgument, 20, ""}, // reads back x100
+        {"FORMAT(FAK:CASTKA, '@N3.2')", ErrorKind::BadArgument, 20, ""},  // too narrow for 0
         {"'ab' = 'ж'", ErrorKind::BadCharacter, 9, ""},
         {"1\x01", ErrorKind::BadCharacter, 2, ""},
         {"123456789012345678901234567890123456789012 > 1", ErrorKind::BadNumber, 1, ""},

@@ -42,6 +42,30 @@ std::int32_t hms(int h, int m, int s = 0)
     return tvx::daytime::fromHms(h, m, s);
 }
 
+// Every picture the program's windows, lists and reports use.
+const char* const picturesInUse[] = {
+    "@D017",        "@D17",          "@d17",
+    "@N-10_`2",     "@N-11_`2",      "@N-14.`2~ Kč~",
+    "@N-14_`2",     "@N-18_.2~ Kč~", "@N-5.",
+    "@N-9_`2",      "@N02",          "@N10_.2",
+    "@N10_`2",      "@N14.`2~ EUR~", "@N14.`2~ Kč  /~",
+    "@N14.`2~ Kč~", "@N14.`2~ Kč~B", "@N14.`2~ USD  /~",
+    "@N14_",        "@N14_.2",       "@N14_`2",
+    "@N16_`2",      "@N3.",          "@N4",
+    "@N9_`2",       "@N_14`2",       "@N_8",
+    "@P#####P",     "@P###P",        "@P##P",
+    "@P<# %P",      "@P<<# %P",      "@P<<#P",
+    "@P<<<<<#P",    "@S3",           "@S30",
+    "@S43",         "@S45",          "@S52",
+    "@S6",          "@n-10.2",       "@n-14",
+    "@n2.0",        "@n3",           "@s10",
+    "@s100",        "@s11",          "@s15",
+    "@s18",         "@s2",           "@s20",
+    "@s255",        "@s3",           "@s30",
+    "@s40",         "@s45",          "@s50",
+    "@s52",         "@s65",          "@s8",
+};
+
 } // namespace
 
 // One row per value: the picture shows it exactly so (padded to the picture's width), and
@@ -305,29 +329,7 @@ TEST(Picture, RejectsMalformedPictures)
 // typical value without '#'.
 TEST(Picture, EveryPictureInUseWorks)
 {
-    const char* used[] = {
-        "@D017",        "@D17",          "@d17",
-        "@N-10_`2",     "@N-11_`2",      "@N-14.`2~ Kč~",
-        "@N-14_`2",     "@N-18_.2~ Kč~", "@N-5.",
-        "@N-9_`2",      "@N02",          "@N10_.2",
-        "@N10_`2",      "@N14.`2~ EUR~", "@N14.`2~ Kč  /~",
-        "@N14.`2~ Kč~", "@N14.`2~ Kč~B", "@N14.`2~ USD  /~",
-        "@N14_",        "@N14_.2",       "@N14_`2",
-        "@N16_`2",      "@N3.",          "@N4",
-        "@N9_`2",       "@N_14`2",       "@N_8",
-        "@P#####P",     "@P###P",        "@P##P",
-        "@P<# %P",      "@P<<# %P",      "@P<<#P",
-        "@P<<<<<#P",    "@S3",           "@S30",
-        "@S43",         "@S45",          "@S52",
-        "@S6",          "@n-10.2",       "@n-14",
-        "@n2.0",        "@n3",           "@s10",
-        "@s100",        "@s11",          "@s15",
-        "@s18",         "@s2",           "@s20",
-        "@s255",        "@s3",           "@s30",
-        "@s40",         "@s45",          "@s50",
-        "@s52",         "@s65",          "@s8",
-    };
-    for (const char* text : used) {
+    for (const char* text : picturesInUse) {
         auto p = Picture::compile(text);
         ASSERT_TRUE(p.has_value()) << text;
         EXPECT_GT(p->width(), 0) << text;
@@ -337,6 +339,165 @@ TEST(Picture, EveryPictureInUseWorks)
         EXPECT_FALSE(shown.contains(QLatin1Char('#')))
             << text << " '" << shown.toStdString() << "'";
         EXPECT_EQ(p->parse(shown), typical) << text;
+    }
+}
+
+namespace {
+
+// A text as a fixed-width field keeps it: trailing spaces carry nothing.
+QString stripped(QString t)
+{
+    while (t.endsWith(QLatin1Char(' '))) {
+        t.chop(1);
+    }
+    return t;
+}
+
+bool overflows(const QString& shown)
+{
+    return !shown.isEmpty() && shown.count(QLatin1Char('#')) == shown.size();
+}
+
+// k nines, then `places` nines after the point: the widest value of k integer digits.
+Decimal nines(int k, int places, int sign)
+{
+    std::string text = sign < 0 ? "-" : "";
+    text += std::string(static_cast<std::size_t>(k), '9');
+    if (places > 0) {
+        text += "." + std::string(static_cast<std::size_t>(places), '9');
+    }
+    return num(text.c_str());
+}
+
+// The widest value of `sign` that the number or pattern picture shows, or nullopt when it
+// shows none of that sign.
+std::optional<Decimal> widest(const Picture& p, int sign)
+{
+    std::optional<Decimal> found;
+    for (int k = 1; k + p.places() <= 38; ++k) {
+        const Decimal v = nines(k, p.places(), sign);
+        if (overflows(p.format(v))) {
+            break;
+        }
+        found = v;
+    }
+    return found;
+}
+
+// Shows `value`, reads the shown text back and checks that it gives the value again; a value
+// the picture cannot show must show '#' over its width and that text must not read as a value.
+void expectReadsBack(const Picture& p, const Decimal& value)
+{
+    const QString shown = p.format(value);
+    SCOPED_TRACE(p.text().toStdString() + " " + value.toString() + " shown '" +
+                 shown.toStdString() + "'");
+    EXPECT_EQ(shown.size(), p.width());
+    if (overflows(shown)) {
+        EXPECT_EQ(p.parse(shown), std::nullopt);
+        return;
+    }
+    EXPECT_EQ(p.parse(shown), value.rounded(p.places()));
+}
+
+} // namespace
+
+// Each picture in use shows zero, the smallest step either way, its largest and its most
+// negative value, and reads each shown text back to the same value. One step beyond the
+// largest shows '#' (never cut digits). Only patterns without a `<` position show no
+// negatives: they are codes.
+TEST(Picture, EveryPictureInUseReadsBackItsEdges)
+{
+    for (const char* text : picturesInUse) {
+        SCOPED_TRACE(text);
+        const Picture p = pic(text);
+        if (p.kind() == Picture::Kind::String) {
+            const QString full = q("Žluťoučký kůň úpěl ďábelské ódy").repeated(10).left(p.width());
+            for (const QString& t : {QString(), full, full.left(p.width() - 1)}) {
+                EXPECT_EQ(p.parseText(p.format(t)), stripped(t));
+            }
+            expectReadsBack(p, Decimal(0));
+            continue;
+        }
+        if (p.kind() == Picture::Kind::Date) {
+            for (std::int32_t day : {0, 1, ymd(1801, 1, 1), ymd(2026, 12, 31), ymd(9999, 12, 31)}) {
+                expectReadsBack(p, Decimal(day));
+            }
+            EXPECT_EQ(p.format(Decimal(-1)), QString(p.width(), QLatin1Char(' ')));
+            continue;
+        }
+        const Decimal step = Decimal::fromScaled(1, p.places());
+        const auto largest = widest(p, 1);
+        const auto mostNegative = widest(p, -1);
+        ASSERT_TRUE(largest.has_value());
+        const bool codePattern =
+            p.kind() == Picture::Kind::Pattern && !p.text().contains(QLatin1Char('<'));
+        EXPECT_EQ(mostNegative.has_value(), !codePattern);
+        EXPECT_TRUE(overflows(p.format(*largest + step)));
+        std::vector<Decimal> values = {Decimal(0),       step, -step, *largest, *largest + step,
+                                       num("-1234.5678")};
+        if (mostNegative) {
+            EXPECT_TRUE(overflows(p.format(*mostNegative - step)));
+            values.push_back(*mostNegative);
+            values.push_back(*mostNegative - step);
+        }
+        for (const Decimal& v : values) {
+            expectReadsBack(p, v);
+        }
+    }
+}
+
+// Pictures at the edges of the language: each shows its value and reads it back, or is
+// refused when it is compiled because no value could be read back from it.
+TEST(Picture, EdgePicturesReadBackOrAreRefused)
+{
+    struct Case {
+        const char* picture;
+        const char* value;
+        const char* shown; // nullptr: the picture is refused
+    };
+    const Case cases[] = {
+        {"@N*10.2", "-3", "*****-3.00"},
+        {"@N*10.2", "0", "******0.00"},
+        {"@N*10.2-", "-3", "*****3.00-"},
+        {"@N(*10.2)", "-3", "****(3.00)"},
+        {"@N-*10.2", "-1234.5", "*-1,234.50"},
+        {"@P<< %P", "0", "   %"},
+        {"@P<< %P", "7", " 7 %"},
+        {"@P<< %P", "-7", "-7 %"},
+        {"@P<<P", "0", "  "},
+        {"@N9..2", "1234", nullptr}, // one character for grouping and decimals
+        {"@N9..", "1234", "    1.234"},
+        {"@N2v2", "0", nullptr}, // too narrow for any value
+        {"@N3.2", "0", nullptr},
+        {"@N4.2", "0", "0.00"},
+        {"@N3v2", "0", "000"},
+        {"@N1", "0", "0"},
+        {"@N1", "9", "9"},
+        {"@N(2)", "0", "0 "},
+        {"@N(1)", "0", nullptr},
+        {"@N45.9", "100000000000000000000000000000",
+         "     100000000000000000000000000000.000000000"},
+        {"@N-45", "-99999999999999999999999999999999999999",
+         "      -99999999999999999999999999999999999999"},
+        {"@N-45.18", "-99999999999999999999.999999999999999999",
+         "     -99999999999999999999.999999999999999999"},
+        {"@N-14_`2", "99999999999.99", "99999999999,99"},
+        {"@N-14_`2", "-9999999999.99", "-9999999999,99"},
+        {"@N-14_`2", "0.01", "          0,01"},
+        {"@N-14_`2", "-0.01", "         -0,01"},
+        {"@N14.`2~ Kč~B", "0", "                 "},
+        {"@P##P", "99", "99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.value);
+        const auto p = Picture::compile(c.picture);
+        EXPECT_EQ(p.has_value(), c.shown != nullptr);
+        if (!p || c.shown == nullptr) {
+            continue;
+        }
+        const Decimal v = num(c.value);
+        EXPECT_EQ(p->format(v), q(c.shown));
+        EXPECT_EQ(p->parse(q(c.shown)), v);
     }
 }
 
