@@ -17,6 +17,8 @@
 // Batch records, so "Storno" (or closing the window) stops the walk within one batch, whatever
 // the records or the condition cost. Without a window runtime the walk simply runs to its end.
 //
+// After Cancelled the caller leaves its list as it was and shows nothing more.
+//
 // Run on the procedure thread that owns the records; Next and Fits are called on it.
 
 #include <functional>
