@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then runs the threaded
-# window-runtime tests again under ThreadSanitizer; ends with a summary line.
+# Builds everything with warnings as errors and runs every test, then runs every test again under
+# AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded window-runtime tests under
+# ThreadSanitizer; ends with a summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build-test -DTVX_WERROR=ON -DTVX_BENCH=ON
@@ -28,6 +29,12 @@ run_ctest() {
   failed=$((failed + f)) skipped=$((skipped + s)) passed=$((passed + t - f - s))
 }
 run_ctest build-test
+
+# Memory faults and undefined behaviour anywhere: the whole suite once more under ASan + UBSan.
+cmake -S . -B build-asan -G Ninja -DTVX_WERROR=ON -DTVX_SANITIZE=address >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
+  run_ctest build-asan
 
 # The window runtime hands work between procedure threads and the GUI thread: check it for races.
 tsan_targets=(window_tests headless_tests qt_tests)
