@@ -1,0 +1,218 @@
+// Record files as open tables: every field type in its own typed column, the record buffer
+// coming back byte for byte, and other programs reading the table.
+
+#include "files_fixture.h"
+#include "runtime/files/Errors.h"
+#include "runtime/files/SqliteFile.h"
+#include "runtime/values/Date.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tvx {
+namespace {
+
+using namespace testfiles;
+
+// One field of every type the dictionary uses, and a wide decimal.
+enum TypeField { L, S, B, D, T, Txt, C, Dec, Wide };
+
+FileDecl typesDecl(const std::string& path)
+{
+    FileDecl d;
+    d.label = "TYP_DAT";
+    d.prefix = "TYP";
+    d.diskName = path;
+    d.recordSize = 48;
+    d.fields = {{"L", FieldType::Long, 0, 4},          {"S", FieldType::Short, 4, 2},
+                {"B", FieldType::Byte, 6, 1},          {"D", FieldType::Date, 7, 4},
+                {"T", FieldType::Time, 11, 4},         {"TXT", FieldType::String, 15, 12},
+                {"C", FieldType::CString, 27, 6},      {"DEC", FieldType::Decimal, 33, 6, 2},
+                {"WIDE", FieldType::Decimal, 39, 9, 3}};
+    d.keys = {{"KeyTxt", {{Txt}}, false, false, true}};
+    return d;
+}
+
+// What the table shows of one column, as SQL's quote() writes it.
+std::string columnAsSql(const std::string& path, const std::string& column)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql =
+        "SELECT quote(\"" + column + "\") || '/' || (tvx_raw IS NULL) FROM TYP_DAT";
+    std::string out = "(no row)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    else
+        out = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+void putDecimal(RecordFile& f, int field, const char* text)
+{
+    const FieldDecl& fd = f.declaration().fields[static_cast<std::size_t>(field)];
+    ASSERT_TRUE(Decimal::parse(text)->pack(reinterpret_cast<std::uint8_t*>(f.record() + fd.offset),
+                                           fd.size, fd.places));
+}
+
+template <class T> void putInt(RecordFile& f, int field, T v)
+{
+    std::memcpy(f.record() + f.declaration().fields[static_cast<std::size_t>(field)].offset, &v,
+                sizeof v);
+}
+
+TEST(files_Columns, EveryFieldTypeRoundTripsAndReadsAsATypedColumn)
+{
+    struct Case {
+        const char* name;
+        int field;
+        std::function<void(RecordFile&)> set;
+        std::string column; // quote() of the column, then "/1" when the columns alone hold it
+    };
+    const Case cases[] = {
+        {"blank long", L, [](RecordFile&) {}, "0/1"},
+        {"negative long", L, [](RecordFile& f) { putInt<std::int32_t>(f, L, -2147483647 - 1); },
+         "-2147483648/1"},
+        {"largest short", S, [](RecordFile& f) { putInt<std::int16_t>(f, S, 32767); }, "32767/1"},
+        {"largest byte", B, [](RecordFile& f) { putInt<std::uint8_t>(f, B, 255); }, "255/1"},
+        {"zero date", D, [](RecordFile&) {}, "NULL/1"},
+        {"a date", D, [](RecordFile& f) { putInt(f, D, date::fromYmd(2026, 2, 28)); },
+         "'2026-02-28'/1"},
+        {"last date", D, [](RecordFile& f) { putInt(f, D, date::fromYmd(9999, 12, 31)); },
+         "'9999-12-31'/1"},
+        {"a date the calendar lacks keeps its bytes", D,
+         [](RecordFile& f) { putInt<std::int32_t>(f, D, -5); }, "NULL/0"},
+        {"no time", T, [](RecordFile&) {}, "NULL/1"},
+        {"midnight", T, [](RecordFile& f) { putInt<std::int32_t>(f, T, 1); }, "'00:00:00.00'/1"},
+        {"last hundredth", T, [](RecordFile& f) { putInt<std::int32_t>(f, T, 8640000); },
+         "'23:59:59.99'/1"},
+        {"blank text", Txt, [](RecordFile&) {}, "''/1"},
+        {"Czech letters", Txt, [](RecordFile& f) { setText(f, Txt, QStringLiteral("Žluťoučký")); },
+         "'Žluťoučký'/1"},
+        {"longest text", Txt,
+         [](RecordFile& f) { setText(f, Txt, QStringLiteral("ŠŠŠŠŠŠŠŠŠŠŠŠ")); },
+         "'ŠŠŠŠŠŠŠŠŠŠŠŠ'/1"},
+        {"a text with quotes", Txt,
+         [](RecordFile& f) { setText(f, Txt, QStringLiteral("O'B \"x\"")); }, "'O''B \"x\"'/1"},
+        {"leading blanks stay", Txt, [](RecordFile& f) { setText(f, Txt, QStringLiteral("  a")); },
+         "'  a'/1"},
+        {"empty cstring", C, [](RecordFile&) {}, "''/1"},
+        {"longest cstring", C, [](RecordFile& f) { setText(f, C, QStringLiteral("čtyřx")); },
+         "'čtyřx'/1"},
+        {"zero decimal", Dec, [](RecordFile&) {}, "0.0/1"},
+        {"negative decimal", Dec, [](RecordFile& f) { putDecimal(f, Dec, "-0.01"); }, "-0.01/1"},
+        {"largest decimal", Dec, [](RecordFile& f) { putDecimal(f, Dec, "999999999.99"); },
+         "999999999.99/1"},
+        {"most negative decimal", Dec, [](RecordFile& f) { putDecimal(f, Dec, "-999999999.99"); },
+         "-999999999.99/1"},
+        {"bytes that are no decimal keep their bytes", Dec,
+         [](RecordFile& f) { std::memset(f.record() + 33, 0xAB, 6); }, "0.0/0"},
+        {"wide decimal", Wide, [](RecordFile& f) { putDecimal(f, Wide, "-12345678901234.567"); },
+         "'-12345678901234.567'/1"},
+        {"bytes outside every field", L, [](RecordFile& f) { f.record()[47] = 'x'; }, "0/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("TYP_DAT.TPS")).toStdString();
+        auto f = makeSqliteFile(typesDecl(path));
+        ASSERT_EQ(f->create(), 0);
+        ASSERT_EQ(f->open(), 0);
+        f->clearRecord();
+        c.set(*f);
+        const std::string written(f->record(), 48);
+        ASSERT_EQ(f->add(), 0) << fileerrors::driverText().toStdString();
+        ASSERT_EQ(f->close(), 0);
+        EXPECT_EQ(columnAsSql(path, typesDecl(path).fields[static_cast<std::size_t>(c.field)].name),
+                  c.column);
+        ASSERT_EQ(f->open(), 0);
+        f->clearRecord();
+        ASSERT_EQ(f->getPosition(1), 0);
+        EXPECT_EQ(std::string(f->record(), 48), written) << "the buffer comes back byte for byte";
+        ASSERT_EQ(f->put(), 0) << "rewriting it unchanged";
+        ASSERT_EQ(f->getPosition(1), 0);
+        EXPECT_EQ(std::string(f->record(), 48), written);
+    }
+}
+
+TEST(files_Columns, ColumnsChangedByAnotherProgramAreReadOrReportedAsDamaged)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("ADR_DAT.TPS")).toStdString();
+    auto f = makeSqliteFile(adrDecl(path));
+    ASSERT_EQ(f->create(), 0);
+    ASSERT_EQ(f->open(), 0);
+    f->clearRecord();
+    setLong(*f, Cislo, 1);
+    ASSERT_EQ(f->add(), 0);
+    ASSERT_EQ(f->close(), 0);
+    struct Case {
+        const char* sql;
+        int code;
+        const char* nazev;
+    };
+    // Columns outside the text keys: writing those needs the program's collation.
+    const Case cases[] = {
+        {"UPDATE ADR_DAT SET POZN = 'Čáp', DATUM = '2026-01-31', CASTKA = 12", 0, "Čáp"},
+        {"UPDATE ADR_DAT SET POZN = NULL", 0, ""},
+        {"UPDATE ADR_DAT SET DATUM = '31.1.2026'", InvalidDataFile, nullptr},
+        {"UPDATE ADR_DAT SET DATUM = NULL, CASTKA = 'jedna'", InvalidDataFile, nullptr},
+        {"UPDATE ADR_DAT SET CASTKA = 1e300", InvalidDataFile, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        ASSERT_EQ(f->open(), 0);
+        EXPECT_EQ(f->getPosition(1), c.code) << fileerrors::driverText().toStdString();
+        if (c.nazev != nullptr)
+            EXPECT_EQ(getText(*f, Pozn), QString::fromUtf8(c.nazev));
+        else
+            EXPECT_TRUE(fileerrors::driverText().contains(QStringLiteral("record 1")));
+        ASSERT_EQ(f->close(), 0);
+    }
+}
+
+TEST(files_Columns, TheSqliteShellReadsTheAddressBook)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed (scripts/setup.sh installs it)";
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("ADR_DAT.TPS")).toStdString();
+    auto f = makeSqliteFile(adrDecl(path));
+    ASSERT_EQ(f->create(), 0);
+    ASSERT_EQ(f->open(), 0);
+    const std::pair<const char*, const char*> rows[] = {
+        {"Žluťoučký kůň", "Brno"}, {"Čápová Šárka", "Brno"}, {"Řehoř", "Plzeň"}};
+    int n = 0;
+    for (const auto& [nazev, mesto] : rows) {
+        f->clearRecord();
+        setLong(*f, Cislo, ++n);
+        setText(*f, Nazev, QString::fromUtf8(nazev));
+        setText(*f, Mesto, QString::fromUtf8(mesto));
+        ASSERT_EQ(f->add(), 0);
+    }
+    ASSERT_EQ(f->close(), 0);
+    QProcess p;
+    p.start(shell, {QString::fromStdString(path),
+                    QStringLiteral("SELECT NAZEV, MESTO FROM ADR_DAT WHERE MESTO = 'Brno'")});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              QStringLiteral("Žluťoučký kůň|Brno\nČápová Šárka|Brno\n"));
+}
+
+} // namespace
+} // namespace tvx
