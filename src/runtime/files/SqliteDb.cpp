@@ -1,6 +1,8 @@
 #include "runtime/files/SqliteDb.h"
 
+#include "runtime/expr/SqlFilter.h"
 #include "runtime/files/ColumnText.h"
+#include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
 
 #include <chrono>
@@ -33,6 +35,22 @@ int collateNumber(void*, int la, const void* a, int lb, const void* b)
 
 int ciTag = 1;
 
+// UPPER() of the expressions over a UTF-8 column: the Windows-1250 upper case.
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (p == nullptr) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string buf;
+    const std::string upper = cp1250::upper(columntext::toCp1250(
+        std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))), buf));
+    std::string out;
+    columntext::toUtf8(upper, out);
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 // Waits briefly and often for a lock of another connection: SQLite's own handler backs off to
 // long sleeps, and a reader that sleeps long can miss every short gap between busy writers.
 int busyWait(void* budgetMs, int count)
@@ -52,6 +70,9 @@ void registerCollations(sqlite3* db)
     sqlite3_create_collation(db, CollateCi, SQLITE_UTF8, &ciTag, collate);
     sqlite3_create_collation(db, CollateCs, SQLITE_UTF8, nullptr, collate);
     sqlite3_create_collation(db, collation::Number, SQLITE_UTF8, nullptr, collateNumber);
+    sqlite3_create_function_v2(db, expr::SqlUpperFunction, 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               upperFunction, nullptr, nullptr, nullptr);
 }
 
 int Db::open(const std::string& path, bool create, int busyMs)

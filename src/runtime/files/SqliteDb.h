@@ -53,7 +53,7 @@ void bind(sqlite3_stmt* st, int i, const SqlValue& v);
 // Column `i` of the current row; a text points into the statement until it steps on.
 SqlValue column(sqlite3_stmt* st, int i);
 
-// Registers the collations on `db`.
+// Registers the collations and the functions of translated filters on `db`.
 void registerCollations(sqlite3* db);
 
 // How many databases the SQLite library attaches to one connection besides its main one. The

@@ -102,6 +102,13 @@ public:
     // The file's writer turn, taken for the whole transaction (once per distinct file).
     WriterGate& gate() { return m_gate; }
 
+    // The columns of the records; nullptr for a sealed file, which has none.
+    const ColumnMap* columnMap() const { return m_encrypted ? nullptr : &m_columns; }
+    // A condition on the columns that reads in any order must also meet (a view's filter as
+    // far as SQL can test it); empty for none. Records read ahead under another condition are
+    // not served.
+    void setRowFilter(const std::string& where) { m_rowFilter = where; }
+
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
 
@@ -236,7 +243,10 @@ private:
     // Text of the read statements by (schema, key, direction, anchor kind, limit). The text
     // names the table under its schema, which changes when the file joins or leaves a
     // transaction: a text made under another schema reads another file's table.
-    std::map<std::tuple<std::string, int, int, int, int, unsigned>, std::string> m_readSql;
+    std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string>, std::string>
+        m_readSql;
+    std::string m_rowFilter;
+    std::string m_batchFilter; // the row filter the records read ahead were read under
     // Work buffers of the column values.
     std::vector<std::string> m_texts;
     std::vector<char> m_roundTrip;

@@ -170,7 +170,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
     const int key = m_seqKey;
     const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
-    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls}];
+    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, m_rowFilter}];
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {
@@ -182,6 +182,8 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
             where =
                 std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";
         }
+        if (!m_rowFilter.empty())
+            where += (where.empty() ? "(" : " AND (") + m_rowFilter + ")";
         sql = "SELECT " + selectList() + " FROM " + table() +
               (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, dir) +
               " LIMIT " + std::to_string(limit);
@@ -485,7 +487,8 @@ int SqliteFile::step(int dir)
         m_hasSeq = true;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife) {
+    if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife ||
+        m_batchFilter != m_rowFilter) {
         const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
         m_batchSize = readingOn ? std::min(m_batchSize * 2, MaxBatch) : FirstBatch;
         m_batchDir = dir;
@@ -499,6 +502,7 @@ int SqliteFile::step(int dir)
             return rc;
         }
         m_batchFilled = m_batch.size();
+        m_batchFilter = m_rowFilter;
         m_batchAt = 0;
         m_batchTime = now;
     }

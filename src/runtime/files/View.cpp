@@ -2,8 +2,10 @@
 
 #include "runtime/expr/Expression.h"
 #include "runtime/expr/Order.h"
+#include "runtime/expr/SqlFilter.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/KeyValues.h"
+#include "runtime/files/SqliteFileImpl.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
 
@@ -90,6 +92,65 @@ void setField(const FieldDecl& f, char* record, const keys::Value& v)
     }
 }
 
+// The fields of a table's columns as a translated filter names them (PREFIX:FIELD). A column
+// that another program left NULL reads as the field's empty value, and so compares here.
+class TableNames : public expr::SqlNames {
+public:
+    TableNames(const FileDecl& decl, const ColumnMap& columns) : m_decl(decl), m_columns(columns) {}
+
+    std::optional<expr::SqlColumn> column(std::string_view name) const override
+    {
+        const auto colon = name.find(':');
+        if (colon == std::string_view::npos || !sameText(name.substr(0, colon), m_decl.prefix))
+            return std::nullopt;
+        const int i = m_decl.fieldIndex(name.substr(colon + 1));
+        if (i < 0)
+            return std::nullopt;
+        const ColumnMap::Column& c = m_columns.columns()[static_cast<std::size_t>(i)];
+        const std::string q = ColumnMap::quote(c.name);
+        using K = expr::SqlColumn::Kind;
+        switch (c.kind) {
+        case ColumnMap::Kind::Integer:
+            return expr::SqlColumn{"ifnull(" + q + ",0)", K::Integer};
+        case ColumnMap::Kind::Real:
+            return expr::SqlColumn{"ifnull(" + q + ",0)", K::Number};
+        case ColumnMap::Kind::Text:
+            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Text};
+        case ColumnMap::Kind::Date:
+            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Date};
+        case ColumnMap::Kind::Time:
+            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Time};
+        case ColumnMap::Kind::WideDecimal:
+            break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const FileDecl& m_decl;
+    const ColumnMap& m_columns;
+};
+
+// Puts a view's SQL condition on its primary file for the length of one read.
+class RowFilterScope {
+public:
+    RowFilterScope(SqliteFile* file, const std::string& where) : m_file(file)
+    {
+        if (m_file != nullptr)
+            m_file->setRowFilter(where);
+    }
+    ~RowFilterScope()
+    {
+        if (m_file != nullptr)
+            m_file->setRowFilter({});
+    }
+    RowFilterScope(const RowFilterScope&) = delete;
+    RowFilterScope& operator=(const RowFilterScope&) = delete;
+
+private:
+    SqliteFile* m_file;
+};
+
 } // namespace
 
 struct View::Impl : expr::Binder {
@@ -117,6 +178,10 @@ struct View::Impl : expr::Binder {
     bool orderOk = true;
     bool filterOk = true;
     bool compiled = false;
+    // The filter as far as the primary file's table can test it; the rows it lets through are
+    // still tested by `filter`. Set only when the filter is on and translation is enabled.
+    std::string sqlFilter;
+    bool translate = true;
 
     int streamKey = -2; // -2: rows sorted in memory; -1: record order; >= 0 a primary key
     std::vector<Row> rows;
@@ -172,7 +237,21 @@ struct View::Impl : expr::Binder {
             if (!filterOk)
                 return fileerrors::set(InvalidFileDeclaration, filter.error().message);
         }
+        translateFilter();
         return 0;
+    }
+
+    SqliteFile* sqlitePrimary() const { return dynamic_cast<SqliteFile*>(primary); }
+
+    void translateFilter()
+    {
+        sqlFilter.clear();
+        SqliteFile* file = sqlitePrimary();
+        if (!hasFilter || !translate || file == nullptr || file->columnMap() == nullptr)
+            return;
+        sqlFilter = expr::SqlFilter::translate(filterText,
+                                               TableNames(file->declaration(), *file->columnMap()))
+                        .where;
     }
 
     // Compiles what changed since (bindings change with joins and the extra binder).
@@ -277,6 +356,7 @@ struct View::Impl : expr::Binder {
         rows.clear();
         if (int rc = primary->setRecordOrder(0))
             return rc;
+        RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
         int rc;
         while ((rc = primary->next()) == 0) {
             if (!joinAll() || !accepted())
@@ -334,6 +414,7 @@ struct View::Impl : expr::Binder {
 
     int stepStream(int dir)
     {
+        RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
         for (;;) {
             const int rc = dir > 0 ? primary->next() : primary->previous();
             if (rc != 0) {
@@ -504,6 +585,17 @@ int View::reget(const std::vector<std::int64_t>& positions)
 std::vector<RecordFile*> View::files() const
 {
     return d->files();
+}
+
+void View::setSqlFilter(bool on)
+{
+    d->translate = on;
+    d->translateFilter();
+}
+
+std::string View::sqlFilter() const
+{
+    return d->sqlFilter;
 }
 
 } // namespace tvx

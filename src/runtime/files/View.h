@@ -28,6 +28,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tvx {
@@ -72,6 +73,12 @@ public:
     int reget(const std::vector<std::int64_t>& positions);
 
     std::vector<RecordFile*> files() const;
+
+    // Whether the filter is handed to the primary file's database as far as SQL can test it
+    // (on by default). Off, every record is read and tested here; the rows are the same.
+    void setSqlFilter(bool on);
+    // The part of the filter the database tests; empty when none.
+    std::string sqlFilter() const;
 
 private:
     struct Impl;
