@@ -241,5 +241,27 @@ TEST_F(files_Damage, AKeyWhoseEntryDisagreesWithItsRecordEndsReadsAndVerifyNames
     EXPECT_EQ(f->verify(), 0);
 }
 
+TEST_F(files_Damage, LeftoverSuperJournalsGoAtOpenUnlessAJournalMayNeedThem)
+{
+    const QString mj = QString::fromStdString(copy) + QStringLiteral("-mj0A1B2C3D");
+    const QString otherJournal = dir.filePath(QStringLiteral("FAK_DAT.TPS-journal"));
+    for (const bool journalBeside : {true, false}) {
+        SCOPED_TRACE(journalBeside ? "a journal beside" : "no journal");
+        writeCopy(originalBytes());
+        for (const QString& name : {mj, otherJournal}) {
+            QFile f(name);
+            if (name == mj || journalBeside) {
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+        }
+        auto f = makeSqliteFile(adrDecl(copy));
+        ASSERT_EQ(f->open(), 0);
+        EXPECT_EQ(QFile::exists(mj), journalBeside);
+        ASSERT_EQ(f->close(), 0);
+        QFile::remove(mj);
+        QFile::remove(otherJournal);
+    }
+}
+
 } // namespace
 } // namespace tvx
