@@ -631,6 +631,7 @@ QString Headless::enter(int window, const QString& what)
     case ControlType::Tab:
     case ControlType::Progress:
     case ControlType::Image:
+    case ControlType::Canvas:
         return QStringLiteral("\"%1\" takes no focus").arg(what);
     default:
         break;

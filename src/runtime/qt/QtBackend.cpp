@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -21,7 +20,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrinterInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -474,27 +474,31 @@ void QtBackend::doDialog(const DialogRequest& r)
         dlg->show();
         break;
     }
-    case DialogKind::Printer:
+    case DialogKind::Printer: {
+        // The system's print dialog over its printers; the answer is the printer's name.
+        auto* printer = new QPrinter(QPrinter::HighResolution);
+        auto* dlg = new QPrintDialog(printer, frame());
+        dlg->setWindowTitle(r.caption);
+        dlg->setWindowModality(Qt::NonModal);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dlg, &QDialog::finished, dlg, [answer, printer](int result) {
+            answer(result == QDialog::Accepted ? 1 : 0,
+                   result == QDialog::Accepted ? printer->printerName() : QString());
+            delete printer;
+        });
+        dlg->show();
+        break;
+    }
     case DialogKind::Date: {
         auto* dlg = new QDialog(frame(), Qt::Dialog);
         dlg->setWindowModality(Qt::NonModal);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(dlg);
-        QCalendarWidget* calendar = nullptr;
-        QComboBox* printers = nullptr;
-        if (r.kind == DialogKind::Date) {
-            dlg->setWindowTitle(r.caption);
-            calendar = new QCalendarWidget(dlg);
-            const long long day = r.text.toLongLong();
-            calendar->setSelectedDate(day > 0 ? kDayZero.addDays(day) : QDate::currentDate());
-            layout->addWidget(calendar);
-        } else {
-            dlg->setWindowTitle(QStringLiteral("Tiskárna"));
-            printers = new QComboBox(dlg);
-            printers->addItems(QPrinterInfo::availablePrinterNames());
-            printers->setCurrentText(QPrinterInfo::defaultPrinterName());
-            layout->addWidget(printers);
-        }
+        dlg->setWindowTitle(r.caption);
+        auto* calendar = new QCalendarWidget(dlg);
+        const long long day = r.text.toLongLong();
+        calendar->setSelectedDate(day > 0 ? kDayZero.addDays(day) : QDate::currentDate());
+        layout->addWidget(calendar);
         const QStringList labels = Runtime::buttonLabels();
         auto* buttons = new QDialogButtonBox(dlg);
         buttons->addButton(labels.value(0), QDialogButtonBox::AcceptRole);
@@ -502,13 +506,11 @@ void QtBackend::doDialog(const DialogRequest& r)
         layout->addWidget(buttons);
         QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
-        QObject::connect(dlg, &QDialog::finished, dlg, [answer, calendar, printers](int result) {
+        QObject::connect(dlg, &QDialog::finished, dlg, [answer, calendar](int result) {
             if (result != QDialog::Accepted)
                 answer(0);
-            else if (calendar)
-                answer(1, QString::number(kDayZero.daysTo(calendar->selectedDate())));
             else
-                answer(1, printers->currentText());
+                answer(1, QString::number(kDayZero.daysTo(calendar->selectedDate())));
         });
         dlg->show();
         break;

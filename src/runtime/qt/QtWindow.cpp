@@ -1,5 +1,6 @@
 #include "runtime/qt/QtWindow.h"
 
+#include "runtime/qt/QtCanvas.h"
 #include "runtime/window/Runtime.h"
 
 #include <QAction>
@@ -143,7 +144,7 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             continue;
         }
         form = nullptr;
-        box->addWidget(w);
+        box->addWidget(w, c.type == ControlType::Canvas ? 1 : 0); // pages take the room
     }
 }
 
@@ -252,6 +253,14 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         auto* i = new QLabel(parent);
         i->setPixmap(QPixmap(c.text));
         w = i;
+        break;
+    }
+    case ControlType::Canvas: {
+        auto* canvas = new QtCanvas(c.source, parent);
+        // Ctrl+wheel reaches the procedure as Ctrl+Up / Ctrl+Down on the canvas.
+        connect(canvas, &QtCanvas::wheelZoom, this,
+                [this, &c](int step) { takeKey(&c, KeyCtrl + (step > 0 ? KeyUp : KeyDown)); });
+        w = canvas;
         break;
     }
     case ControlType::Tab:
@@ -471,6 +480,8 @@ void QtWindow::apply(const ControlUpdate& u)
             p->setText(u.text);
         else if (auto* l = qobject_cast<QLabel*>(w))
             l->setText(u.text);
+        else if (auto* canvas = qobject_cast<QtCanvas*>(w))
+            canvas->setView(CanvasView::parse(u.text));
         else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             for (auto* r : g->findChildren<QRadioButton*>())
                 r->setChecked(r->text() == u.text);

@@ -93,6 +93,7 @@ std::optional<QString> choosePrinter()
 {
     DialogRequest r;
     r.kind = DialogKind::Printer;
+    r.caption = QStringLiteral("Zvolte tiskárnu");
     return askText(std::move(r));
 }
 

@@ -28,7 +28,7 @@ int message(const QString& text, const QString& caption, const QString& icon,
 std::optional<QString> chooseFile(DialogKind kind, const QString& caption,
                                   const QString& initial = {}, const QString& filter = {});
 std::optional<QString> chooseDirectory(const QString& caption, const QString& initial = {});
-// The printer choice: the printer's name, nullopt when cancelled.
+// The printer choice "Zvolte tiskárnu": the printer's name, nullopt when cancelled.
 std::optional<QString> choosePrinter();
 // The date picker "Zvolte datum": a day number (see the date values), nullopt when cancelled.
 std::optional<long long> pickDate(long long initialDay);

@@ -177,6 +177,13 @@ ControlDesc& ControlDesc::staticText(int i, const QString& t)
     return add(ControlType::StaticText, i, t);
 }
 
+ControlDesc& ControlDesc::canvas(int i, std::shared_ptr<const CanvasSource> s)
+{
+    ControlDesc& c = add(ControlType::Canvas, i, {});
+    c.source = std::move(s);
+    return c;
+}
+
 bool ControlDesc::isField() const
 {
     switch (type) {

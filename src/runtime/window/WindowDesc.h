@@ -6,6 +6,8 @@
 // Builder calls return references into node lists (std::list), so a reference to a group or
 // tab stays valid while more controls are added anywhere.
 
+#include "runtime/window/Canvas.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +36,7 @@ enum class ControlType {
     Progress,   // value 0..100
     Image,      // text = image file name
     StaticText, // a text that is not a prompt of a field
+    Canvas,     // pages drawn by the procedure's side (see Canvas.h); text = the view
 };
 
 // Control flags.
@@ -77,7 +80,8 @@ struct ControlDesc {
     std::vector<int> alertKeys;      // keys delivered as EvAlertKey
     int low = 0, high = 0;           // spin range
     std::shared_ptr<Binding> binding;
-    std::list<ControlDesc> children; // groups, sheets and tabs
+    std::shared_ptr<const CanvasSource> source; // canvases
+    std::list<ControlDesc> children;            // groups, sheets and tabs
 
     // Modifiers; each returns *this for chaining.
     ControlDesc& use(QString& v) { return bind(Binding::of(v)); }
@@ -114,6 +118,7 @@ struct ControlDesc {
     ControlDesc& progress(int id);
     ControlDesc& image(int id, const QString& file);
     ControlDesc& staticText(int id, const QString& text);
+    ControlDesc& canvas(int id, std::shared_ptr<const CanvasSource> source);
 
     bool has(unsigned f) const { return (flags & f) != 0; }
     // True for controls whose value the user edits (they take part in the accept-all pass).
@@ -197,6 +202,10 @@ struct WindowDesc {
     ControlDesc& progress(int id) { return root.progress(id); }
     ControlDesc& image(int id, const QString& f) { return root.image(id, f); }
     ControlDesc& staticText(int id, const QString& t) { return root.staticText(id, t); }
+    ControlDesc& canvas(int id, std::shared_ptr<const CanvasSource> s)
+    {
+        return root.canvas(id, std::move(s));
+    }
     ControlDesc& tool(int id, const QString& tip, const QString& iconName);
 
     // The control with this id, or nullptr.

@@ -1,0 +1,91 @@
+#include "print/FileExport.h"
+
+#include "print/PageExport.h"
+#include "print/WmfWriter.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/Window.h"
+
+#include <QSaveFile>
+
+namespace tvx::print {
+
+using namespace tvx::win;
+
+namespace {
+
+enum ExportControl { FileControl = 1, PageControl = 2, BarControl = 3 };
+constexpr int EvNextPage = EvUser + 1;
+
+QString writeWmf(const PageSet& pages, int index, const QString& file)
+{
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(wmfPage(pages, index)) >= 0 && out.commit())
+        return {};
+    return QStringLiteral("Soubor %1 nelze zapsat.|%2").arg(file, out.errorString());
+}
+
+QString pageText(int page, int count)
+{
+    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") +
+           QString::number(count);
+}
+
+} // namespace
+
+std::optional<FileKind> kindOfFile(const QString& file)
+{
+    const QString f = file.toLower();
+    if (f.endsWith(u".pdf"))
+        return FileKind::Pdf;
+    if (f.endsWith(u".png"))
+        return FileKind::Png;
+    if (f.endsWith(u".wmf"))
+        return FileKind::Wmf;
+    return std::nullopt;
+}
+
+bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
+                 const std::vector<int>& only, double dpi)
+{
+    const std::vector<int> list = only.empty() ? allPages(pages) : only;
+    if (kind == FileKind::Pdf) {
+        const QString why = writePdf(pages, file, list);
+        if (!why.isEmpty())
+            message(why, QStringLiteral("Uložit jako"), QStringLiteral("STOP.ICO"));
+        return why.isEmpty();
+    }
+    const QString extension = kind == FileKind::Png ? QStringLiteral("png") : QStringLiteral("wmf");
+    const int count = int(list.size());
+    WindowDesc desc(WindowKind::Dialog, QStringLiteral("Progress..."));
+    desc.staticText(FileControl, QStringLiteral("Exporting to ") + file);
+    desc.staticText(PageControl, QStringLiteral("Page 0 of ") + QString::number(count));
+    desc.progress(BarControl);
+    Window progress(desc);
+    progress.open();
+    int done = 0;
+    QString why;
+    while (why.isEmpty() && done < count && progress.next()) {
+        if (progress.event() == EvCloseWindow)
+            progress.cycle(); // the export runs to its end: half a set of pages is no use
+        if (progress.event() != EvOpenWindow && progress.event() != EvNextPage)
+            continue;
+        if (progress.event() == EvNextPage) {
+            const int index = list[size_t(done)];
+            const QString name = pageFileName(file, index + 1, extension);
+            why = kind == FileKind::Png ? writePng(pages, index, name, dpi)
+                                        : writeWmf(pages, index, name);
+            ++done;
+            progress.setText(FileControl, QStringLiteral("Exporting to ") + name);
+            progress.setText(PageControl, pageText(done, count));
+            progress.setProp(BarControl, Prop::Progress, QString::number(done * 100 / count));
+        }
+        if (why.isEmpty() && done < count)
+            progress.post(EvNextPage);
+    }
+    progress.close();
+    if (!why.isEmpty())
+        message(why, QStringLiteral("Uložit jako"), QStringLiteral("STOP.ICO"));
+    return why.isEmpty() && done == count;
+}
+
+} // namespace tvx::print

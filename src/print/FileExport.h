@@ -1,0 +1,24 @@
+#pragma once
+// Saving pages as files from a procedure: PDF as one file, PNG and WMF as a file per page with
+// the progress window "Progress..." ("Exporting to " the file, "Page n of " the count). A
+// failure is shown as a message; files written before it stay, the failed one is not left
+// half-written.
+
+#include "print/Pages.h"
+
+#include <QString>
+#include <vector>
+
+namespace tvx::print {
+
+enum class FileKind { Pdf, Png, Wmf };
+
+// The kind a file name asks for by its extension; nullopt for another extension.
+std::optional<FileKind> kindOfFile(const QString& file);
+
+// Writes `only` (0-based; empty = all) of `pages` to `file` (a file per page: file_n.ext, n
+// the page number). PNG pages have `dpi` dots per inch. True when every file was written.
+bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
+                 const std::vector<int>& only = {}, double dpi = 150);
+
+} // namespace tvx::print

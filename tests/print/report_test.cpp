@@ -1,0 +1,333 @@
+// Report procedures on the headless back end: the progress window and its "Storno", the
+// printer choice, printing without preview, and the preview's page list, page jump, view
+// and saving.
+
+#include "print/Preview.h"
+#include "print/Printer.h"
+#include "runtime/headless/Headless.h"
+#include "runtime/window/Runtime.h"
+#include "sample_report.h"
+#include "scratch_dir.h"
+#include "ui/Requests.h"
+
+#include <QDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+
+namespace tvx::testing {
+namespace {
+
+using namespace tvx::win;
+
+// A printer that keeps what it was asked to print.
+class RecordingPrinter : public print::Printer {
+public:
+    QString print(const print::PageSet& pages, const std::vector<int>& only,
+                  const QString& name) override
+    {
+        std::lock_guard lock(m);
+        for (int i : only)
+            printedTexts.append(pages.texts(i).last()); // the page footer "Strana n z m"
+        jobs.push_back(only);
+        printerName = name;
+        return {};
+    }
+    std::mutex m;
+    std::vector<std::vector<int>> jobs;
+    QStringList printedTexts;
+    QString printerName;
+};
+
+class ReportRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGuiApp();
+        ASSERT_NO_FATAL_FAILURE(dir.enter());
+        print::setPrinter(printer);
+        rt.emplace(gui);
+    }
+    void TearDown() override
+    {
+        rt.reset();
+        print::setPrinter(nullptr);
+        dir.leave();
+    }
+
+    // Runs the sample report over `rows` with `options` on a procedure thread.
+    void start(int rows, print::PrintOptions options,
+               std::function<void(SampleReport&)> adjust = {})
+    {
+        rt->start(QStringLiteral("Sample_report"), [this, rows, options, adjust] {
+            SampleReport r(sampleRows(rows));
+            r.Options = options;
+            if (adjust)
+                adjust(r);
+            response = r.Run();
+            pages = r.pages()->count();
+        });
+    }
+    void finish() { rt->waitAllEnded(); }
+    int window(const QString& caption)
+    {
+        gui.waitIdle();
+        return gui.findWindow(caption);
+    }
+    QString shown(int w, const QString& what)
+    {
+        gui.waitIdle();
+        return gui.value(w, what).value_or(QStringLiteral("<none>")).trimmed();
+    }
+    // The text of the oldest open dialog, answered with `button`.
+    QString answerDialog(const QString& button)
+    {
+        gui.waitIdle();
+        const auto open = gui.dialogs();
+        if (open.empty())
+            return QStringLiteral("<no dialog>");
+        EXPECT_EQ(gui.answer(button), QString());
+        gui.waitIdle();
+        return open.front().text;
+    }
+    static print::PrintOptions preview()
+    {
+        print::PrintOptions o;
+        o.Preview = true;
+        return o;
+    }
+    std::vector<QString> filesHere() const
+    {
+        std::vector<QString> f;
+        for (const QString& n : QDir::current().entryList(QDir::Files, QDir::Name))
+            f.push_back(n);
+        return f;
+    }
+
+    ScratchDir dir;
+    Headless gui;
+    std::shared_ptr<RecordingPrinter> printer = std::make_shared<RecordingPrinter>();
+    std::optional<Runtime> rt;
+    std::atomic<int> response{0};
+    std::atomic<int> pages{-1};
+};
+
+TEST_F(ReportRun, EmptyReportSaysSoAndOpensNoPreview)
+{
+    start(0, preview());
+    EXPECT_EQ(answerDialog(QStringLiteral("OK")),
+              QStringLiteral("Sestava neobsahuje žádné záznamy, není co tisknout."));
+    finish();
+    EXPECT_EQ(response, ui::RequestCancelled);
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Náhled před tiskem")), 0);
+    EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(ReportRun, WithoutPreviewEveryPageGoesToThePrinter)
+{
+    start(250, {});
+    finish();
+    EXPECT_EQ(response, ui::RequestCompleted);
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(int(printer->jobs[0].size()), pages.load());
+    EXPECT_EQ(printer->printerName, QString());
+}
+
+TEST_F(ReportRun, StornoAtHalfWayLeavesNoPagesAndNoFile)
+{
+    print::PrintOptions o;
+    o.ToWmf = true;
+    o.WmfPath = QDir::current().filePath(QStringLiteral("FAK_0300012"));
+    std::atomic<int> barAtStorno{-1};
+    start(400, o, [&](SampleReport& r) {
+        r.onRecord = [&](int) {
+            if (barAtStorno >= 0)
+                return;
+            const int w = gui.findWindow(QStringLiteral("Pracuji ..."));
+            if (gui.value(w, QStringLiteral("#2")) != QStringLiteral("50% Hotovo"))
+                return;
+            barAtStorno = gui.window(w)->controls.at(1).progress;
+            EXPECT_EQ(gui.press(w, QStringLiteral("Storno")), QString());
+        };
+    });
+    finish();
+    EXPECT_EQ(barAtStorno, 50);
+    EXPECT_EQ(response, ui::RequestCancelled);
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(filesHere(), std::vector<QString>());
+    EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_TRUE(gui.windows().empty());
+}
+
+TEST_F(ReportRun, WmfOptionWritesAFilePerPage)
+{
+    print::PrintOptions o;
+    o.ToWmf = true;
+    o.Preview = true; // skipped for WMF files
+    o.WmfPath = QDir::current().filePath(QStringLiteral("FAK_0300012"));
+    start(120, o);
+    finish();
+    EXPECT_EQ(response, ui::RequestCompleted);
+    ASSERT_EQ(pages, 3);
+    EXPECT_EQ(filesHere(), (std::vector<QString>{QStringLiteral("FAK_0300012_1.wmf"),
+                                                 QStringLiteral("FAK_0300012_2.wmf"),
+                                                 QStringLiteral("FAK_0300012_3.wmf")}));
+}
+
+TEST_F(ReportRun, PrinterChoiceComesFirstAndNamesThePrinter)
+{
+    print::PrintOptions o;
+    o.ChoosePrinter = true;
+    start(10, o);
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().kind, DialogKind::Printer);
+    EXPECT_EQ(gui.dialogs().front().caption, QStringLiteral("Zvolte tiskárnu"));
+    EXPECT_EQ(gui.answer(QStringLiteral("Laser v kanceláři")), QString());
+    finish();
+    EXPECT_EQ(printer->printerName, QStringLiteral("Laser v kanceláři"));
+}
+
+TEST_F(ReportRun, PreviewPrintsExactlyThePagesOfTheList)
+{
+    start(250, preview());
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    ASSERT_NE(w, 0);
+    ASSERT_GE(pages.load(), -1);
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Stránky k vytištění...")), QString());
+    const int list = window(QStringLiteral("Pages to Print"));
+    ASSERT_NE(list, 0);
+    EXPECT_EQ(shown(list, QStringLiteral("Stránky:")), QStringLiteral("1-6"));
+    EXPECT_EQ(gui.type(list, QStringLiteral("Stránky:"), QStringLiteral("1-3,9")), QString());
+    EXPECT_EQ(gui.press(list, QStringLiteral("&Ok")), QString());
+    EXPECT_EQ(answerDialog(QStringLiteral("OK")),
+              QStringLiteral("Stránky lze zadat jen od 1 do 6."));
+    EXPECT_EQ(gui.type(list, QStringLiteral("Stránky:"), QStringLiteral("1-3,5")), QString());
+    EXPECT_EQ(gui.press(list, QStringLiteral("&Ok")), QString());
+    EXPECT_EQ(window(QStringLiteral("Pages to Print")), 0);
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Tisk")), QString());
+    finish();
+    EXPECT_EQ(response, ui::RequestCompleted);
+    ASSERT_EQ(printer->jobs.size(), 1u);
+    EXPECT_EQ(printer->jobs[0], (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(printer->printedTexts,
+              (QStringList{QStringLiteral("Strana 1 z 6"), QStringLiteral("Strana 2 z 6"),
+                           QStringLiteral("Strana 3 z 6"), QStringLiteral("Strana 5 z 6")}));
+}
+
+TEST_F(ReportRun, PreviewLeftWithoutPrintingPrintsNothing)
+{
+    start(30, preview());
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    EXPECT_EQ(gui.press(w, QStringLiteral("Konec bez vytištění náhledu")), QString());
+    finish();
+    EXPECT_EQ(response, ui::RequestCancelled);
+    EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(ReportRun, JumpOutsideTheReportShowsTheRangeMessage)
+{
+    start(250, preview());
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    ASSERT_NE(w, 0);
+    const QString range = QStringLiteral("Zadejte číslo stránkky od 1 do 6");
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Jdi na stránku")), QString());
+    const int jump = window(QStringLiteral("Jump to a Report Page"));
+    ASSERT_NE(jump, 0);
+    for (const char* page : {"0", "7"}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(gui.type(jump, QStringLiteral("&Page:"), QString::fromUtf8(page)), QString());
+        EXPECT_EQ(gui.press(jump, QStringLiteral("&OK")), QString());
+        EXPECT_EQ(answerDialog(QStringLiteral("OK")), range);
+    }
+    EXPECT_EQ(gui.type(jump, QStringLiteral("&Page:"), QStringLiteral("4")), QString());
+    EXPECT_EQ(gui.press(jump, QStringLiteral("&OK")), QString());
+    EXPECT_EQ(window(QStringLiteral("Jump to a Report Page")), 0);
+    EXPECT_EQ(shown(w, QStringLiteral("&Stránka:")), QStringLiteral("4"));
+    EXPECT_EQ(shown(w, QStringLiteral("#17")), QStringLiteral("Strana 4"));
+    // The page field refuses the same way.
+    EXPECT_EQ(gui.type(w, QStringLiteral("&Stránka:"), QStringLiteral("0")), QString());
+    EXPECT_EQ(answerDialog(QStringLiteral("OK")), range);
+    EXPECT_EQ(shown(w, QStringLiteral("&Stránka:")), QStringLiteral("4"));
+    EXPECT_EQ(gui.close(w), QString());
+    finish();
+}
+
+TEST_F(ReportRun, PreviewMovesByThePagesShownAndZooms)
+{
+    start(250, preview());
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    ASSERT_NE(w, 0);
+    const QString view = QStringLiteral("#16");
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 1 1 0"));
+    EXPECT_EQ(shown(w, QStringLiteral("#18")), QStringLiteral("Zvětšeno: 0%"));
+    EXPECT_EQ(gui.type(w, QStringLiteral("&Řady:"), QStringLiteral("2")), QString());
+    EXPECT_EQ(gui.type(w, QStringLiteral("&Sloupce:"), QStringLiteral("2")), QString());
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Další stránka(y)")), QString());
+    EXPECT_EQ(shown(w, view), QStringLiteral("5 2 2 0"));
+    EXPECT_EQ(shown(w, QStringLiteral("#17")), QStringLiteral("Strana 5"));
+    EXPECT_NE(gui.press(w, QStringLiteral("&Další stránka(y)")), QString()); // nothing after 6
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Předchozí stránka(y)")), QString());
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 0"));
+    struct Case {
+        const char* item;
+        const char* view;
+        const char* status;
+    };
+    const Case zooms[] = {
+        {"200% zvětšení", "1 2 2 200", "Zvětšeno: 200%"},
+        {"Na šířku strany", "1 2 2 -1", "Zvětšeno: Na šířku"},
+        {"75% zvětšení", "1 2 2 75", "Zvětšeno: 75%"},
+    };
+    for (const Case& c : zooms) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(gui.choose(w, QStringLiteral("&Zvětšní:"), QString::fromUtf8(c.item)), QString());
+        EXPECT_EQ(shown(w, view), QString::fromUtf8(c.view));
+        EXPECT_EQ(shown(w, QStringLiteral("#18")), QString::fromUtf8(c.status));
+    }
+    EXPECT_EQ(gui.press(w, QStringLiteral("300% zvětšení")), QString()); // the zoom menu
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 300"));
+    EXPECT_EQ(gui.close(w), QString());
+    finish();
+}
+
+TEST_F(ReportRun, PreviewSavesThePagesAsFiles)
+{
+    start(120, preview());
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    ASSERT_NE(w, 0);
+    struct Case {
+        const char* name;
+        std::vector<QString> files;
+    };
+    const Case cases[] = {
+        {"sestava", {QStringLiteral("sestava.pdf")}},
+        {"strany.png",
+         {QStringLiteral("strany_1.png"), QStringLiteral("strany_2.png"),
+          QStringLiteral("strany_3.png")}},
+        {"strany.wmf",
+         {QStringLiteral("strany_1.wmf"), QStringLiteral("strany_2.wmf"),
+          QStringLiteral("strany_3.wmf")}},
+    };
+    std::vector<QString> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gui.press(w, QStringLiteral("&Uložit jako...")), QString());
+        gui.waitIdle();
+        ASSERT_EQ(gui.dialogs().size(), 1u);
+        EXPECT_EQ(gui.dialogs().front().kind, DialogKind::FileSave);
+        EXPECT_EQ(gui.answer(QDir::current().filePath(QString::fromUtf8(c.name))), QString());
+        gui.waitIdle();
+        expected.insert(expected.end(), c.files.begin(), c.files.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesHere(), expected);
+    }
+    EXPECT_EQ(gui.close(w), QString());
+    finish();
+    EXPECT_EQ(response, ui::RequestCancelled);
+}
+
+} // namespace
+} // namespace tvx::testing
