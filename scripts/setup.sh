@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libgl1-mesa-dev libsqlite3-dev libsodium-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
           sqlite3
-          poppler-utils libwmf-bin fonts-urw-base35)
+          poppler-utils libwmf-bin fonts-urw-base35
+          libqrencode-dev zbar-tools libxml2-utils xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
