@@ -75,6 +75,13 @@ Band& Band::image(double x, double y, double w, double h, const QString& file)
     return *this;
 }
 
+Band& Band::picture(double x, double y, double w, double h,
+                    std::function<std::shared_ptr<const QImage>()> value)
+{
+    add(ItemKind::Image, x, y, w, h, {}, Align::Left).picture = std::move(value);
+    return *this;
+}
+
 Group::Group(ReportLayout& layout, std::function<QString()> key)
     : Layout_(&layout), Key_(std::move(key)), Header_(layout, 0), Footer_(layout, 0)
 {

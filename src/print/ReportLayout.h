@@ -36,6 +36,8 @@ struct BandItem {
     PageItem item;                 // the fixed part; its box is relative to the band
     std::function<QString()> text; // fields: the text when printed
     bool pageNumbers = false;      // text with %1 = page number and %2 = page count
+    // picture fields: the image when printed (nullptr draws nothing)
+    std::function<std::shared_ptr<const QImage>()> picture;
 };
 
 class Band {
@@ -57,6 +59,9 @@ public:
     Band& box(double x, double y, double w, double h, double pen = 0.2, bool filled = false);
     // An image file (a missing or unreadable file draws nothing).
     Band& image(double x, double y, double w, double h, const QString& file);
+    // An image made when the band is printed, scaled to the box.
+    Band& picture(double x, double y, double w, double h,
+                  std::function<std::shared_ptr<const QImage>()> value);
 
     double height() const { return Height_; }
     const std::vector<BandItem>& items() const { return Items_; }

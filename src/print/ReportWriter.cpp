@@ -55,6 +55,8 @@ void ReportWriter::print(const Band& band, double top)
         item.mm.translate(at);
         if (b.text)
             item.text = b.text();
+        if (b.picture)
+            item.image = b.picture();
         if (b.pageNumbers) {
             Pending_.push_back({number - 1, page.items.size(), item.text});
             item.text = item.text.replace(QStringLiteral("%1"), QString::number(number));
