@@ -245,7 +245,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     }
     case ControlType::Progress: {
         auto* p = new QProgressBar(parent);
-        p->setRange(0, 100);
+        p->setRange(c.low, c.high > c.low ? c.high : 100); // a range given with range()
         w = p;
         break;
     }

@@ -24,7 +24,7 @@ enum class Prop : int {
     Choice = 5,   // highlighted row of a list (1-based, 0 none), chosen tab of a sheet
     Items = 6,    // items of drop lists, combos and radios (update.items)
     Rows = 7,     // rows of a list (update.rows)
-    Progress = 8, // 0..100
+    Progress = 8, // 0..100, or in the bar's range
     Tip = 9,
     Icon = 10,
     Caption = 11, // the window's caption (control 0)

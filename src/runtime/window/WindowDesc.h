@@ -33,7 +33,7 @@ enum class ControlType {
     Sheet,      // tab sheet: its children are tabs
     Tab,        // one page of a sheet: a container
     Group,      // framed group: a container
-    Progress,   // value 0..100
+    Progress,   // value 0..100, or in the range given with range()
     Image,      // text = image file name
     StaticText, // a text that is not a prompt of a field
     Canvas,     // pages drawn by the procedure's side (see Canvas.h); text = the view

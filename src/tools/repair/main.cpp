@@ -8,6 +8,7 @@
 // Exit status: 0 when every file is sound, 1 when any is not, 2 for a wrong command line.
 
 #include "dict/FileCheck.h"
+#include "maint/Recovery.h"
 #include "runtime/files/Errors.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    bool sound = true;
+    // A restore or year transfer that died half-way is finished first (put back as it was), so
+    // that the files checked are those of one complete state.
+    bool sound = tvx::maint::recoverInterruptedWork(dir);
+    if (!sound)
+        std::fprintf(stderr, "repair: přerušenou obnovu nebo převod dat nelze vrátit\n");
     for (const tvx::dict::FileReport& r : tvx::dict::checkDirectory(dir, rebuild)) {
         print(tvx::dict::formatReport(r) + QLatin1Char('\n'));
         sound = sound && r.sound;

@@ -1,0 +1,97 @@
+// The data conversion: hands the data directory over to the repair program and ends the
+// program, whose open files would stand in the repair's way.
+
+#include "data/ErrorManager.h"
+#include "maint/Procedures.h"
+#include "maint/ProgramEnd.h"
+#include "runtime/files/Errors.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/SingleCopy.h"
+#include "runtime/window/Window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tvx::maint {
+
+using namespace tvx::win;
+
+namespace {
+
+enum Control : int { StartButton = 1, CancelButton, HelpButton, FirstText = 10 };
+
+WindowDesc describe()
+{
+    WindowDesc d(WindowKind::MdiChild, QStringLiteral("Rekonstrukce dat"));
+    d.help(QStringLiteral("repair.htm")).named(QStringLiteral("Konverze_dat"));
+    d.staticText(FirstText, QStringLiteral("Rekonstrukce datových souborů"));
+    d.button(StartButton, QStringLiteral("Start")).isDefault();
+    d.button(CancelButton, QStringLiteral("Storno"));
+    d.button(HelpButton, QStringLiteral("Nápověda"));
+    return d;
+}
+
+// The repair program beside the program itself.
+QString repairProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/repair");
+}
+
+// Starts the repair without waiting; true when it runs.
+bool startRepair()
+{
+    const QString program = repairProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        fileerrors::set(FileNotFound, program, program);
+        return false;
+    }
+    if (!QProcess::startDetached(program, {QStringLiteral("--rebuild"), QDir::currentPath()})) {
+        fileerrors::set(AccessDenied, program, program);
+        return false;
+    }
+    return true;
+}
+
+// True when the program is to end.
+bool convert()
+{
+    message(QStringLiteral(" Bude zahájena rekonstrukce dat.|| Aby se rekonstrukce mohla "
+                           "provést,| musí být program ukončen.| Stiskněte OK pro ukončení "
+                           "programu."),
+            QStringLiteral("Ukončení programu !"), QStringLiteral("WARNING2.ICO"));
+    if (startRepair())
+        return true;
+    message(fileerrors::text() + QStringLiteral(": ") + repairProgram(), QStringLiteral("Chyba !"),
+            QStringLiteral("STOP.ICO"));
+    return false;
+}
+
+} // namespace
+
+void Konverze_dat()
+{
+    static SingleCopy running;
+    SingleCopy::Hold hold(running);
+    if (!hold)
+        return;
+    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Konverze_dat"));
+    Window w(describe());
+    w.open();
+    while (w.next()) {
+        if (w.event() != EvAccepted)
+            continue;
+        if (w.field() == StartButton && convert()) {
+            w.close();
+            endProgram();
+        } else if (w.field() == CancelButton) {
+            w.close();
+        } else if (w.field() == HelpButton) {
+            w.help();
+        }
+    }
+    ErrorManager::ForThread().PopProcedureName();
+}
+
+} // namespace tvx::maint

@@ -1,0 +1,28 @@
+#pragma once
+// Path helpers of the maintenance procedures. Paths use "/" as the separator; a path typed
+// with a trailing separator names the same directory as one without.
+
+#include <QString>
+
+namespace tvx::maint {
+
+// The separator the helpers add and remove.
+inline constexpr QChar PathSeparator = QLatin1Char('/');
+
+// False for an empty path; else true when the file or directory exists (its attributes can be
+// read).
+bool PathExists(const QString& path);
+
+// The path clipped of trailing blanks; with `add` a separator is appended unless the path
+// already ends with one, without `add` one trailing separator is removed. The root "/" keeps
+// its separator.
+QString TrimBackslash(const QString& path, bool add);
+
+// `dir` (with or without a trailing separator) joined with `name`.
+QString pathIn(const QString& dir, const QString& name);
+
+// Copies file `source` to `target`, overwriting the target only once the copy is complete.
+// True on success; a failed copy leaves the target as it was.
+bool CopyDiskFile(const QString& source, const QString& target);
+
+} // namespace tvx::maint

@@ -1,0 +1,163 @@
+// The reindex: the keys of every record file rebuilt and every file packed, one file after
+// another, stopping at the first file that cannot be treated.
+
+#include "data/ErrorManager.h"
+#include "dict/ThreadFiles.h"
+#include "maint/DataFiles.h"
+#include "maint/Procedures.h"
+#include "maint/ProgramEnd.h"
+#include "runtime/files/Errors.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/SingleCopy.h"
+#include "runtime/window/Window.h"
+#include "ui/CheckFileError.h"
+
+#include <QFile>
+
+namespace tvx::maint {
+
+using namespace tvx::win;
+
+namespace {
+
+enum Control : int {
+    StatusLine = 1,
+    Counter,
+    StartButton,
+    CancelButton,
+    HelpButton,
+    FirstText = 10,
+};
+constexpr int StepsPerFile = 3;
+
+const QString Warning = QStringLiteral("WARNING2.ICO");
+
+WindowDesc describe()
+{
+    WindowDesc d(WindowKind::MdiChild, QStringLiteral("Reindexace datových souborů"));
+    d.help(QStringLiteral("repair.htm")).named(QStringLiteral("Reindexace_dat"));
+    int id = FirstText;
+    for (const char16_t* line :
+         {u"Reindexace datových souborů se používá",
+          u"v případě poškození datových souborů v důsledku",
+          u"špatného ukončení nebo pádu programu.", u"Pro zahájení reindexace klepněte na START.",
+          u"Proces reindexace nebude možné přerušit."})
+        d.staticText(id++, QString::fromUtf16(line));
+    d.staticText(StatusLine, QString(45, QLatin1Char(' ')));
+    d.progress(Counter).range(0, StepsPerFile * static_cast<int>(reindexOrder().size()));
+    d.button(StartButton, QStringLiteral("Start")).isDefault();
+    d.button(CancelButton, QStringLiteral("Storno"));
+    d.button(HelpButton, QStringLiteral("Nápověda"));
+    return d;
+}
+
+// Opens the file for the rebuild, other writers denied. A file that another open keeps is
+// reported with the runtime's sharing error; a missing file that the program creates on first
+// use is created, as any procedure would.
+int openForRebuild(dict::FileId id)
+{
+    const int rc = dict::openFile(id, openmode::DenyWriters);
+    const QString name = QString::fromStdString(dict::threadFile(id).name());
+    if (rc == AccessDenied && QFile::exists(name))
+        return fileerrors::set(SharingViolation, fileerrors::driverText(), name);
+    return rc;
+}
+
+// Rebuilds one file; false when it failed (the user has been told).
+bool reindexFile(Window& w, dict::FileId id, int& counter)
+{
+    auto advance = [&] { w.setProp(Counter, Prop::Progress, QString::number(++counter)); };
+    RecordFile& f = dict::threadFile(id);
+    f.close();
+    const QString name = QString::fromStdString(f.name());
+    w.setText(StatusLine, QString(QStringLiteral("Reindexuji soubor: ") + name).leftJustified(45));
+    advance();
+    openForRebuild(id);
+    if (ui::CheckFileError(name, Warning) != 0)
+        return false;
+    f.send("FULLBUILD=ON");
+    f.build();
+    if (ui::CheckFileError(name, Warning) != 0) {
+        f.close();
+        return false;
+    }
+    advance();
+    f.pack();
+    if (ui::CheckFileError(name, Warning) != 0) {
+        f.close();
+        return false;
+    }
+    f.send("FULLBUILD=OFF");
+    f.close();
+    advance();
+    return true;
+}
+
+// True when every file was rebuilt.
+bool reindexAll(Window& w)
+{
+    dict::closeThreadFiles();
+    int counter = 0;
+    for (dict::FileId id : reindexOrder())
+        if (!reindexFile(w, id, counter))
+            return false;
+    return true;
+}
+
+void start(Window& w)
+{
+    const int answer = message(QStringLiteral("Uzavřete všechna otevřená okna programu.|         "
+                                              "   Stiskněte OK pro pokračování."),
+                               QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
+                               QStringLiteral("&OK|&Storno"));
+    if (answer == 2) {
+        message(QStringLiteral("Data nebyla reindexována !"),
+                QStringLiteral("Stornováno uživatelem"), QStringLiteral("STOP.ICO"));
+        w.setText(StatusLine, QString(45, QLatin1Char(' ')));
+        w.setProp(Counter, Prop::Progress, QStringLiteral("0"));
+        return;
+    }
+    if (answer != 1) {
+        w.close();
+        return;
+    }
+    w.disable(StartButton);
+    w.disable(CancelButton);
+    if (!reindexAll(w)) {
+        w.enable(CancelButton); // the window stays so that the user sees where it stopped
+        return;
+    }
+    w.setProp(Counter, Prop::Progress,
+              QString::number(StepsPerFile * static_cast<int>(reindexOrder().size())));
+    message(QStringLiteral(" Data byla úspěšně reindexována !|| Aby se změny projevily, musí být "
+                           "program znovu spuštěn.| Stiskněte OK pro ukončení programu."),
+            QStringLiteral("Hotovo !"), QStringLiteral("inform.ico"));
+    w.close();
+    endProgram();
+}
+
+} // namespace
+
+void Reindexace_dat()
+{
+    static SingleCopy running;
+    SingleCopy::Hold hold(running);
+    if (!hold)
+        return;
+    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Reindexace_dat"));
+    Window w(describe());
+    w.open();
+    while (w.next()) {
+        if (w.event() != EvAccepted)
+            continue;
+        if (w.field() == StartButton)
+            start(w);
+        else if (w.field() == CancelButton)
+            w.close();
+        else if (w.field() == HelpButton)
+            w.help();
+    }
+    ErrorManager::ForThread().PopProcedureName();
+}
+
+} // namespace tvx::maint

@@ -1,0 +1,196 @@
+// The year transfer: the archive round trip through the login's per-year names, refusals that
+// leave every file alone, and a process killed at every step of the switch.
+
+#include "maint/FileSwitch.h"
+#include "maint/Procedures.h"
+#include "maint/YearTransfer.h"
+#include "maint_fixture.h"
+#include "ui/CheckFileError.h"
+
+#include <QProcess>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tvx::testing {
+namespace {
+
+using Years = std::vector<long long>;
+
+class YearTransfer : public MaintTest {
+protected:
+    void SetUp() override
+    {
+        MaintTest::SetUp();
+        fillYear();
+    }
+
+    // Year 5 with two invoices and an item; the login chose it.
+    void fillYear()
+    {
+        add(FileId::SETTINGS, {{{"KOD", 1}, {"UCETNI_ROK", 5}, {"ZAOKROUHLOVANI", 2}}});
+        add(FileId::FAK_DAT, {{{"CISLO", 501}}, {{"CISLO", 502}}});
+        add(FileId::POL_DAT, {{{"KOD", 1}}});
+        glo().Ucetni_rok = 5;
+        dict::closeThreadFiles();
+    }
+
+    // Runs the transfer through its window up to the first message after the questions.
+    void startTransfer()
+    {
+        start(QStringLiteral("Prevod_dat"), maint::Prevod_dat);
+        const int w = window(QStringLiteral("Převod dat"));
+        ASSERT_NE(w, 0);
+        ASSERT_EQ(gui.press(w, QStringLiteral("Start")), QString());
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&OK")));
+        const auto backup = dialog();
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->text, QStringLiteral("Před začátkem převodu doporučujeme provést "
+                                               "zálohování stávajících dat.\nChcete spustit "
+                                               "zálohování dat?"));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ne")));
+    }
+
+    static Years invoices(const char* file)
+    {
+        return values(FileId::FAK_DAT, QString::fromUtf8(file), "CISLO").value_or(Years{-1});
+    }
+    static Years years()
+    {
+        return values(FileId::SETTINGS, QStringLiteral("SETTINGS.TPS"), "UCETNI_ROK")
+            .value_or(Years{-1});
+    }
+};
+
+TEST_F(YearTransfer, TheNewYearIsEmptyAndTheOldYearOpensFromTheLoginsChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(startTransfer());
+    const auto done = dialog();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena !\n\n Aby se změny "
+                                         "projevily, musí být program znovu spuštěn.\n Stiskněte "
+                                         "OK pro ukončení programu."));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    finish();
+    EXPECT_EQ(programEnded, 1);
+    EXPECT_EQ(years(), (Years{5, 6}));
+    EXPECT_EQ(invoices("FAK_DAT.TPS"), Years{});
+    EXPECT_TRUE(QFile::exists(QStringLiteral("fak_dat05.tps")));
+
+    // The login's choice of year 5 points the per-year names at the archives.
+    ASSERT_TRUE(dict::setYearNames(5));
+    ASSERT_EQ(dict::openFile(FileId::FAK_DAT), 0) << fileerrors::driverText().toStdString();
+    RecordFile& fak = dict::threadFile(FileId::FAK_DAT);
+    EXPECT_EQ(fak.name(), "fak_dat05.tps");
+    EXPECT_EQ(fak.records(), 2);
+    ASSERT_EQ(dict::openFile(FileId::POL_DAT), 0);
+    EXPECT_EQ(dict::threadFile(FileId::POL_DAT).records(), 1);
+}
+
+TEST_F(YearTransfer, RefusalsRenameNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"an archive of that name exists, in another case",
+         [] {
+             QFile f(QStringLiteral("FAK_DAT05.TPS"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("Při čtení nebo zápisu do souboru FAK_DAT.TPS vznikla chyba č.: 0x05 "
+                        "!\n-> Přístup odepřen")},
+        {"the login chose an earlier year",
+         [] {
+             QFile::remove(QStringLiteral("FAK_DAT05.TPS"));
+             glo().Ucetni_rok = 4;
+         },
+         QStringLiteral(" Převod dat lze provést jen v aktuálním účetním roce 2005.\n Přihlaste "
+                        "se do aktuálního roku a akci opakujte.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const auto before = dataFiles();
+        ASSERT_NO_FATAL_FAILURE(startTransfer());
+        const auto refused = dialog();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->text, c.expected);
+        EXPECT_EQ(refused->icon, QStringLiteral("STOP.ICO"));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("OK")));
+        const int w = window(QStringLiteral("Převod dat"));
+        ASSERT_NE(w, 0);
+        gui.press(w, QStringLiteral("Storno"));
+        finish();
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_EQ(programEnded, 0);
+    }
+}
+
+// Runs the transfer in a child process that dies at step `step` of the switch. Returns the
+// child's exit code: 9 when it died, 0 when the transfer ended first.
+int transferDyingAt(int step)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        maint::FileSwitch::setStepHook([step](int s) {
+            if (s == step)
+                ::_exit(9);
+        });
+        maint::YearTransfer t;
+        const bool ok = t.prepare().ok() && t.commit();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(YearTransfer, AProcessKilledAtEveryStepLeavesOneWholeYear)
+{
+    const QString root = QDir::currentPath();
+    const QStringList prepared = QDir().entryList(QDir::Files);
+    int exitCode = 9;
+    int newYears = 0;
+    for (int step = 1; exitCode == 9; ++step) {
+        SCOPED_TRACE(step);
+        const QString dir = root + QStringLiteral("/k%1").arg(step);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (const QString& n : prepared)
+            ASSERT_TRUE(QFile::copy(root + QLatin1Char('/') + n, dir + QLatin1Char('/') + n));
+        ASSERT_TRUE(QDir::setCurrent(dir));
+        exitCode = transferDyingAt(step);
+        ASSERT_TRUE(exitCode == 9 || exitCode == 0) << exitCode;
+
+        QProcess repair;
+        repair.start(QStringLiteral(REPAIR_EXE), {dir});
+        ASSERT_TRUE(repair.waitForFinished(120000));
+        EXPECT_EQ(repair.exitCode(), 0) << repair.readAllStandardOutput().toStdString();
+
+        const bool newYear = years() == Years{5, 6};
+        if (newYear) {
+            ++newYears;
+            EXPECT_EQ(invoices("fak_dat05.tps"), (Years{501, 502}));
+            EXPECT_EQ(invoices("FAK_DAT.TPS"), Years{});
+            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("pol_dat05.tps"), "KOD"), Years{1});
+        } else {
+            EXPECT_EQ(years(), Years{5});
+            EXPECT_EQ(invoices("FAK_DAT.TPS"), (Years{501, 502}));
+            EXPECT_FALSE(QFile::exists(QStringLiteral("fak_dat05.tps")));
+            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("POL_DAT.TPS"), "KOD"), Years{1});
+        }
+        // Nothing of the switch is left over.
+        for (const QString& n : QDir().entryList(QDir::Files))
+            EXPECT_FALSE(n.contains(QStringLiteral(".novy")) ||
+                         n.contains(QStringLiteral("journal")) ||
+                         n.contains(QStringLiteral(".pred-")))
+                << n.toStdString();
+        ASSERT_TRUE(QDir::setCurrent(root));
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(newYears, 2); // the last steps already count as done
+}
+
+} // namespace
+} // namespace tvx::testing
