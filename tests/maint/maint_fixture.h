@@ -57,6 +57,7 @@ protected:
 
     QString backupDir() const { return m_backup.path(); }
 
+public:
     // The calling thread's field `name` of file `id`.
     static dict::FieldRef field(FileId id, const char* name)
     {
