@@ -89,6 +89,8 @@ const std::vector<Menu>& menuBar()
              {nullptr},
              {u"Reindexace dat", u"Reindexace datových souborů"},
              {u"Rekonstrukce dat", u"Rekonstrukce datových souborů"},
+             {nullptr},
+             {u"Převod dat", u"Převod dat do nového účetního roku"},
          }},
         {u"Ná&pověda",
          u"",

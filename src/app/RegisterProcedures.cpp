@@ -8,6 +8,7 @@
 // touching each other's lines.
 
 #include "app/Procedures.h"
+#include "maint/Procedures.h"
 
 namespace tvx::app {
 
@@ -67,13 +68,15 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // Definice uživatelských textů
 
     // &Zálohování
-    // Zálohování dat
+    p.onNewThread(u"Zálohování dat", u"Zalohovani_dat", maint::Zalohovani_dat);
 
-    // Obnova dat
+    p.onNewThread(u"Obnova dat", u"Obnova_dat", maint::Obnova_dat);
 
-    // Reindexace dat
+    p.onNewThread(u"Reindexace dat", u"Reindexace_dat", maint::Reindexace_dat);
 
-    // Rekonstrukce dat (on the frame's thread)
+    p.onFrameThread(u"Rekonstrukce dat", u"Konverze_dat", maint::Konverze_dat);
+
+    p.onNewThread(u"Převod dat", u"Prevod_dat", maint::Prevod_dat);
 
     // Ná&pověda
     // Použití nápovědy

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProcedureServices.h"
+#include "maint/Recovery.h"
 #include "runtime/headless/ScriptRunner.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/QtWindow.h"
@@ -9,6 +10,7 @@
 #include "runtime/window/Runtime.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
@@ -85,10 +87,12 @@ std::optional<int> runWindows(const StartOptions& options)
 }
 
 // Procedure threads take their managers from the shared services at first use, so the
-// services stand before the initialisation, the first step that may run procedures.
+// services stand before the initialisation, the first step that may run procedures. A restore
+// or year transfer that died half-way is put back before anything reads the data.
 void prepareProceduresFirst(StartupHooks& h)
 {
     h.inicialize = [initialise = std::move(h.inicialize)] {
+        maint::recoverInterruptedWork(QDir::currentPath());
         prepareProcedureServices();
         return initialise();
     };
