@@ -1,13 +1,11 @@
 // The data conversion: hands the data directory over to the repair program and ends the
 // program, whose open files would stand in the repair's way.
 
-#include "data/ErrorManager.h"
+#include "maint/MaintenanceWindow.h"
 #include "maint/Procedures.h"
 #include "maint/ProgramEnd.h"
 #include "runtime/files/Errors.h"
 #include "runtime/window/Dialogs.h"
-#include "runtime/window/SingleCopy.h"
-#include "runtime/window/Window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,25 +71,14 @@ bool convert()
 void Konverze_dat()
 {
     static SingleCopy running;
-    SingleCopy::Hold hold(running);
-    if (!hold)
-        return;
-    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Konverze_dat"));
-    Window w(describe());
-    w.open();
-    while (w.next()) {
-        if (w.event() != EvAccepted)
-            continue;
-        if (w.field() == StartButton && convert()) {
-            w.close();
+    runOnce(running, QStringLiteral("Konverze_dat"), [] {
+        runWindow(describe(), {StartButton, CancelButton, HelpButton}, [](Window&) {
+            if (!convert())
+                return true;
             endProgram();
-        } else if (w.field() == CancelButton) {
-            w.close();
-        } else if (w.field() == HelpButton) {
-            w.help();
-        }
-    }
-    ErrorManager::ForThread().PopProcedureName();
+            return false;
+        });
+    });
 }
 
 } // namespace tvx::maint

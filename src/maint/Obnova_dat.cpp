@@ -1,6 +1,6 @@
 // The restore: every data file replaced by its copy from a backup directory, all or none.
 
-#include "data/ErrorManager.h"
+#include "maint/MaintenanceWindow.h"
 #include "maint/PathHelpers.h"
 #include "maint/PathWindow.h"
 #include "maint/Procedures.h"
@@ -8,7 +8,6 @@
 #include "maint/Recovery.h"
 #include "maint/RestoreData.h"
 #include "runtime/window/Dialogs.h"
-#include "runtime/window/SingleCopy.h"
 
 #include <QDir>
 
@@ -106,12 +105,7 @@ void restore(Window& w, const QString& dir)
 void Obnova_dat()
 {
     static SingleCopy running;
-    SingleCopy::Hold hold(running);
-    if (!hold)
-        return;
-    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Obnova_dat"));
-    PathWindow(restoreTexts()).run(restore);
-    ErrorManager::ForThread().PopProcedureName();
+    runOnce(running, QStringLiteral("Obnova_dat"), [] { PathWindow(restoreTexts()).run(restore); });
 }
 
 } // namespace tvx::maint

@@ -1,14 +1,12 @@
 // The year transfer: the current accounting year's document files set aside as its archive,
 // empty files and the next year in their place, all in one switch or not at all.
 
-#include "data/ErrorManager.h"
+#include "maint/MaintenanceWindow.h"
 #include "maint/Procedures.h"
 #include "maint/ProgramEnd.h"
 #include "maint/Recovery.h"
 #include "maint/YearTransfer.h"
 #include "runtime/window/Dialogs.h"
-#include "runtime/window/SingleCopy.h"
-#include "runtime/window/Window.h"
 #include "ui/CheckFileError.h"
 
 #include <QDir>
@@ -96,18 +94,15 @@ bool transfer(Window& w)
 // False when the window is to close.
 bool start(Window& w)
 {
-    const int answer = message(QStringLiteral("Uzavřete všechna otevřená okna programu.|         "
-                                              "   Stiskněte OK pro pokračování."),
-                               QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
-                               QStringLiteral("&OK|&Storno"));
-    if (answer == 2) {
-        message(QStringLiteral("Data nebyla převedena !"), QStringLiteral("Stornováno uživatelem"),
-                Stop);
+    switch (confirmOthersClosed(QStringLiteral("Data nebyla převedena !"))) {
+    case Confirmation::Cancelled:
         setCounter(w, 0);
         return true;
-    }
-    if (answer != 1)
+    case Confirmation::Closed:
         return false;
+    case Confirmation::Go:
+        break;
+    }
     if (!transfer(w))
         return true;
     endProgram();
@@ -119,23 +114,9 @@ bool start(Window& w)
 void Prevod_dat()
 {
     static SingleCopy running;
-    SingleCopy::Hold hold(running);
-    if (!hold)
-        return;
-    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Prevod_dat"));
-    Window w(describe());
-    w.open();
-    while (w.next()) {
-        if (w.event() != EvAccepted)
-            continue;
-        if (w.field() == StartButton && !start(w))
-            w.close();
-        else if (w.field() == CancelButton)
-            w.close();
-        else if (w.field() == HelpButton)
-            w.help();
-    }
-    ErrorManager::ForThread().PopProcedureName();
+    runOnce(running, QStringLiteral("Prevod_dat"), [] {
+        runWindow(describe(), {StartButton, CancelButton, HelpButton}, start);
+    });
 }
 
 } // namespace tvx::maint

@@ -1,15 +1,13 @@
 // The reindex: the keys of every record file rebuilt and every file packed, one file after
 // another, stopping at the first file that cannot be treated.
 
-#include "data/ErrorManager.h"
 #include "dict/ThreadFiles.h"
 #include "maint/DataFiles.h"
+#include "maint/MaintenanceWindow.h"
 #include "maint/Procedures.h"
 #include "maint/ProgramEnd.h"
 #include "runtime/files/Errors.h"
 #include "runtime/window/Dialogs.h"
-#include "runtime/window/SingleCopy.h"
-#include "runtime/window/Window.h"
 #include "ui/CheckFileError.h"
 
 #include <QFile>
@@ -104,36 +102,32 @@ bool reindexAll(Window& w)
     return true;
 }
 
-void start(Window& w)
+// False when the window is to close.
+bool start(Window& w)
 {
-    const int answer = message(QStringLiteral("Uzavřete všechna otevřená okna programu.|         "
-                                              "   Stiskněte OK pro pokračování."),
-                               QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
-                               QStringLiteral("&OK|&Storno"));
-    if (answer == 2) {
-        message(QStringLiteral("Data nebyla reindexována !"),
-                QStringLiteral("Stornováno uživatelem"), QStringLiteral("STOP.ICO"));
+    switch (confirmOthersClosed(QStringLiteral("Data nebyla reindexována !"))) {
+    case Confirmation::Cancelled:
         w.setText(StatusLine, QString(45, QLatin1Char(' ')));
         w.setProp(Counter, Prop::Progress, QStringLiteral("0"));
-        return;
-    }
-    if (answer != 1) {
-        w.close();
-        return;
+        return true;
+    case Confirmation::Closed:
+        return false;
+    case Confirmation::Go:
+        break;
     }
     w.disable(StartButton);
     w.disable(CancelButton);
     if (!reindexAll(w)) {
         w.enable(CancelButton); // the window stays so that the user sees where it stopped
-        return;
+        return true;
     }
     w.setProp(Counter, Prop::Progress,
               QString::number(StepsPerFile * static_cast<int>(reindexOrder().size())));
     message(QStringLiteral(" Data byla úspěšně reindexována !|| Aby se změny projevily, musí být "
                            "program znovu spuštěn.| Stiskněte OK pro ukončení programu."),
             QStringLiteral("Hotovo !"), QStringLiteral("inform.ico"));
-    w.close();
     endProgram();
+    return false;
 }
 
 } // namespace
@@ -141,23 +135,9 @@ void start(Window& w)
 void Reindexace_dat()
 {
     static SingleCopy running;
-    SingleCopy::Hold hold(running);
-    if (!hold)
-        return;
-    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Reindexace_dat"));
-    Window w(describe());
-    w.open();
-    while (w.next()) {
-        if (w.event() != EvAccepted)
-            continue;
-        if (w.field() == StartButton)
-            start(w);
-        else if (w.field() == CancelButton)
-            w.close();
-        else if (w.field() == HelpButton)
-            w.help();
-    }
-    ErrorManager::ForThread().PopProcedureName();
+    runOnce(running, QStringLiteral("Reindexace_dat"), [] {
+        runWindow(describe(), {StartButton, CancelButton, HelpButton}, start);
+    });
 }
 
 } // namespace tvx::maint

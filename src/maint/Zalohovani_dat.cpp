@@ -1,11 +1,10 @@
 // The backup: every data file copied into a chosen directory as one consistent snapshot.
 
-#include "data/ErrorManager.h"
 #include "maint/BackupData.h"
+#include "maint/MaintenanceWindow.h"
 #include "maint/PathWindow.h"
 #include "maint/Procedures.h"
 #include "runtime/window/Dialogs.h"
-#include "runtime/window/SingleCopy.h"
 #include "ui/CheckFileError.h"
 
 namespace tvx::maint {
@@ -64,12 +63,8 @@ void backUp(Window& w, const QString& dir)
 void Zalohovani_dat()
 {
     static SingleCopy running;
-    SingleCopy::Hold hold(running);
-    if (!hold)
-        return;
-    ErrorManager::ForThread().PushProcedureName(QStringLiteral("Zalohovani_dat"));
-    PathWindow(backupTexts()).run(backUp);
-    ErrorManager::ForThread().PopProcedureName();
+    runOnce(running, QStringLiteral("Zalohovani_dat"),
+            [] { PathWindow(backupTexts()).run(backUp); });
 }
 
 } // namespace tvx::maint
