@@ -34,26 +34,37 @@ protected:
         dict::closeThreadFiles();
     }
 
-    // Runs the transfer through its window up to the first message after the questions.
-    void startTransfer()
+    // Runs the transfer through its window up to the first message after the questions; with
+    // `backUpFirst` the offered backup is taken first, into the backup directory.
+    void startTransfer(bool backUpFirst = false)
     {
         start(QStringLiteral("Prevod_dat"), maint::Prevod_dat);
         const int w = window(QStringLiteral("Převod dat"));
         ASSERT_NE(w, 0);
         ASSERT_EQ(gui.press(w, QStringLiteral("Start")), QString());
         ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&OK")));
-        const auto backup = dialog();
-        ASSERT_TRUE(backup);
-        EXPECT_EQ(backup->text, QStringLiteral("Před začátkem převodu doporučujeme provést "
-                                               "zálohování stávajících dat.\nChcete spustit "
-                                               "zálohování dat?"));
-        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ne")));
+        const auto offer = dialog();
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->text, QStringLiteral("Před začátkem převodu doporučujeme provést "
+                                              "zálohování stávajících dat.\nChcete spustit "
+                                              "zálohování dat?"));
+        if (!backUpFirst) {
+            ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ne")));
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ano")));
+        const int b = window(QStringLiteral("Zálohování dat"));
+        ASSERT_NE(b, 0);
+        ASSERT_EQ(gui.type(b, QStringLiteral("Zálohovat do:"), backupDir()), QString());
+        ASSERT_EQ(gui.press(b, QStringLiteral("Start")), QString());
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
     }
 
-    static Years invoices(const char* file)
+    static Years invoices(const QString& file)
     {
-        return values(FileId::FAK_DAT, QString::fromUtf8(file), "CISLO").value_or(Years{-1});
+        return values(FileId::FAK_DAT, file, "CISLO").value_or(Years{-1});
     }
+    static Years invoices(const char* file) { return invoices(QString::fromUtf8(file)); }
     static Years years()
     {
         return values(FileId::SETTINGS, QStringLiteral("SETTINGS.TPS"), "UCETNI_ROK")
@@ -63,7 +74,7 @@ protected:
 
 TEST_F(YearTransfer, TheNewYearIsEmptyAndTheOldYearOpensFromTheLoginsChoice)
 {
-    ASSERT_NO_FATAL_FAILURE(startTransfer());
+    ASSERT_NO_FATAL_FAILURE(startTransfer(true));
     const auto done = dialog();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena !\n\n Aby se změny "
@@ -75,6 +86,9 @@ TEST_F(YearTransfer, TheNewYearIsEmptyAndTheOldYearOpensFromTheLoginsChoice)
     EXPECT_EQ(years(), (Years{5, 6}));
     EXPECT_EQ(invoices("FAK_DAT.TPS"), Years{});
     EXPECT_TRUE(QFile::exists(QStringLiteral("fak_dat05.tps")));
+    // The backup offered first holds the year as it was before.
+    EXPECT_EQ(invoices(maint::pathIn(backupDir(), QStringLiteral("FAK_DAT.TPS"))),
+              (Years{501, 502}));
 
     // The login's choice of year 5 points the per-year names at the archives.
     ASSERT_TRUE(dict::setYearNames(5));

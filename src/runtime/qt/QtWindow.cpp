@@ -461,9 +461,10 @@ void QtWindow::apply(const ControlUpdate& u)
         outer = w->parentWidget();
     switch (u.prop) {
     case Prop::Text:
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setText(u.text);
-        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            e->setCursorPosition(0); // a text padded to a long picture shows its start
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(u.text);
             t->document()->setModified(false);
         } else if (auto* s = qobject_cast<QSpinBox*>(w))
