@@ -98,6 +98,14 @@ void PathWindow::run(const std::function<void(Window&, const QString&)>& start)
                 message(texts_.badPath, QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
                 break;
             }
+            // Copies written over the data files themselves would replace files that other
+            // stations have open, and their later changes would go to the replaced files.
+            if (QFileInfo(path_.trimmed()).canonicalFilePath() == QDir::current().canonicalPath()) {
+                message(QStringLiteral(" Zadaná cesta je adresář s daty programu!| Zvolte jiný "
+                                       "adresář a akci opakujte."),
+                        QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+                break;
+            }
             IniMgr::instance().update(PathSection, PathValue, path_.trimmed());
             start(w, TrimBackslash(path_, false));
             break;

@@ -89,22 +89,38 @@ TEST_F(Backup, OnlyTheFirstFileFailingGivesTheFinalMessageWithProblems)
     EXPECT_EQ(filesIn(backupDir()).size(), 28);
 }
 
-TEST_F(Backup, AWrongPathIsRefusedAndNothingIsCopied)
+TEST_F(Backup, AWrongPathOrTheDataDirectoryIsRefusedAndNothingIsCopied)
 {
-    start(QStringLiteral("Zalohovani_dat"), maint::Zalohovani_dat);
-    const int w = window(QStringLiteral("Zálohování dat"));
-    gui.type(w, QStringLiteral("Zálohovat do:"), backupDir() + QStringLiteral("/nic"));
-    gui.press(w, QStringLiteral("Start"));
-    const auto bad = dialog();
-    ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->text, QStringLiteral(" Zadaná cesta je špatná nebo nelze přečíst!\n "
-                                        "Zkontrolujte cíl zálohování a akci opakujte."));
-    EXPECT_EQ(bad->icon, QStringLiteral("STOP.ICO"));
-    gui.answer(QStringLiteral("OK"));
-    EXPECT_NE(window(QStringLiteral("Zálohování dat")), 0);
-    EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
-    finish();
+    struct Case {
+        QString path;
+        QString expected;
+    };
+    const Case cases[] = {
+        {backupDir() + QStringLiteral("/nic"),
+         QStringLiteral(" Zadaná cesta je špatná nebo nelze přečíst!\n Zkontrolujte cíl "
+                        "zálohování a akci opakujte.")},
+        {QDir::currentPath() + QStringLiteral("/"),
+         QStringLiteral(" Zadaná cesta je adresář s daty programu!\n Zvolte jiný adresář a "
+                        "akci opakujte.")},
+    };
+    const auto before = dataFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        start(QStringLiteral("Zalohovani_dat"), maint::Zalohovani_dat);
+        const int w = window(QStringLiteral("Zálohování dat"));
+        gui.type(w, QStringLiteral("Zálohovat do:"), c.path);
+        gui.press(w, QStringLiteral("Start"));
+        const auto bad = dialog();
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->text, c.expected);
+        EXPECT_EQ(bad->icon, QStringLiteral("STOP.ICO"));
+        gui.answer(QStringLiteral("OK"));
+        EXPECT_NE(window(QStringLiteral("Zálohování dat")), 0);
+        EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
+        finish();
+    }
     EXPECT_TRUE(filesIn(backupDir()).isEmpty());
+    EXPECT_EQ(dataFiles(), before);
 }
 
 TEST_F(Backup, ADamagedDataFileCountsAsAFailedCopy)
