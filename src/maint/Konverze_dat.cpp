@@ -37,7 +37,9 @@ QString repairProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/repair");
 }
 
-// Starts the repair without waiting; true when it runs.
+// Starts the repair without waiting; true when it runs. The repair waits until this program
+// has ended and its files are closed, and writes its report to "repair.log" in the data
+// directory.
 bool startRepair()
 {
     const QString program = repairProgram();
@@ -45,7 +47,14 @@ bool startRepair()
         fileerrors::set(FileNotFound, program, program);
         return false;
     }
-    if (!QProcess::startDetached(program, {QStringLiteral("--rebuild"), QDir::currentPath()})) {
+    QProcess repair;
+    repair.setProgram(program);
+    repair.setArguments({QStringLiteral("--rebuild"), QStringLiteral("--after"),
+                         QString::number(QCoreApplication::applicationPid()), QDir::currentPath()});
+    repair.setStandardOutputFile(QDir::current().filePath(QStringLiteral("repair.log")));
+    repair.setStandardErrorFile(QDir::current().filePath(QStringLiteral("repair.log")),
+                                QIODevice::Append);
+    if (!repair.startDetached()) {
         fileerrors::set(AccessDenied, program, program);
         return false;
     }

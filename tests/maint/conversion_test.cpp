@@ -4,6 +4,7 @@
 #include "maint_fixture.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 namespace tvx::testing {
 namespace {
@@ -32,6 +33,24 @@ TEST_F(Conversion, WarnsStartsTheRepairAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Ukončení programu !"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(programEnded, 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("repair.log"))); // started on the data directory
+}
+
+TEST_F(Conversion, TheRepairWaitsUntilTheProgramHasEnded)
+{
+    // Stands for the program that started the repair: it leaves a mark as its last act.
+    QProcess program;
+    program.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("sleep 1; : > ended")});
+    ASSERT_TRUE(program.waitForStarted());
+    QProcess repair;
+    repair.start(
+        QStringLiteral(REPAIR_EXE),
+        {QStringLiteral("--after"), QString::number(program.processId()), QDir::currentPath()});
+    ASSERT_TRUE(repair.waitForFinished(120000));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("ended")));
+    EXPECT_TRUE(repair.readAllStandardOutput().contains("ADR_DAT"));
+    program.waitForFinished();
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 //   repair DIR              check every record file of DIR, one line per file
 //   repair --rebuild DIR    rebuild the keys of every file and pack it, then check it
 //   repair --describe       print every declaration
+//   --after PID             first wait (up to two minutes) until process PID has ended: the
+//                           program starts the repair this way and then ends, closing its files
+//
+// Before checking, a restore or year transfer that died half-way is put back as it was.
 //
 // Exit status: 0 when every file is sound, 1 when any is not, 2 for a wrong command line.
 
@@ -13,8 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -54,9 +63,31 @@ void installCzechTexts()
     });
 }
 
+// True while process `pid` runs; a process that has ended but is not yet reaped counts as
+// ended.
+bool running(long long pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')'); // the name may hold blanks and brackets
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+// Waits until process `pid` has ended, or the time is up.
+void waitForEnd(long long pid)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < until && running(pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 int usage()
 {
-    std::fputs("použití: repair [--rebuild] ADRESÁŘ | repair --describe\n", stderr);
+    std::fputs("použití: repair [--rebuild] [--after PID] ADRESÁŘ | repair --describe\n", stderr);
     return 2;
 }
 
@@ -73,6 +104,14 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool rebuild = args.removeAll(QStringLiteral("--rebuild")) > 0;
+    if (const qsizetype after = args.indexOf(QStringLiteral("--after")); after >= 0) {
+        bool number = false;
+        const long long pid = args.value(after + 1).toLongLong(&number);
+        if (!number || pid <= 0)
+            return usage();
+        args.remove(after, 2);
+        waitForEnd(pid);
+    }
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
         return usage();
     const QString dir = args.first();
