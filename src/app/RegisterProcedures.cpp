@@ -9,6 +9,7 @@
 
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
+#include "stock/Stav_skladu.h"
 
 namespace tvx::app {
 
@@ -49,6 +50,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // Přehled příjmů na součástku
 
     // Stav skladu
+    p.onNewThread(u"Stav skladu", u"Stav_skladu", [] { stock::Stav_skladu().Run(); });
 
     // Export adresáře do MS EXCEL
 

@@ -1,5 +1,6 @@
 #include "print/Report.h"
 
+#include "data/ErrorManager.h"
 #include "print/FileExport.h"
 #include "print/Preview.h"
 #include "print/Printer.h"
@@ -48,6 +49,14 @@ Report::~Report() = default;
 int Report::Run()
 {
     ProcedureScope scope(Procedure_);
+    ErrorManager::ForThread().PushProcedureName(Procedure_);
+    const int response = RunSteps();
+    ErrorManager::ForThread().PopProcedureName();
+    return response;
+}
+
+int Report::RunSteps()
+{
     Pages_ = std::make_shared<PageSet>();
     if (Options.ChoosePrinter && !Options.ToWmf) {
         // The answer is not examined: without a choice the report prints where it would have.

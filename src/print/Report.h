@@ -66,6 +66,7 @@ protected:
 
 private:
     enum class Walk { Done, Cancelled };
+    int RunSteps();
     Walk walk();
 
     QString Procedure_;

@@ -3,7 +3,7 @@
 // and saving.
 
 #include "print/Preview.h"
-#include "print/Printer.h"
+#include "recording_printer.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Runtime.h"
 #include "sample_report.h"
@@ -20,25 +20,6 @@ namespace tvx::testing {
 namespace {
 
 using namespace tvx::win;
-
-// A printer that keeps what it was asked to print.
-class RecordingPrinter : public print::Printer {
-public:
-    QString print(const print::PageSet& pages, const std::vector<int>& only,
-                  const QString& name) override
-    {
-        std::lock_guard lock(m);
-        for (int i : only)
-            printedTexts.append(pages.texts(i).last()); // the page footer "Strana n z m"
-        jobs.push_back(only);
-        printerName = name;
-        return {};
-    }
-    std::mutex m;
-    std::vector<std::vector<int>> jobs;
-    QStringList printedTexts;
-    QString printerName;
-};
 
 class ReportRun : public ::testing::Test {
 protected:

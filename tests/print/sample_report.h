@@ -3,25 +3,14 @@
 // out like the stock reports (page header, category groups with sums, totals, page footer
 // with "Strana n z m"). Tests and benchmarks run the framework with it, without record files.
 
+#include "gui_app.h"
 #include "print/Report.h"
 #include "print/ReportWriter.h"
 
-#include <QGuiApplication>
 #include <functional>
 #include <vector>
 
 namespace tvx::testing {
-
-// Fonts need the application object of the GUI; one for the whole test program (the
-// offscreen platform).
-inline void ensureGuiApp()
-{
-    static int argc = 1;
-    static char name[] = "print_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QGuiApplication(argc, argv);
-}
 
 struct SampleRow {
     QString category;
