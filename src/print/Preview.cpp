@@ -85,7 +85,7 @@ Preview::Preview(std::shared_ptr<const PageSet> pages, QString printerName,
 int Preview::Run()
 {
     WindowDesc d(WindowKind::MdiChild, QStringLiteral("Náhled před tiskem"));
-    d.named(QStringLiteral("Nahled_pred_tiskem")).help(QStringLiteral("Nahled.htm"));
+    d.named(QStringLiteral("Nahled_pred_tiskem")).help(QStringLiteral("nahled.htm"));
     d.icon(QStringLiteral("Zoom.ico"));
     MenuItem& file = d.menu.submenu(QStringLiteral("&Soubor"));
     file.item(PagesMenu, QStringLiteral("&Stránky k vytištění..."),

@@ -90,6 +90,17 @@ void buildMenu(QtWindow& w, QWidget* menu, const MenuItem& m)
     }
 }
 
+void buildTools(QtWindow& w, QToolBar* bar, const WindowDesc& desc)
+{
+    for (const ControlDesc& t : desc.tools) {
+        QAction* a = bar->addAction(QtWindow::icon(t.icon), t.tip);
+        a->setToolTip(t.tip);
+        a->setStatusTip(t.tip);
+        a->setEnabled(!t.has(FlagDisabled));
+        w.addAction(t.id, a);
+    }
+}
+
 } // namespace
 
 QtBackend::QtBackend(IniMgr* store) : store_(store)
@@ -293,12 +304,7 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         w.bars.push_back(f->menuBar());
         if (!desc.tools.empty()) {
             QToolBar* bar = f->addToolBar(QStringLiteral("Nástroje"));
-            for (const ControlDesc& t : desc.tools) {
-                QAction* a = bar->addAction(QtWindow::icon(t.icon), t.tip);
-                a->setToolTip(t.tip);
-                a->setEnabled(!t.has(FlagDisabled));
-                w.addAction(t.id, a);
-            }
+            buildTools(w, bar, desc);
             w.bars.push_back(bar);
         }
         content->hide(); // the frame's own area is the MDI area
@@ -315,6 +321,18 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
     case WindowKind::MdiChild:
     case WindowKind::Report: {
         frame();
+        // A child's own menu and toolbar stand at the top of its content.
+        auto* layout = static_cast<QVBoxLayout*>(content->layout());
+        if (!desc.tools.empty()) {
+            auto* bar = new QToolBar(content);
+            buildTools(w, bar, desc);
+            layout->insertWidget(0, bar);
+        }
+        if (!desc.menu.children.empty()) {
+            auto* bar = new QMenuBar(content);
+            buildMenu(w, bar, desc.menu);
+            layout->setMenuBar(bar);
+        }
         QMdiSubWindow* sub = mdi_->addSubWindow(content);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         w.top = sub;

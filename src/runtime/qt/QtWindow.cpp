@@ -77,12 +77,14 @@ int QtWindow::keyCode(int qtKey, Qt::KeyboardModifiers mods)
         base = KeyF1 + (qtKey - Qt::Key_F1);
     else {
         static const std::map<int, int> keys = {
-            {Qt::Key_Insert, KeyInsert}, {Qt::Key_Delete, KeyDelete}, {Qt::Key_Return, KeyEnter},
-            {Qt::Key_Enter, KeyEnter},   {Qt::Key_Escape, KeyEsc},    {Qt::Key_Tab, KeyTab},
-            {Qt::Key_Up, KeyUp},         {Qt::Key_Down, KeyDown},     {Qt::Key_PageUp, KeyPgUp},
-            {Qt::Key_PageDown, KeyPgDn}, {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
-            {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},   {Qt::Key_Space, KeySpace},
-            {Qt::Key_Apostrophe, KeyQuote},
+            {Qt::Key_Insert, KeyInsert}, {Qt::Key_Delete, KeyDelete},
+            {Qt::Key_Return, KeyEnter},  {Qt::Key_Enter, KeyEnter},
+            {Qt::Key_Escape, KeyEsc},    {Qt::Key_Tab, KeyTab},
+            {Qt::Key_Up, KeyUp},         {Qt::Key_Down, KeyDown},
+            {Qt::Key_PageUp, KeyPgUp},   {Qt::Key_PageDown, KeyPgDn},
+            {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
+            {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},
+            {Qt::Key_Space, KeySpace},   {Qt::Key_Apostrophe, KeyQuote},
         };
         const auto it = keys.find(qtKey);
         if (it == keys.end())
@@ -105,7 +107,8 @@ QWidget* QtWindow::buildContent()
     content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     fill(content, layout, desc.root);
-    layout->addStretch(1);
+    if (!expands_)
+        layout->addStretch(1); // controls stay at the top unless a canvas takes the room
     watch(content);
     return content;
 }
@@ -144,6 +147,8 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             continue;
         }
         form = nullptr;
+        if (c.type == ControlType::Canvas)
+            expands_ = true;
         box->addWidget(w, c.type == ControlType::Canvas ? 1 : 0); // pages take the room
     }
 }

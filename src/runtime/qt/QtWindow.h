@@ -79,7 +79,8 @@ private:
     std::map<int, QLabel*> prompts_;
     std::map<int, QAction*> actions_;
     std::map<QObject*, const ControlDesc*> byWidget_;
-    bool updating_ = false; // programmatic changes send no input back
+    bool updating_ = false;                  // programmatic changes send no input back
+    bool expands_ = false;                   // a control (a canvas) takes the window's spare room
     std::map<QWidget*, QCursor> ownCursors_; // cursors put aside while busy
 };
 
