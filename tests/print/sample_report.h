@@ -3,7 +3,7 @@
 // out like the stock reports (page header, category groups with sums, totals, page footer
 // with "Strana n z m"). Tests and benchmarks run the framework with it, without record files.
 
-#include "gui_app.h"
+#include "../support/gui_app.h"
 #include "print/Report.h"
 #include "print/ReportWriter.h"
 
