@@ -2,6 +2,7 @@
 
 #include "dict/Record.h"
 #include "dict/YearNames.h"
+#include "runtime/files/ColumnMap.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
 #include "runtime/values/Cp1250.h"
@@ -275,16 +276,30 @@ QString describeDictionary()
         if (!d.creatable)
             out += QStringLiteral("  program jej nevytváří");
         out += QLatin1Char('\n');
-        for (const FieldDecl& f : d.fields) {
+        const ColumnMap columns(d);
+        out += d.ownerPassword.empty()
+                   ? QStringLiteral("    tabulka %1, sloupec na každou položku\n")
+                         .arg(QString::fromStdString(columns.table()))
+                   : QStringLiteral("    tabulka tvx_rec, záznamy zapečetěné heslem vlastníka\n");
+        for (std::size_t i = 0; i < d.fields.size(); ++i) {
+            const FieldDecl& f = d.fields[i];
             QString type = QString::fromLatin1(typeName(f.type));
             if (f.type == FieldType::String || f.type == FieldType::CString)
                 type += QStringLiteral("(%1)").arg(f.size);
             else if (f.type == FieldType::Decimal)
                 type += QStringLiteral("(%1,%2)").arg(f.size).arg(f.places);
-            out += QStringLiteral("    %1 %2 od %3\n")
+            out += QStringLiteral("    %1 %2 od %3")
                        .arg(QString::fromStdString(d.prefix + ":" + f.name), -28)
                        .arg(type, -14)
-                       .arg(f.offset);
+                       .arg(f.offset, -5);
+            if (d.ownerPassword.empty()) {
+                const ColumnMap::Column& c = columns.columns()[i];
+                out += QStringLiteral("  sloupec %1.%2 %3")
+                           .arg(QString::fromStdString(columns.table()),
+                                QString::fromStdString(c.name),
+                                QString::fromLatin1(ColumnMap::sqlType(c.kind)));
+            }
+            out += QLatin1Char('\n');
         }
         for (const KeyDecl& k : d.keys) {
             QStringList parts;

@@ -63,8 +63,9 @@ TEST_F(FileCheck, SoundDirectoryWithAnArchiveOfAnEarlierYear)
     EXPECT_EQ(m.at("FAK_DAT.TPS").records, 2);
     EXPECT_EQ(m.at("pol_dat03.tps").label, "POL_DAT");
     EXPECT_EQ(m.at("SKLADY_D.TPS").label, "SKLADY_DAT");
-    EXPECT_TRUE(formatReport(m.at("FAK_DAT.TPS"))
-                    .contains(QRegularExpression(QStringLiteral("^FAK_DAT.TPS +záznamů +2  v pořádku$"))));
+    EXPECT_TRUE(
+        formatReport(m.at("FAK_DAT.TPS"))
+            .contains(QRegularExpression(QStringLiteral("^FAK_DAT.TPS +záznamů +2  v pořádku$"))));
 }
 
 TEST_F(FileCheck, MissingFilesAreSoundOnlyWhenTheProgramCreatesThem)
@@ -145,6 +146,18 @@ TEST_F(FileCheck, RepairDescribesEveryFileWithItsRecordSize)
         EXPECT_EQ(sizes[c.label], c.recordSize) << c.label;
     EXPECT_TRUE(r.out.contains(QStringLiteral("klíč SET:KeyRok (-SET:UCETNI_ROK) jedinečný")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("SIN:POZNÁMKA")));
+}
+
+TEST_F(FileCheck, RepairDescribesTheTableAndColumnOfEveryField)
+{
+    const RepairRun r = repair({QStringLiteral("--describe")});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* text :
+         {"ADR_DAT  disk ADR_DAT.TPS", "    tabulka ADR_DAT, sloupec na každou položku",
+          "sloupec ADR_DAT.KOD INTEGER", "sloupec ADR_DAT.NAZEV TEXT",
+          "sloupec SOU2_DAT.MNOZSTVI REAL", "sloupec SOU2_DAT.INV_KDY TEXT",
+          "sloupec SKL_IN.POZNÁMKA TEXT", "    tabulka tvx_rec, záznamy zapečetěné"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST_F(FileCheck, RepairExitsWithZeroOnlyWhenEverythingIsSound)

@@ -4,27 +4,30 @@
 
 #include <QString>
 #include <array>
-#include <unordered_map>
 
 namespace tvx::columntext {
 namespace {
 
+// The highest code point of the code page (the trade mark sign).
+constexpr char32_t HighestCode = 0x2122;
+
 struct Tables {
     std::array<char32_t, 256> toCode{};
-    std::unordered_map<char32_t, unsigned char> toByte;
+    std::array<short, HighestCode + 1> toByte{}; // -1: not in the code page
 };
 
 const Tables& tables()
 {
     static const Tables t = [] {
         Tables out;
+        out.toByte.fill(-1);
         for (int b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
             char32_t code = cp1250::toUnicode(std::string_view(&c, 1)).at(0).unicode();
             if (code == 0xFFFD)
                 code = static_cast<char32_t>(b); // undefined: the control character of its number
             out.toCode[static_cast<std::size_t>(b)] = code;
-            out.toByte.emplace(code, static_cast<unsigned char>(b));
+            out.toByte[code] = static_cast<short>(b);
         }
         return out;
     }();
@@ -67,21 +70,27 @@ char32_t decodeOne(std::string_view s, std::size_t& i)
 
 void toUtf8(std::string_view cp1250, std::string& out)
 {
-    out.clear();
+    if (isAscii(cp1250)) {
+        out.assign(cp1250.data(), cp1250.size());
+        return;
+    }
     const Tables& t = tables();
+    out.resize(cp1250.size() * 3);
+    std::size_t n = 0;
     for (char c : cp1250) {
         const char32_t code = t.toCode[static_cast<unsigned char>(c)];
         if (code < 0x80)
-            out.push_back(static_cast<char>(code));
+            out[n++] = static_cast<char>(code);
         else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            out[n++] = static_cast<char>(0xC0 | (code >> 6));
+            out[n++] = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            out[n++] = static_cast<char>(0xE0 | (code >> 12));
+            out[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
+    out.resize(n);
 }
 
 std::string_view toCp1250(std::string_view utf8, std::string& buf)
@@ -89,16 +98,14 @@ std::string_view toCp1250(std::string_view utf8, std::string& buf)
     if (isAscii(utf8))
         return utf8;
     const Tables& t = tables();
-    buf.clear();
+    buf.resize(utf8.size());
+    std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t code = decodeOne(utf8, i);
-        if (code < 0x80) {
-            buf.push_back(static_cast<char>(code));
-            continue;
-        }
-        const auto it = t.toByte.find(code);
-        buf.push_back(it != t.toByte.end() ? static_cast<char>(it->second) : '?');
+        const short b = code <= HighestCode ? t.toByte[code] : -1;
+        buf[n++] = b >= 0 ? static_cast<char>(b) : '?';
     }
+    buf.resize(n);
     return buf;
 }
 

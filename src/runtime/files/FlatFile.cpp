@@ -219,7 +219,8 @@ int FlatFile::create()
     if (fd_ >= 0)
         return fail(FileAlreadyOpen);
     if (!decl_.creatable)
-        return fail(NoCreateAttribute, QStringLiteral("The file may not be created by the program"));
+        return fail(NoCreateAttribute,
+                    QStringLiteral("The file may not be created by the program"));
     const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int err = errno;

@@ -135,6 +135,26 @@ int compareValues(const FileDecl& decl, const KeyDecl& key, const Values& a, con
     return 0;
 }
 
+int compareRecords(const FileDecl& decl, const KeyDecl& key, const char* a, std::int64_t posA,
+                   const char* b, std::int64_t posB)
+{
+    for (const KeyComponent& c : key.components) {
+        const FieldDecl& f = decl.fields[static_cast<std::size_t>(c.field)];
+        int r = 0;
+        if (f.type == FieldType::String)
+            r = cp1250::compare(cp1250::readString(a + f.offset, f.size),
+                                cp1250::readString(b + f.offset, f.size), key.caseInsensitive);
+        else if (f.type == FieldType::CString)
+            r = cp1250::compare(cp1250::readCString(a + f.offset, f.size),
+                                cp1250::readCString(b + f.offset, f.size), key.caseInsensitive);
+        else
+            r = compareValue(f, key.caseInsensitive, fieldValue(f, a), fieldValue(f, b));
+        if (r != 0)
+            return c.descending ? -r : r;
+    }
+    return posA < posB ? -1 : (posA > posB ? 1 : 0);
+}
+
 int compareKey(const FileDecl& decl, const KeyDecl& key, const Values& a, std::int64_t posA,
                const Values& b, std::int64_t posB)
 {

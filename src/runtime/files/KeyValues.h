@@ -39,6 +39,10 @@ int compareValue(const FieldDecl& field, bool caseInsensitive, const Value& a, c
 // Key order of two records: components in their direction, then position ascending.
 int compareKey(const FileDecl& decl, const KeyDecl& key, const Values& a, std::int64_t posA,
                const Values& b, std::int64_t posB);
+// Key order of the values of `key` in two records, then their positions; texts are compared in
+// place.
+int compareRecords(const FileDecl& decl, const KeyDecl& key, const char* a, std::int64_t posA,
+                   const char* b, std::int64_t posB);
 // Key order of two value lists, ignoring positions.
 int compareValues(const FileDecl& decl, const KeyDecl& key, const Values& a, const Values& b);
 

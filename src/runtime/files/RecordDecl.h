@@ -23,13 +23,13 @@ enum class FieldType {
 struct FieldDecl {
     std::string name; // without prefix, upper case: "CISLO"
     FieldType type = FieldType::Long;
-    int offset = 0;   // byte offset in the record
-    int size = 0;     // width in bytes
-    int places = 0;   // decimal places (Decimal only)
+    int offset = 0; // byte offset in the record
+    int size = 0;   // width in bytes
+    int places = 0; // decimal places (Decimal only)
 };
 
 struct KeyComponent {
-    int field = 0;        // index into FileDecl::fields
+    int field = 0; // index into FileDecl::fields
     bool descending = false;
 };
 

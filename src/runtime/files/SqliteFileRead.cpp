@@ -452,24 +452,20 @@ int SqliteFile::checkProgress(int dir, const Anchor& anchor, const std::vector<R
     if (m_seqKey < 0 || rows.empty())
         return 0;
     const KeyDecl& key = m_decl.keys[static_cast<std::size_t>(m_seqKey)];
-    keys::Values before = anchor.values;
-    std::int64_t beforePos = anchor.pos;
-    bool inclusive = anchor.inclusive;
-    if (anchor.start) {
-        before = valuesOf(m_seqKey, rows.front().data.data());
-        beforePos = rows.front().pos;
-        inclusive = true;
-    }
+    const bool fromStart = anchor.start || anchor.record.size() != m_buf.size();
+    const char* before = fromStart ? rows.front().data.data() : anchor.record.data();
+    std::int64_t beforePos = fromStart ? rows.front().pos : anchor.pos;
+    bool inclusive = fromStart || anchor.inclusive;
     for (const Row& r : rows) {
-        keys::Values v = valuesOf(m_seqKey, r.data.data());
-        const int order = keys::compareKey(m_decl, key, v, r.pos, before, beforePos) * dir;
+        const int order =
+            keys::compareRecords(m_decl, key, r.data.data(), r.pos, before, beforePos) * dir;
         if (order < 0 || (order == 0 && !inclusive))
             return fail(InvalidDataFile,
                         q(m_name) + QStringLiteral(": key %1 is damaged (record %2 out of order); "
                                                    "rebuild the keys")
                                         .arg(q(key.name))
                                         .arg(r.pos));
-        before = std::move(v);
+        before = r.data.data();
         beforePos = r.pos;
         inclusive = false;
     }

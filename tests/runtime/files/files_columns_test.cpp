@@ -184,6 +184,80 @@ TEST(files_Columns, ColumnsChangedByAnotherProgramAreReadOrReportedAsDamaged)
     }
 }
 
+// A file of the first version kept each record as one block beside copies of its key values.
+TEST(files_Columns, AFileOfTheEarlierLayoutAsksForARebuildWhichConvertsIt)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("ADR_DAT.TPS")).toStdString();
+    auto f = makeSqliteFile(adrDecl(path));
+    ASSERT_EQ(f->create(), 0);
+    ASSERT_EQ(f->open(), 0);
+    std::vector<std::string> records;
+    for (const char* name : {"Šídlo", "Čáp", "Adam", "Bílý"}) {
+        f->clearRecord();
+        setLong(*f, Cislo, static_cast<std::int32_t>(records.size()) + 1);
+        setText(*f, Nazev, QString::fromUtf8(name));
+        setLong(*f, Datum, records.size() % 2 == 0 ? 0 : 80000);
+        setDecimal(*f, Castka, "-12.34");
+        ASSERT_EQ(f->add(), 0);
+        records.emplace_back(f->record(), 64);
+    }
+    ASSERT_EQ(f->getPosition(3), 0);
+    ASSERT_EQ(f->deleteRecord(), 0); // positions go on after a gap
+    ASSERT_EQ(f->close(), 0);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "DROP TABLE ADR_DAT;"
+                     "CREATE TABLE tvx_rec(pos INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER "
+                     "NOT NULL, data BLOB NOT NULL, k0_0 INTEGER);"
+                     "CREATE UNIQUE INDEX tvx_key_0 ON tvx_rec(k0_0);"
+                     "UPDATE tvx_meta SET value = 'tarvenix-records-1' WHERE name = 'format'",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i == 2)
+            continue;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tvx_rec(pos, ver, data, k0_0) VALUES(?1, 3, ?2, ?1)",
+                           -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(i) + 1);
+        sqlite3_bind_blob(st, 2, records[i].data(), 64, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    }
+    // Dropping the table takes its indexes; the indexes of the names need the program.
+    sqlite3_exec(db,
+                 "PRAGMA writable_schema=ON; DELETE FROM sqlite_schema WHERE tbl_name = "
+                 "'ADR_DAT'",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    EXPECT_EQ(f->open(), KeysMustBeRebuilt);
+    EXPECT_TRUE(fileerrors::driverText().contains(QStringLiteral("earlier layout")))
+        << fileerrors::driverText().toStdString();
+    ASSERT_EQ(f->build(), 0) << fileerrors::driverText().toStdString();
+    ASSERT_EQ(f->open(), 0) << fileerrors::driverText().toStdString();
+    EXPECT_EQ(f->verify(), 0) << fileerrors::driverText().toStdString();
+    ASSERT_EQ(f->set(KeyNazev), 0);
+    std::vector<std::int64_t> order;
+    while (f->next() == 0) {
+        order.push_back(f->position());
+        EXPECT_EQ(std::string(f->record(), 64),
+                  records[static_cast<std::size_t>(f->position()) - 1]);
+    }
+    EXPECT_EQ(order, (std::vector<std::int64_t>{4, 2, 1})) << "Bílý, Čáp, Šídlo";
+    f->clearRecord();
+    setLong(*f, Cislo, 9);
+    ASSERT_EQ(f->add(), 0);
+    EXPECT_EQ(f->position(), 5) << "new records follow the highest position ever used";
+    ASSERT_EQ(f->close(), 0);
+    EXPECT_EQ(columnAsSql(path, "x"), "no such table: TYP_DAT") << "the blocks are gone";
+}
+
 TEST(files_Columns, TheSqliteShellReadsTheAddressBook)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
