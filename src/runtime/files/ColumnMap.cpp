@@ -364,18 +364,15 @@ void ColumnMap::blank(char* record) const
             std::memset(record + f.offset, ' ', static_cast<std::size_t>(f.size));
 }
 
-bool ColumnMap::roundTrips(const char* record, std::vector<char>& scratch) const
+bool ColumnMap::decodesTo(const std::vector<SqlValue>& values, const char* record,
+                          std::vector<char>& scratch, std::string& text) const
 {
     const auto size = static_cast<std::size_t>(std::max(m_decl->recordSize, 0));
     scratch.resize(size);
     blank(scratch.data());
-    std::string text;
-    std::string back;
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const SqlValue v = encode(static_cast<int>(i), record, text);
-        if (!decode(static_cast<int>(i), v, scratch.data(), back))
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!decode(static_cast<int>(i), values[i], scratch.data(), text))
             return false;
-    }
     return std::memcmp(scratch.data(), record, size) == 0;
 }
 

@@ -77,9 +77,10 @@ public:
     bool decode(int field, const SqlValue& value, char* record, std::string& scratch) const;
     // A blank record: zero bytes and blank STRING fields, the base that decoding fills.
     void blank(char* record) const;
-    // Whether the columns of `record` give it back byte for byte (`scratch` is a work buffer
-    // of the record's size).
-    bool roundTrips(const char* record, std::vector<char>& scratch) const;
+    // Whether `values`, the columns of `record` (encode() of every field), give it back byte
+    // for byte; `scratch` and `text` are work buffers.
+    bool decodesTo(const std::vector<SqlValue>& values, const char* record,
+                   std::vector<char>& scratch, std::string& text) const;
 
 private:
     const FileDecl* m_decl;

@@ -13,6 +13,8 @@ constexpr char32_t HighestCode = 0x2122;
 
 struct Tables {
     std::array<char32_t, 256> toCode{};
+    std::array<unsigned, 256> weight{};          // collation weights, case kept
+    std::array<unsigned, 256> foldedWeight{};    // and case folded
     std::array<short, HighestCode + 1> toByte{}; // -1: not in the code page
 };
 
@@ -28,6 +30,10 @@ const Tables& tables()
                 code = static_cast<char32_t>(b); // undefined: the control character of its number
             out.toCode[static_cast<std::size_t>(b)] = code;
             out.toByte[code] = static_cast<short>(b);
+            out.weight[static_cast<std::size_t>(b)] =
+                cp1250::collationWeight(static_cast<unsigned char>(b), false);
+            out.foldedWeight[static_cast<std::size_t>(b)] =
+                cp1250::collationWeight(static_cast<unsigned char>(b), true);
         }
         return out;
     }();
@@ -109,11 +115,42 @@ std::string_view toCp1250(std::string_view utf8, std::string& buf)
     return buf;
 }
 
+// The texts are walked character by character, each taken to its Windows-1250 byte: no
+// buffer is filled, and characters that are equal ASCII bytes are passed over at once.
 int compareUtf8(std::string_view a, std::string_view b, bool caseInsensitive)
 {
-    thread_local std::string bufA;
-    thread_local std::string bufB;
-    return cp1250::compare(toCp1250(a, bufA), toCp1250(b, bufB), caseInsensitive);
+    while (!a.empty() && a.back() == ' ')
+        a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ')
+        b.remove_suffix(1);
+    const Tables& t = tables();
+    const auto& weight = caseInsensitive ? t.foldedWeight : t.weight;
+    auto byteOf = [&t](std::string_view s, std::size_t& i) -> unsigned char {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            return c;
+        }
+        const char32_t code = decodeOne(s, i);
+        const short byte = code <= HighestCode ? t.toByte[code] : -1;
+        return byte >= 0 ? static_cast<unsigned char>(byte) : '?';
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const unsigned wa = weight[byteOf(a, i)];
+        const unsigned wb = weight[byteOf(b, j)];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    const bool aLeft = i < a.size();
+    const bool bLeft = j < b.size();
+    return aLeft == bLeft ? 0 : (aLeft ? 1 : -1);
 }
 
 } // namespace tvx::columntext

@@ -153,7 +153,7 @@ QString Db::lastMessage() const
                            : QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-void bind(sqlite3_stmt* st, int i, const SqlValue& v)
+void bind(sqlite3_stmt* st, int i, const SqlValue& v, bool copy)
 {
     switch (v.type) {
     case SqlValue::Type::Null:
@@ -166,7 +166,8 @@ void bind(sqlite3_stmt* st, int i, const SqlValue& v)
         sqlite3_bind_double(st, i, v.real);
         break;
     case SqlValue::Type::Text:
-        sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()),
+                          copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
 }

@@ -48,8 +48,9 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
 };
 
-// Binds `v` to parameter `i` (a text is copied).
-void bind(sqlite3_stmt* st, int i, const SqlValue& v);
+// Binds `v` to parameter `i`; a text is copied unless `copy` is false (it must then stay
+// until the statement has run).
+void bind(sqlite3_stmt* st, int i, const SqlValue& v, bool copy = true);
 // Column `i` of the current row; a text points into the statement until it steps on.
 SqlValue column(sqlite3_stmt* st, int i);
 

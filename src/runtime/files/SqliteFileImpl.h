@@ -247,8 +247,14 @@ private:
         m_readSql;
     std::string m_rowFilter;
     std::string m_batchFilter; // the row filter the records read ahead were read under
+    // Statement texts by schema and kind (they name the table under its schema).
+    enum class Sql { Insert, Update, UpdateUnwatched, Delete, ByPosition, All, Count };
+    std::map<std::pair<std::string, Sql>, std::string> m_sql;
+    const std::string& sql(Sql kind);
     // Work buffers of the column values.
     std::vector<std::string> m_texts;
+    std::vector<SqlValue> m_values;
+    std::string m_decodeText;
     std::vector<char> m_roundTrip;
 };
 

@@ -222,8 +222,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
 int SqliteFile::loadAll(std::vector<Row>& rows)
 {
     rows.clear();
-    sqlite3_stmt* st =
-        db().prepare("SELECT " + selectList() + " FROM " + table() + " ORDER BY pos");
+    sqlite3_stmt* st = db().prepare(sql(Sql::All));
     if (st == nullptr)
         return sqlFail(sqlite3_errcode(db().handle()), "read");
     int rc;
@@ -309,8 +308,7 @@ int SqliteFile::fetchExact(int key, const char* record, Row& out)
 
 int SqliteFile::fetchPosition(std::int64_t pos, Row& out)
 {
-    sqlite3_stmt* st =
-        db().prepare("SELECT " + selectList() + " FROM " + table() + " WHERE pos=?1");
+    sqlite3_stmt* st = db().prepare(sql(Sql::ByPosition));
     if (st == nullptr)
         return sqlFail(sqlite3_errcode(db().handle()), "read");
     sqlite3_bind_int64(st, 1, pos);
@@ -517,7 +515,7 @@ std::int64_t SqliteFile::records()
 {
     if (needOpen() != 0)
         return -1;
-    sqlite3_stmt* st = db().prepare("SELECT count(*) FROM " + table());
+    sqlite3_stmt* st = db().prepare(sql(Sql::Count));
     if (st == nullptr) {
         sqlFail(sqlite3_errcode(db().handle()), "count");
         return -1;

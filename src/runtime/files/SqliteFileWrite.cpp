@@ -99,17 +99,61 @@ std::string parameters(int from, int to)
 
 } // namespace
 
+const std::string& SqliteFile::sql(Sql kind)
+{
+    std::string& text = m_sql[{m_schema, kind}];
+    if (!text.empty())
+        return text;
+    const int fields = static_cast<int>(m_decl.fields.size());
+    switch (kind) {
+    case Sql::Insert:
+        text = m_encrypted ? "INSERT INTO " + table() + "(ver, data) VALUES(1, ?1)"
+                           : "INSERT INTO " + table() + "(ver, tvx_raw, " + m_columns.columnList() +
+                                 ") VALUES(1" + parameters(1, 1 + fields) + ")";
+        break;
+    case Sql::Update:
+    case Sql::UpdateUnwatched: {
+        std::string sets = m_encrypted ? ", data=?1" : ", tvx_raw=?1";
+        int n = 1;
+        for (int i = 0; i < fields && !m_encrypted; ++i)
+            sets += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(i)].name) +
+                    "=?" + std::to_string(++n);
+        text = "UPDATE " + table() + " SET ver=ver+1" + sets + " WHERE pos=?" +
+               std::to_string(n + 1) +
+               (kind == Sql::Update ? " AND ver=?" + std::to_string(n + 2) : std::string());
+        break;
+    }
+    case Sql::Delete:
+        text = "DELETE FROM " + table() + " WHERE pos=?1";
+        break;
+    case Sql::ByPosition:
+        text = "SELECT " + selectList() + " FROM " + table() + " WHERE pos=?1";
+        break;
+    case Sql::All:
+        text = "SELECT " + selectList() + " FROM " + table() + " ORDER BY pos";
+        break;
+    case Sql::Count:
+        text = "SELECT count(*) FROM " + table();
+        break;
+    }
+    return text;
+}
+
 int SqliteFile::bindRecordColumns(sqlite3_stmt* st, const char* rec, int first)
 {
+    const std::size_t n = m_decl.fields.size();
+    m_values.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_values[i] = m_columns.encode(static_cast<int>(i), rec, m_texts[i]);
     // The record's bytes go beside the columns only when the columns cannot give them back.
-    if (m_columns.roundTrips(rec, m_roundTrip))
+    if (m_columns.decodesTo(m_values, rec, m_roundTrip, m_decodeText))
         sqlite3_bind_null(st, first);
     else
         sqlite3_bind_blob(st, first, rec, m_decl.recordSize, SQLITE_TRANSIENT);
-    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-        sqlitedb::bind(st, first + 1 + static_cast<int>(i),
-                       m_columns.encode(static_cast<int>(i), rec, m_texts[i]));
-    return first + 1 + static_cast<int>(m_decl.fields.size());
+    // The texts stay in m_texts until the statement has run.
+    for (std::size_t i = 0; i < n; ++i)
+        sqlitedb::bind(st, first + 1 + static_cast<int>(i), m_values[i], false);
+    return first + 1 + static_cast<int>(n);
 }
 
 int SqliteFile::add()
@@ -126,11 +170,7 @@ int SqliteFile::add()
     }
     std::int64_t pos = 0;
     if (rc == 0) {
-        sqlite3_stmt* st = db().prepare(
-            m_encrypted ? "INSERT INTO " + table() + "(ver, data) VALUES(1, ?1)"
-                        : "INSERT INTO " + table() + "(ver, tvx_raw, " + m_columns.columnList() +
-                              ") VALUES(1" +
-                              parameters(1, 1 + static_cast<int>(m_decl.fields.size())) + ")");
+        sqlite3_stmt* st = db().prepare(sql(Sql::Insert));
         if (st == nullptr)
             rc = sqlFail(sqlite3_errcode(db().handle()), "add");
         else {
@@ -169,15 +209,8 @@ int SqliteFile::put()
         seal = sealed(m_buf.data());
     }
     if (rc == 0) {
-        std::string sets = m_encrypted ? ", data=?1" : ", tvx_raw=?1";
-        int n = 1;
-        for (std::size_t i = 0; i < m_decl.fields.size() && !m_encrypted; ++i)
-            sets +=
-                ", " + ColumnMap::quote(m_columns.columns()[i].name) + "=?" + std::to_string(++n);
-        const std::string where =
-            m_watch ? " WHERE pos=?" + std::to_string(n + 1) + " AND ver=?" + std::to_string(n + 2)
-                    : " WHERE pos=?" + std::to_string(n + 1);
-        sqlite3_stmt* st = db().prepare("UPDATE " + table() + " SET ver=ver+1" + sets + where);
+        const int n = m_encrypted ? 1 : 1 + static_cast<int>(m_decl.fields.size());
+        sqlite3_stmt* st = db().prepare(sql(m_watch ? Sql::Update : Sql::UpdateUnwatched));
         if (st == nullptr)
             rc = sqlFail(sqlite3_errcode(db().handle()), "put");
         else {
@@ -219,7 +252,7 @@ int SqliteFile::deleteRecord()
     if (int rc = beginWrite())
         return rc;
     int rc = 0;
-    sqlite3_stmt* st = db().prepare("DELETE FROM " + table() + " WHERE pos=?1");
+    sqlite3_stmt* st = db().prepare(sql(Sql::Delete));
     if (st == nullptr)
         rc = sqlFail(sqlite3_errcode(db().handle()), "delete");
     else {

@@ -181,6 +181,7 @@ struct View::Impl : expr::Binder {
     // The filter as far as the primary file's table can test it; the rows it lets through are
     // still tested by `filter`. Set only when the filter is on and translation is enabled.
     std::string sqlFilter;
+    bool sqlComplete = false; // the database tests the whole filter exactly
     bool translate = true;
 
     int streamKey = -2; // -2: rows sorted in memory; -1: record order; >= 0 a primary key
@@ -246,12 +247,15 @@ struct View::Impl : expr::Binder {
     void translateFilter()
     {
         sqlFilter.clear();
+        sqlComplete = false;
         SqliteFile* file = sqlitePrimary();
-        if (!hasFilter || !translate || file == nullptr || file->columnMap() == nullptr)
+        if (!hasFilter || !filterOk || !translate || file == nullptr ||
+            file->columnMap() == nullptr)
             return;
-        sqlFilter = expr::SqlFilter::translate(filterText,
-                                               TableNames(file->declaration(), *file->columnMap()))
-                        .where;
+        const expr::SqlFilter f = expr::SqlFilter::translate(
+            filterText, TableNames(file->declaration(), *file->columnMap()));
+        sqlFilter = f.where;
+        sqlComplete = f.complete && !f.where.empty();
     }
 
     // Compiles what changed since (bindings change with joins and the extra binder).
@@ -350,6 +354,8 @@ struct View::Impl : expr::Binder {
     }
 
     bool accepted() { return !hasFilter || filter.test(); }
+    // For a row the database returned under sqlFilter.
+    bool acceptedRead() { return sqlComplete || accepted(); }
 
     int build()
     {
@@ -359,7 +365,7 @@ struct View::Impl : expr::Binder {
         RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
         int rc;
         while ((rc = primary->next()) == 0) {
-            if (!joinAll() || !accepted())
+            if (!joinAll() || !acceptedRead())
                 continue;
             Row r;
             r.pos.push_back(primary->position());
@@ -421,7 +427,7 @@ struct View::Impl : expr::Binder {
                 atEnd = rc == RecordNotAvailable;
                 return rc;
             }
-            if (joinAll() && accepted()) {
+            if (joinAll() && acceptedRead()) {
                 atEnd = false;
                 return 0;
             }

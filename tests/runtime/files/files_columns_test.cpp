@@ -2,6 +2,7 @@
 // coming back byte for byte, and other programs reading the table.
 
 #include "files_fixture.h"
+#include "runtime/files/ColumnText.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
 #include "runtime/values/Date.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 namespace tvx {
@@ -67,6 +69,33 @@ template <class T> void putInt(RecordFile& f, int field, T v)
 {
     std::memcpy(f.record() + f.declaration().fields[static_cast<std::size_t>(field)].offset, &v,
                 sizeof v);
+}
+
+// The keys order the UTF-8 columns exactly as the record buffers' texts order.
+TEST(files_Columns, TextsOrderTheSameInTheirColumnsAsInTheRecords)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = cp1250::fromUnicode(QStringLiteral("aAáÁcCčČhHsSšŠzZžŽ '?-1\x81"));
+    auto text = [&] {
+        std::string s;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            s += random() % 8 == 0 ? static_cast<char>(random() % 256)
+                                   : alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string a = text();
+        const std::string b = text();
+        std::string ua;
+        std::string ub;
+        columntext::toUtf8(a, ua);
+        columntext::toUtf8(b, ub);
+        std::string back;
+        ASSERT_EQ(columntext::toCp1250(ua, back), a) << "every byte comes back";
+        for (bool folded : {false, true})
+            ASSERT_EQ(columntext::compareUtf8(ua, ub, folded), cp1250::compare(a, b, folded))
+                << ua << " / " << ub << (folded ? " folded" : "");
+    }
 }
 
 TEST(files_Columns, EveryFieldTypeRoundTripsAndReadsAsATypedColumn)
