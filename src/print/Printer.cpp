@@ -39,8 +39,8 @@ QString SystemPrinter::print(const PageSet& pages, const std::vector<int>& only,
 {
     const QString chosen = name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
     if (chosen.isEmpty())
-        return QStringLiteral("Není nastavena žádná tiskárna.|Nastavte tiskárnu v systému "
-                              "nebo uložte náhled do souboru.");
+        return QStringLiteral("Není nastavena žádná tiskárna.|Nastavte tiskárnu v systému, nebo "
+                              "zapněte náhled před tiskem a sestavu uložte do souboru.");
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(chosen);
     printer.setPageSize(QPageSize(pages.size, QPageSize::Millimeter));

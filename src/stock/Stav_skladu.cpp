@@ -108,6 +108,10 @@ int Stav_skladu::OpenReport()
     FileManager& sklady = fileManager(FileId::SKLADY_DAT);
     if (const int level = sklady.Open(); level != LevelOk)
         return level;
+    if (const int level = sklady.EnsureUsable(2); level != LevelOk) {
+        sklady.Close();
+        return level;
+    }
     Warehouse_ = glo().Zvoleny_sklad.clipped().trimmed();
     RecordFile& file = sklady.File();
     auto kod = [] { return field(FileId::SKLADY_DAT, "KOD"); };

@@ -126,6 +126,39 @@ TEST_F(PageFiles, WmfPageReadsBackWithItsTexts)
     EXPECT_TRUE(print::wmfPage(*pages, pages->count()).isEmpty());
 }
 
+TEST_F(PageFiles, WmfPageDrawsBoxesAndImages)
+{
+    ensureGuiApp();
+    print::PageSet set;
+    set.fonts.push_back({QStringLiteral("Arial CE"), 10});
+    print::Page& page = set.pages.emplace_back();
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(QColor(0x20, 0x40, 0x80));
+    page.items.push_back(
+        {print::ItemKind::Box, QRectF(10, 10, 50, 20), {}, 0, print::Align::Left, 0.3, true});
+    page.items.push_back({print::ItemKind::Image,
+                          QRectF(70, 10, 40, 20),
+                          {},
+                          0,
+                          print::Align::Left,
+                          0,
+                          false,
+                          std::make_shared<const QImage>(logo)});
+    page.items.push_back({print::ItemKind::Text, QRectF(10, 40, 100, 6),
+                          QStringLiteral("Čeština ěščřžýáíé"), 0, print::Align::Center});
+    QFile f(QStringLiteral("tvary.wmf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(print::wmfPage(set, 0));
+    f.close();
+    const QString svg =
+        cp1250::toUnicode(runBytes(QStringLiteral("wmf2svg"),
+                                   {QStringLiteral("--inline"), QStringLiteral("tvary.wmf")})
+                              .toStdString());
+    EXPECT_TRUE(svg.contains(QStringLiteral("<rect")) || svg.contains(QStringLiteral("<polygon")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("<image")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("Čeština ěščřžýáíé")));
+}
+
 TEST(PageFileNames, FilePerPageKeepsTheChosenExtension)
 {
     EXPECT_EQ(print::pageFileName(QStringLiteral("/t/zprava.png"), 3, QStringLiteral("png")),

@@ -6,6 +6,7 @@
 #include "demo_firm.h"
 #include "dict/Record.h"
 #include "print/PrintOptions.h"
+#include "recording_printer.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Picture.h"
 #include "stock/Stav_skladu.h"
@@ -71,6 +72,8 @@ Expected expectedFor(const QString& code)
 
 class StavSkladu : public DemoFirmTest {
 protected:
+    std::shared_ptr<RecordingPrinter> printer = std::make_shared<RecordingPrinter>();
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DemoFirmTest::SetUp());
@@ -154,6 +157,23 @@ TEST_F(StavSkladu, PdfOfTheSampleFirmHoldsCardsTotalsAndPageCount)
           QStringLiteral("-singlefile"), QStringLiteral("stav.pdf"),
           shot + QStringLiteral("_page1")});
     EXPECT_TRUE(QFile::exists(shot + QStringLiteral("_page1.png")));
+}
+
+TEST_F(StavSkladu, WithoutAChosenWarehouseTheFirstIsPrinted)
+{
+    print::setPrinter(printer);
+    glo().Zvoleny_sklad.clear();
+    rt->start(QStringLiteral("Stav_skladu"), [] {
+        stock::Stav_skladu report;
+        report.Options = {};
+        report.Run();
+    });
+    rt->waitAllEnded();
+    print::setPrinter(nullptr);
+    ASSERT_EQ(printer->texts.size(), 1u);
+    EXPECT_TRUE(
+        printer->texts[0].contains(QStringLiteral("Sklad: 1 Hlavní sklad, Brno, Křenová 512/12")));
+    EXPECT_TRUE(printer->texts[0].contains(QStringLiteral("Celkem za sklad:")));
 }
 
 } // namespace
