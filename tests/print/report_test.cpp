@@ -188,6 +188,14 @@ TEST_F(ReportRun, PreviewPrintsExactlyThePagesOfTheList)
     EXPECT_EQ(gui.type(list, QStringLiteral("Stránky:"), QStringLiteral("1-3,5")), QString());
     EXPECT_EQ(gui.press(list, QStringLiteral("&Ok")), QString());
     EXPECT_EQ(window(QStringLiteral("Pages to Print")), 0);
+    // The list is kept; "&Reset" offers every page again, "&Cancel" keeps the list chosen.
+    EXPECT_EQ(gui.press(w, QStringLiteral("&Stránky k vytištění...")), QString());
+    const int again = window(QStringLiteral("Pages to Print"));
+    EXPECT_EQ(shown(again, QStringLiteral("Stránky:")), QStringLiteral("1-3,5"));
+    EXPECT_EQ(gui.press(again, QStringLiteral("&Reset")), QString());
+    EXPECT_EQ(shown(again, QStringLiteral("Stránky:")), QStringLiteral("1-6"));
+    EXPECT_EQ(gui.press(again, QStringLiteral("&Cancel")), QString());
+    EXPECT_EQ(window(QStringLiteral("Pages to Print")), 0);
     EXPECT_EQ(gui.press(w, QStringLiteral("&Tisk")), QString());
     finish();
     EXPECT_EQ(response, ui::RequestCompleted);
@@ -270,6 +278,9 @@ TEST_F(ReportRun, PreviewMovesByThePagesShownAndZooms)
     }
     EXPECT_EQ(gui.press(w, QStringLiteral("300% zvětšení")), QString()); // the zoom menu
     EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 300"));
+    EXPECT_EQ(gui.press(w, QStringLiteral("Zvětšení náhledu")), QString()); // the toolbar's list
+    EXPECT_EQ(answerDialog(QStringLiteral("Bez zvětšení")), QString());
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 0"));
     EXPECT_EQ(gui.close(w), QString());
     finish();
 }
