@@ -94,7 +94,8 @@ void PathWindow::run(const std::function<void(Window&, const QString&)>& start)
         case StartButton: {
             if (path_.trimmed() == defaultPath() && !PathExists(path_))
                 QDir().mkpath(defaultPath()); // the offered folder is made on first use
-            if (!PathExists(path_)) {
+            // The copies go into a directory: a file of that name is as wrong as no path.
+            if (!PathExists(path_) || !QFileInfo(path_.trimmed()).isDir()) {
                 message(texts_.badPath, QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
                 break;
             }

@@ -99,6 +99,9 @@ TEST_F(Backup, AWrongPathOrTheDataDirectoryIsRefusedAndNothingIsCopied)
         {backupDir() + QStringLiteral("/nic"),
          QStringLiteral(" Zadaná cesta je špatná nebo nelze přečíst!\n Zkontrolujte cíl "
                         "zálohování a akci opakujte.")},
+        {QDir::currentPath() + QStringLiteral("/USER_DAT.TPS"), // a file, not a directory
+         QStringLiteral(" Zadaná cesta je špatná nebo nelze přečíst!\n Zkontrolujte cíl "
+                        "zálohování a akci opakujte.")},
         {QDir::currentPath() + QStringLiteral("/"),
          QStringLiteral(" Zadaná cesta je adresář s daty programu!\n Zvolte jiný adresář a "
                         "akci opakujte.")},
