@@ -7,6 +7,7 @@
 // per item, with a blank line between items, lets modules register in parallel without
 // touching each other's lines.
 
+#include "app/CodeLists.h"
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
 #include "stock/Stav_skladu.h"
@@ -61,13 +62,13 @@ void registerProcedures([[maybe_unused]] Procedures& p)
 
     // Nastavení programu (on the frame's thread)
 
-    // Definice kategorií
+    p.onNewThread(u"Definice kategorií", u"KATEGORIE", [] { KATEGORIE(); });
 
-    // Definice druhů
+    p.onNewThread(u"Definice druhů", u"DRUHY", [] { DRUHY(); });
 
-    // Definice měrných jednotek
+    p.onNewThread(u"Definice měrných jednotek", u"JEDNOTKY", [] { JEDNOTKY(); });
 
-    // Definice uživatelských textů
+    p.onNewThread(u"Definice uživatelských textů", u"TEXTY", [] { TEXTY(); });
 
     // &Zálohování
     p.onNewThread(u"Zálohování dat", u"Zalohovani_dat", maint::Zalohovani_dat);

@@ -562,6 +562,11 @@ std::vector<std::int64_t> View::positions() const
     return out;
 }
 
+const expr::Binder& View::names() const
+{
+    return *d;
+}
+
 int View::reget(const std::vector<std::int64_t>& positions)
 {
     if (positions.size() != d->joins.size() + 1)

@@ -73,6 +73,10 @@ public:
     int reget(const std::vector<std::int64_t>& positions);
 
     std::vector<RecordFile*> files() const;
+    // The names the view's order and filter know (every file's fields, then the extra
+    // binder's), for an expression evaluated on the view's rows (a search). Valid while the
+    // view lives.
+    const expr::Binder& names() const;
 
     // Whether the filter is handed to the primary file's database as far as SQL can test it
     // (on by default). Off, every record is read and tested here; the rows are the same.

@@ -1,6 +1,7 @@
 #include "runtime/headless/Headless.h"
 
 #include "runtime/window/Events.h"
+#include "runtime/window/MouseWheel.h"
 
 #include <algorithm>
 
@@ -165,6 +166,9 @@ void Headless::update(int window, const ControlUpdate& u)
         break;
     case Prop::Progress:
         c.progress = u.text.toInt();
+        break;
+    case Prop::Thumb:
+        c.thumb = u.text.toInt();
         break;
     case Prop::Tip:
         c.tip = u.text;
@@ -592,6 +596,43 @@ QString Headless::selectRow(int window, int list, int row)
         userFocusLocked(*w, list);
     }
     post(window, {EvNewSelection, window, list, 0, QString::number(row)});
+    return {};
+}
+
+QString Headless::scroll(int window, int list, int event, int value)
+{
+    {
+        std::lock_guard lock(m_);
+        Win* w = win(window);
+        Control* c = w && w->controls.count(list) ? &w->controls.at(list) : nullptr;
+        if (w && !c)
+            return QStringLiteral("no list in window \"%1\"").arg(w->caption);
+        if (QString why = usable(w, c); !why.isEmpty())
+            return why;
+        userFocusLocked(*w, list);
+    }
+    post(window,
+         {event, window, list, 0, event == EvScrollDrag ? QString::number(value) : QString()});
+    return {};
+}
+
+QString Headless::wheel(int window, int under, int delta)
+{
+    std::vector<Event> events;
+    {
+        std::lock_guard lock(m_);
+        Win* w = win(window);
+        if (QString why = usable(w, nullptr); !why.isEmpty())
+            return why;
+        std::map<int, WheelTarget> targets;
+        for (const auto& [id, c] : w->controls)
+            targets[id] = {c.type, c.enabled && !c.hidden};
+        events = wheelEvents(targets, w->focus, under, delta);
+        for (Event& e : events)
+            e.window = window;
+    }
+    for (const Event& e : events)
+        post(window, e);
     return {};
 }
 

@@ -46,6 +46,7 @@ public:
         bool isDefault = false;
         int choice = 0;
         int progress = 0;
+        int thumb = 0; // a list's scroll thumb, 0..100
         QStringList items;
         std::vector<ListRow> rows;
     };
@@ -110,6 +111,12 @@ public:
     QString key(int window, const QString& keyName);
     // Highlights row `row` (1-based) of a list.
     QString selectRow(int window, int list, int row);
+    // Scrolls a list as its scroll bar would: `event` is EvScrollUp … EvScrollBottom, or
+    // EvScrollDrag with the thumb position `value` (0..100).
+    QString scroll(int window, int list, int event, int value = 0);
+    // Turns the mouse wheel by `delta` (120 a notch, positive away from the user) with the
+    // mouse over control `under` (0: over none).
+    QString wheel(int window, int under, int delta);
     QString close(int window);
     // Brings a window to the front as a click on it would.
     QString activate(int window);

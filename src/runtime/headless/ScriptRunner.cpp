@@ -1,6 +1,7 @@
 #include "runtime/headless/ScriptRunner.h"
 
 #include <QFile>
+#include <map>
 
 namespace tvx::win {
 
@@ -143,7 +144,11 @@ QString ScriptRunner::step(const QStringList& w)
                  << Qt::endl;
         return why;
     }
+    if (QString why = listStep(w, win); why != u"-")
+        return why;
     if (cmd == u"expect" && argc >= 2) {
+        if (QString why = expectList(w, win); why != u"-")
+            return why;
         const QString what = w[1];
         if (what == u"message" && argc == 4) {
             const auto open = gui_.dialogs();
@@ -176,6 +181,110 @@ QString ScriptRunner::step(const QStringList& w)
         return usage();
     }
     return QStringLiteral("unknown command or wrong words: ") + w.join(u' ');
+}
+
+// The list commands; "-" when the line is none of them.
+QString ScriptRunner::listStep(const QStringList& w, int win)
+{
+    const QString cmd = w.value(0);
+    static const std::map<QString, int> scrolls = {
+        {QStringLiteral("up"), EvScrollUp},   {QStringLiteral("down"), EvScrollDown},
+        {QStringLiteral("pageup"), EvPageUp}, {QStringLiteral("pagedown"), EvPageDown},
+        {QStringLiteral("top"), EvScrollTop}, {QStringLiteral("bottom"), EvScrollBottom},
+    };
+    if (cmd == u"tab" && w.size() == 2) {
+        const auto wm = gui_.window(win);
+        if (!wm)
+            return QStringLiteral("no window is open");
+        int sheet = 0;
+        wm->desc.forEach([&](const ControlDesc& c) {
+            if (c.type == ControlType::Sheet)
+                for (const ControlDesc& t : c.children)
+                    if (!sheet && sameLabel(t.text, w[1]))
+                        sheet = c.id;
+        });
+        return sheet ? gui_.choose(win, QStringLiteral("#") + QString::number(sheet), w[1])
+                     : QStringLiteral("no tab %1").arg(q(w[1]));
+    }
+    if (cmd != u"scroll" && cmd != u"thumb" && cmd != u"wheel")
+        return QStringLiteral("-");
+    const int list = gui_.currentList(win);
+    if (w.size() != 2)
+        return QStringLiteral("wrong number of words for \"%1\"").arg(cmd);
+    if (cmd == u"wheel")
+        return gui_.wheel(win, 0, w[1].toInt());
+    if (!list)
+        return QStringLiteral("no list in the active window");
+    if (cmd == u"thumb")
+        return gui_.scroll(win, list, EvScrollDrag, w[1].toInt());
+    const auto it = scrolls.find(w[1].toLower());
+    return it == scrolls.end() ? QStringLiteral("no scroll \"%1\"").arg(w[1])
+                               : gui_.scroll(win, list, it->second);
+}
+
+// The expectations about lists and controls; "-" when the line is none of them.
+QString ScriptRunner::expectList(const QStringList& w, int win)
+{
+    const QString what = w.value(1);
+    const auto argc = w.size();
+    const auto wm = gui_.window(win);
+    if ((what == u"enabled" || what == u"disabled") && argc == 3) {
+        const int id = wm ? gui_.findControl(win, w[2]) : 0;
+        if (!id)
+            return QStringLiteral("no control %1").arg(q(w[2]));
+        const bool on = wm->controls.at(id).enabled;
+        return on == (what == u"enabled")
+                   ? QString()
+                   : QStringLiteral("%1 is %2")
+                         .arg(q(w[2]), on ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    }
+    if (what == u"popup" && argc == 3) {
+        for (const DialogRequest& d : gui_.dialogs())
+            if (d.kind == DialogKind::Popup)
+                return d.items.contains(w[2]) ? QString()
+                                              : QStringLiteral("the popup offers ") +
+                                                    d.items.join(QStringLiteral(", "));
+        return QStringLiteral("no popup menu is open");
+    }
+    const bool cell = what == u"cell" && argc == 5;
+    const bool colour = what == u"colour" && argc == 6;
+    const bool choice = what == u"choice" && argc == 3;
+    const bool thumb = what == u"thumb" && argc == 3;
+    if (!cell && !colour && !choice && !thumb)
+        return QStringLiteral("-");
+    const int list = gui_.currentList(win);
+    if (!wm || !list)
+        return QStringLiteral("no list in the active window");
+    const Headless::Control& c = wm->controls.at(list);
+    if (choice)
+        return c.choice == w[2].toInt() ? QString()
+                                        : QStringLiteral("row %1 is highlighted").arg(c.choice);
+    if (thumb)
+        return c.thumb == w[2].toInt() ? QString()
+                                       : QStringLiteral("the thumb stands at %1").arg(c.thumb);
+    const int row = w[2].toInt();
+    if (row < 1 || row > int(c.rows.size()))
+        return QStringLiteral("the list shows %1 rows, no row %2").arg(c.rows.size()).arg(row);
+    bool numeric = false;
+    int col = w[3].toInt(&numeric) - 1;
+    if (!numeric) {
+        col = -1;
+        const ControlDesc* d = wm->desc.find(list);
+        for (std::size_t i = 0; d && i < d->columns.size(); ++i)
+            if (sameLabel(d->columns[i].title, w[3]))
+                col = int(i);
+    }
+    const ListRow& r = c.rows[std::size_t(row - 1)];
+    if (col < 0 || col >= r.cells.size())
+        return QStringLiteral("no column %1").arg(q(w[3]));
+    if (cell)
+        return r.cells[col].trimmed() == w[4].trimmed()
+                   ? QString()
+                   : QStringLiteral("the cell shows ") + q(r.cells[col]);
+    const QString fg = r.foreground.value(col), bg = r.background.value(col);
+    return fg == w[4] && bg == w[5]
+               ? QString()
+               : QStringLiteral("the cell's colours are %1 %2").arg(q(fg), q(bg));
 }
 
 int runScriptedProgram(const QString& scriptFile, const QString& frameName,

@@ -17,6 +17,18 @@
 //     expect window "Caption"          a window with this caption is open
 //     close                            close the active window
 //
+// Lists (the current list of the active window: the focused one, else the first):
+//     scroll up|down|pageup|pagedown|top|bottom   as the scroll bar or the arrow keys would
+//     thumb N                          drag the scroll thumb to N (0..100)
+//     wheel DELTA                      turn the mouse wheel (120 a notch, negative down)
+//     tab "Caption"                    choose the tab with this caption
+//     expect cell ROW COL "text"       the cell shows the text (COL a number or a title)
+//     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)
+//     expect choice N                  row N is highlighted
+//     expect thumb N                   the scroll thumb stands at N
+//     expect enabled|disabled "What"   a control (button, field) can or cannot be used
+//     expect popup "item"              the open popup menu offers the item ("~" disabled)
+//
 // Before each command the runner waits until every procedure thread is idle. The script
 // succeeds when every line held; otherwise it stops at the first line that did not, and
 // says what was seen instead. Every answered message box is logged.
@@ -51,6 +63,8 @@ public:
 
 private:
     QString step(const QStringList& w);
+    QString listStep(const QStringList& w, int win);
+    QString expectList(const QStringList& w, int win);
     int target() const;
 
     Headless& gui_;

@@ -1,0 +1,70 @@
+// Users and their rights: the list and the user's form. The password is kept as typed; the
+// seven rights are check boxes over the ACS_ flags.
+#include "app/CodeLists.h"
+#include "data/definitions/Relations.h"
+#include "ui/BrowseList.h"
+#include "ui/UpdateForm.h"
+
+namespace tvx::app {
+
+namespace {
+
+using dict::FileId;
+
+class UpdateUSER : public ui::UpdateForm {
+public:
+    UpdateUSER()
+        : UpdateForm(relationManager(FileId::USER_DAT), QStringLiteral("Editace_uzivatele"))
+    {
+        named(QStringLiteral("UpdateUSER"));
+        captions(QStringLiteral("Přidání uživatele"), QStringLiteral("Změna uživatele"),
+                 QStringLiteral("Zobrazení uživatele"));
+        window(win::WindowKind::MdiChild, QStringLiteral("Uživatel"))
+            .icon(QStringLiteral("Users.ico"))
+            .help(QStringLiteral("UpdateUSER.htm"));
+        ui::FormPanel user = tab(QStringLiteral("Uživatel"));
+        user.entry(QStringLiteral("Kód:"), "USR:KOD", QStringLiteral("@n4")).readOnly();
+        user.entry(QStringLiteral("Jméno:"), "USR:JMENO", QStringLiteral("@s20")).required();
+        user.entry(QStringLiteral("Funkce:"), "USR:FUNKCE", QStringLiteral("@s40"));
+        user.entry(QStringLiteral("Heslo:"), "USR:HESLO", QStringLiteral("@s10"));
+        ui::FormPanel rights = tab(QStringLiteral("Přístupová práva"));
+        rights.check(QStringLiteral("Faktury a pokladní doklady"), "USR:ACS_FAKT");
+        rights.check(QStringLiteral("Objednávky"), "USR:ACS_OBJ");
+        rights.check(QStringLiteral("Zakázky"), "USR:ACS_ZAK");
+        rights.check(QStringLiteral("Kalkulace"), "USR:ACS_KAL");
+        rights.check(QStringLiteral("Sklad"), "USR:ACS_SKL");
+        rights.check(QStringLiteral("Opravy"), "USR:ACS_OPR");
+        rights.check(QStringLiteral("Nastavení a údržba"), "USR:ACS_CONFIG");
+        okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
+        cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
+    }
+};
+
+class UzivateleList : public ui::BrowseList {
+public:
+    UzivateleList() : BrowseList(relationManager(FileId::USER_DAT), QStringLiteral("UZIVATELE"))
+    {
+        window(QStringLiteral("Uživatelé"))
+            .icon(QStringLiteral("Users.ico"))
+            .help(QStringLiteral("UZIVATELE.htm"));
+        column(QStringLiteral("Jméno"), "USR:JMENO", QStringLiteral("@s20"));
+        column(QStringLiteral("Funkce"), "USR:FUNKCE", QStringLiteral("@s40"));
+        column(QStringLiteral("Kód"), "USR:KOD", QStringLiteral("@n4"));
+        tab(QStringLiteral("Dle jména"), "USR:KeyJmeno")
+            .locator(ui::LocatorKind::Contains, QStringLiteral("Hledat:"), QStringLiteral("@s20"));
+        tab(QStringLiteral("Dle kódu"), "USR:KeyKód");
+        recordButtons();
+        updateWith<UpdateUSER>();
+        searchable(QStringLiteral("Jméno|@s20|USR:Jmeno|Funkce|@s40|USR:Funkce|"));
+    }
+};
+
+} // namespace
+
+int UZIVATELE()
+{
+    static win::SingleCopy running;
+    return ui::runList<UzivateleList>(running);
+}
+
+} // namespace tvx::app

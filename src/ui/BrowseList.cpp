@@ -1,0 +1,303 @@
+#include "ui/BrowseList.h"
+
+#include "dict/Record.h"
+#include "runtime/expr/Expression.h"
+#include "runtime/settings/IniMgr.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/Runtime.h"
+#include "runtime/window/ThreadContext.h"
+#include "ui/vsFind.h"
+
+#include <stdexcept>
+
+namespace tvx::ui {
+
+namespace {
+
+// The remembered tab of a list, in the list's section of the settings store.
+const QString TabSetting = QStringLiteral("Tab");
+// Number of the update form among the list's procedures.
+constexpr int UpdateProcedure = 1;
+
+// Characters a picture shows ("@s20" 20, "@n-14_`2" 14), for a column's width.
+int pictureWidth(const QString& picture)
+{
+    QString digits;
+    for (QChar c : picture.mid(2)) {
+        if (c.isDigit())
+            digits += c;
+        else if (!digits.isEmpty())
+            break;
+    }
+    return digits.toInt();
+}
+
+} // namespace
+
+// ---- BrowseTab -------------------------------------------------------------------------------
+
+BrowseTab& BrowseTab::locator(LocatorKind kind, const QString& prompt, const QString& picture,
+                              std::string_view field)
+{
+    Locator_ = kind;
+    LocatorPrompt_ = prompt;
+    LocatorPicture_ = picture;
+    LocatorField_ = std::string(field);
+    return *this;
+}
+
+BrowseTab& BrowseTab::filter(const QString& expression)
+{
+    Filter_ = expression;
+    return *this;
+}
+
+BrowseTab& BrowseTab::thumb(StepTable steps)
+{
+    Thumb_ = std::move(steps);
+    return *this;
+}
+
+// ---- Declaration -----------------------------------------------------------------------------
+
+BrowseList::BrowseList(RelationManager& primary, const QString& procedureName)
+    : Name_(procedureName), View_(std::make_unique<View>(&primary.Me().File()))
+{
+    Primary = &primary;
+    Desc_.kind = win::WindowKind::MdiChild;
+}
+
+BrowseList::~BrowseList()
+{
+    if (NamePushed_) {
+        Errors->PopProcedureName();
+        win::ThreadContext::current().procedures.removeLast();
+    }
+}
+
+win::WindowDesc& BrowseList::window(const QString& caption)
+{
+    Desc_.caption = caption;
+    return Desc_;
+}
+
+void BrowseList::column(const QString& title, std::string_view field, const QString& picture,
+                        int width)
+{
+    Columns_.push_back({title, std::string(field), {}, picture, width});
+}
+
+void BrowseList::column(const QString& title, std::function<QString()> value,
+                        const QString& picture, int width)
+{
+    Columns_.push_back({title, {}, std::move(value), picture, width});
+}
+
+BrowseTab& BrowseList::tab(const QString& caption, std::string_view key)
+{
+    BrowseTab& t = Tabs_.emplace_back();
+    t.Caption_ = caption;
+    // "MJ:KeyNazev" and "KeyNazev" name the same key.
+    const auto colon = key.find(':');
+    t.Key_ = std::string(colon == std::string_view::npos ? key : key.substr(colon + 1));
+    return t;
+}
+
+void BrowseList::recordButtons()
+{
+    auto add = [this](const QString& text, const QString& tip) {
+        return Desc_.root.button(NewId(), text).withTip(tip).id;
+    };
+    Browse.Buttons.Insert = add(QStringLiteral("&Nová"), QStringLiteral("Přidá nový záznam"));
+    Browse.Buttons.Change = add(QStringLiteral("&Edituj"), QStringLiteral("Změní vybraný záznam"));
+    Browse.Buttons.Delete = add(QStringLiteral("&Smaž"), QStringLiteral("Smaže vybraný záznam"));
+    Browse.Buttons.View = add(QStringLiteral("&Zobraz"), QStringLiteral("Zobrazí vybraný záznam"));
+    Browse.Buttons.Select =
+        add(QStringLiteral("&Vyber"), QStringLiteral("Vybere zvýrazněný záznam"));
+    Browse.HideSelect = true;
+    const int close = add(QStringLiteral("&Konec"), QStringLiteral("Zavře okno"));
+    AddButton(close, RequestCancelled);
+}
+
+int BrowseList::printButton(const QString& text, int procedure, const QString& tip)
+{
+    Browse.Buttons.Print = button(text, tip);
+    Browse.PrintProcedure = procedure;
+    return Browse.Buttons.Print;
+}
+
+int BrowseList::button(const QString& text, const QString& tip)
+{
+    return Desc_.root.button(NewId(), text).withTip(tip).id;
+}
+
+dict::FieldRef BrowseList::field(std::string_view name) const
+{
+    const int index = dict::fieldIndex(file().Decl(), name);
+    if (index < 0)
+        throw std::invalid_argument("BrowseList: no field " + std::string(name));
+    return dict::Record(file().Decl(), file().Buffer()).field(index);
+}
+
+// ---- Life cycle ------------------------------------------------------------------------------
+
+int BrowseList::Init()
+{
+    Errors->PushProcedureName(Name_);
+    win::ThreadContext::current().procedures.append(Name_);
+    NamePushed_ = true;
+    Request = GlobalRequest();
+    WindowManager::Init();
+    GlobalRequest() = NoRequest;
+    if (Primary->OpenRelated() != LevelOk)
+        return 1;
+    FilesOpened = true;
+    Browse.LastItems = Rows_;
+    if (Browse.Setup(List_ = NewId(), *View_, *Primary, *this) != LevelOk)
+        return 1;
+    Browse.Selecting = Request == SelectRecord;
+    if (Browse.Selecting)
+        SelectCopy_ = file().CopyBuffer();
+    if (Update_)
+        Browse.AskProcedure = UpdateProcedure;
+    Browse.RowColours = Colours_;
+
+    std::vector<win::ColumnDesc> columns;
+    for (const ColumnSpec& c : Columns_) {
+        if (c.Value)
+            Browse.AddComputed(c.Title, c.Value, c.Picture);
+        else
+            Browse.AddField(c.Title, c.Field, c.Picture);
+        columns.push_back(
+            {c.Title, c.Picture,
+             c.Width ? c.Width : std::max<int>(pictureWidth(c.Picture), c.Title.size())});
+    }
+
+    // The window: the tabs (with their locators) above the list, the buttons below.
+    win::WindowDesc desc = Desc_;
+    desc.named(Name_);
+    desc.root.children.clear();
+    if (Tabs_.size() > 1 || std::any_of(Tabs_.begin(), Tabs_.end(),
+                                        [](const BrowseTab& t) { return t.Locator_.has_value(); }))
+        Sheet_ = desc.root.sheet(NewId()).id;
+    for (BrowseTab& t : Tabs_) {
+        const int key = t.Key_.empty() ? -1 : file().Decl().keyIndex(t.Key_);
+        if (!t.Key_.empty() && key < 0)
+            throw std::invalid_argument("BrowseList: no key " + t.Key_);
+        Browse.AddSortOrder(key);
+        if (!t.Filter_.isEmpty())
+            Browse.SetFilter(t.Filter_);
+        if (t.Thumb_)
+            Browse.SetThumb(*t.Thumb_);
+        if (Sheet_) {
+            win::ControlDesc& page = desc.find(Sheet_)->tab(t.TabId_ = NewId(), t.Caption_);
+            if (t.Locator_) {
+                page.entry(t.EntryId_ = NewId(), t.LocatorPrompt_, t.LocatorPicture_).use(t.Typed_);
+                const int field =
+                    t.LocatorField_.empty() ? -1 : dict::fieldIndex(file().Decl(), t.LocatorField_);
+                Browse.SetLocator(*t.Locator_, t.EntryId_, field);
+            }
+        }
+    }
+    desc.root.list(List_, std::move(columns));
+    for (const win::ControlDesc& c : Desc_.root.children)
+        desc.root.children.push_back(c);
+
+    int chosen = IniMgr::instance().fetch(Name_, TabSetting).toInt();
+    if (chosen < 1 || chosen > static_cast<int>(Tabs_.size()))
+        chosen = 1;
+    Browse.SetSort(chosen);
+    if (!Searchable_.isEmpty()) {
+        Browse.Find = [this] {
+            bool fromCurrent = false;
+            vsFind(Searchable_, FindField, FindValue, FindExpression, fromCurrent);
+            Search(fromCurrent);
+        };
+        Browse.FindNext = [this] { Search(true); };
+    }
+    AddItem(Browse);
+    OpenWindow(std::move(desc));
+    if (Sheet_)
+        W().setChoice(Sheet_, chosen);
+    FirstField = List_;
+    return 0;
+}
+
+int BrowseList::Kill()
+{
+    const bool selected = Browse.Selecting && Response == RequestCompleted;
+    const std::int64_t position = selected ? file().CurrentPosition() : 0;
+    const int result = WindowManager::Kill();
+    if (FilesOpened) {
+        Primary->CloseRelated();
+        FilesOpened = false;
+    }
+    if (Browse.Selecting) {
+        // The chosen record stays current for the caller; otherwise its record comes back.
+        file().RestoreBufferCopy(SelectCopy_, !selected);
+        if (selected && position > 0)
+            (void)file().RereadCurrent(position);
+    }
+    if (NamePushed_) {
+        Errors->PopProcedureName();
+        win::ThreadContext::current().procedures.removeLast();
+        NamePushed_ = false;
+    }
+    return result;
+}
+
+int BrowseList::RunProcedure(int number, int request)
+{
+    if (number != UpdateProcedure || !Update_)
+        return RequestCancelled;
+    GlobalRequest() = request;
+    const int response = Update_();
+    GlobalRequest() = NoRequest;
+    return response;
+}
+
+int BrowseList::TakeNewSelection()
+{
+    if (Sheet_ && Field() == Sheet_) {
+        const int n = W().choice(Sheet_);
+        Browse.ChangeSort(n);
+        IniMgr::instance().update(Name_, TabSetting, QString::number(n));
+    }
+    return WindowManager::TakeNewSelection();
+}
+
+// ---- Search ----------------------------------------------------------------------------------
+
+void BrowseList::Search(bool fromCurrent)
+{
+    if (FindExpression.isEmpty()) {
+        win::message(QStringLiteral("No search criteria specified."), QStringLiteral("Error"),
+                     QStringLiteral("STOP.ICO"));
+        Browse.ResetQueue(ResetKeep);
+        return;
+    }
+    expr::Expression match = expr::Expression::compile(FindExpression, View_->names());
+    if (!match.isValid()) {
+        win::message(match.error().message, QStringLiteral("Error"), QStringLiteral("STOP.ICO"));
+        return;
+    }
+    bool found = false;
+    {
+        win::BusyCursor busy;
+        // From the start, or on after the highlighted record (re-read: the view goes on there).
+        if (!(fromCurrent && Browse.UpdateViewRecord()))
+            Browse.ViewManager::Reset(0);
+        while (!found && Browse.Next() == LevelOk)
+            found = match.test();
+    }
+    if (found) {
+        Browse.ResetQueue(ResetFromBuffer);
+    } else {
+        Browse.UpdateViewRecord();
+        win::message(QStringLiteral("Nenalezeno."), QStringLiteral("Vyhledávání"),
+                     QStringLiteral("WARNING2.ICO"));
+    }
+    W().select(List_);
+}
+
+} // namespace tvx::ui

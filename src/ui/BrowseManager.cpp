@@ -1,0 +1,705 @@
+#include "ui/BrowseManager.h"
+
+#include "data/FileRegistry.h"
+#include "dict/Record.h"
+#include "runtime/values/Cp1250.h"
+#include "runtime/window/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace tvx::ui {
+
+namespace {
+
+// Message of a highlighted record that another station changed or deleted.
+constexpr int RecordLost = 9;
+// Request code of a print procedure called from the list.
+constexpr int PrintRequest = 5;
+
+const win::PictureCodec& pictures()
+{
+    static const win::PictureCodec builtIn = win::PictureCodec::builtIn();
+    win::Runtime* rt = win::Runtime::currentOrNull();
+    return rt ? rt->pictures() : builtIn;
+}
+
+QString upperText(const QString& s)
+{
+    return cp1250::toUnicode(cp1250::upper(cp1250::fromUnicode(s)));
+}
+
+QString quoted(QString s)
+{
+    return s.replace(u'\'', QStringLiteral("''"));
+}
+
+} // namespace
+
+BrowseManager::~BrowseManager() = default;
+
+// ---- Set-up ----------------------------------------------------------------------------------
+
+int BrowseManager::Setup(int listControl, View& view, RelationManager& primary,
+                         WindowManager& window)
+{
+    ListControl = listControl;
+    Window = &window;
+    return ViewManager::Setup(view, primary);
+}
+
+FileManager* BrowseManager::ManagerOfFile(RecordFile* file) const
+{
+    if (file == &Primary().Me().File())
+        return &Primary().Me();
+    return FileRegistry::ForThread().ManagerOf(file);
+}
+
+BrowseManager::Column& BrowseManager::AddField(const QString& title, std::string_view name,
+                                               const QString& picture)
+{
+    for (RecordFile* file : GetView().files()) {
+        const int index = file->declaration().fieldIndex(name);
+        FileManager* fm = index >= 0 ? ManagerOfFile(file) : nullptr;
+        if (fm) {
+            Columns.push_back({title, picture, fm, index, {}, 0});
+            return Columns.back();
+        }
+    }
+    throw std::invalid_argument("BrowseManager: no field " + std::string(name) + " in the view");
+}
+
+BrowseManager::Column& BrowseManager::AddComputed(const QString& title,
+                                                  std::function<QString()> value,
+                                                  const QString& picture)
+{
+    Columns.push_back({title, picture, nullptr, -1, std::move(value), 0});
+    return Columns.back();
+}
+
+BrowseManager::SortExtra& BrowseManager::Extra(int order)
+{
+    if (static_cast<int>(Extras_.size()) < order)
+        Extras_.resize(static_cast<std::size_t>(order));
+    return Extras_[static_cast<std::size_t>(std::max(order, 1) - 1)];
+}
+
+void BrowseManager::SetLocator(LocatorKind kind, int entryControl, int field)
+{
+    SortExtra& e = Extra(CurrentOrderNumber());
+    e.Locator = kind;
+    e.LocatorControl = entryControl;
+    e.LocatorField = field;
+}
+
+void BrowseManager::SetThumb(StepTable steps)
+{
+    Extra(CurrentOrderNumber()).Thumb = std::move(steps);
+}
+
+// ---- Page ------------------------------------------------------------------------------------
+
+void BrowseManager::SetQueueRecord(Entry& entry)
+{
+    entry.Positions = GetView().positions();
+    entry.Row.cells.clear();
+    for (const Column& c : Columns) {
+        const QString stored =
+            c.File ? dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field).toText()
+                   : c.Value();
+        entry.Row.cells.append(pictures().format(c.Picture, stored));
+    }
+    if (RowColours)
+        RowColours(entry.Row);
+}
+
+int BrowseManager::Fetch(int direction)
+{
+    const bool up = direction == FillUp;
+    if (!ListQueue.empty()) {
+        const Entry& edge = up ? ListQueue.front() : ListQueue.back();
+        if (GetView().reget(edge.Positions) != 0) {
+            NeedRefresh = true; // the edge record is gone: the page is read again
+            return 0;
+        }
+    }
+    const bool quick = QuickScan && ItemsToFill > 1;
+    if (quick)
+        (void)Primary().Me().File().send("QUICKSCAN=on");
+    int read = 0;
+    while (ItemsToFill > 0) {
+        const int level = up ? Previous() : Next();
+        if (level == LevelReported) {
+            (up ? AtTop : AtBottom) = true;
+            break;
+        }
+        if (level != LevelOk) { // message 1 shown: the list cannot go on
+            Window->SetResponse(RequestCancelled);
+            break;
+        }
+        Entry e;
+        SetQueueRecord(e);
+        if (static_cast<int>(ListQueue.size()) >= LastItems) {
+            if (up) {
+                ListQueue.pop_back();
+                AtBottom = false;
+            } else {
+                ListQueue.erase(ListQueue.begin());
+                AtTop = false;
+            }
+        }
+        if (up)
+            ListQueue.insert(ListQueue.begin(), std::move(e));
+        else
+            ListQueue.push_back(std::move(e));
+        --ItemsToFill;
+        ++read;
+    }
+    ItemsToFill = 0;
+    if (quick)
+        (void)Primary().Me().File().send("QUICKSCAN=off");
+    return read;
+}
+
+void BrowseManager::Highlight(std::int64_t position)
+{
+    for (std::size_t i = 0; i < ListQueue.size(); ++i)
+        if (ListQueue[i].Positions.front() == position)
+            CurrentChoice = static_cast<int>(i) + 1;
+}
+
+void BrowseManager::FillPage(int rowsAbove, std::int64_t remembered)
+{
+    ListQueue.clear();
+    AtTop = AtBottom = false;
+    ItemsToFill = std::max(LastItems - rowsAbove, 1);
+    Fetch(FillDown);
+    if (remembered == 0 && !ListQueue.empty())
+        remembered = ListQueue.front().Positions.front();
+    CurrentChoice = 1;
+    Highlight(remembered);
+    if (!AllowUnfilled) {
+        const int missing = LastItems - static_cast<int>(ListQueue.size());
+        ItemsToFill = std::max(missing, rowsAbove);
+        if (ItemsToFill > 0) {
+            if (ListQueue.empty())
+                ViewManager::Reset(0); // nothing at or after the record: read from the end
+            Fetch(FillUp);
+            Highlight(remembered);
+        }
+    }
+    CurrentChoice = std::clamp(CurrentChoice, 1, std::max<int>(1, ListQueue.size()));
+}
+
+bool BrowseManager::RegetAnyRow()
+{
+    for (const Entry& e : ListQueue)
+        if (GetView().reget(e.Positions) == 0)
+            return true;
+    return false;
+}
+
+void BrowseManager::ResetQueue(int mode)
+{
+    if (!Window || !Window->HasWindow())
+        return;
+    if (!ActiveInvisible && Window->W().prop(ListControl, win::Prop::Hidden) == u"1") {
+        LoadPending = true;
+        return;
+    }
+    Loaded = true;
+    LoadPending = false;
+    NeedRefresh = false;
+    win::BusyCursor busy;
+    CurrentChoice = std::max(CurrentChoice, 1);
+    int rowsAbove = 0;
+    std::int64_t remembered = 0;
+    if (mode == ResetFromBuffer) {
+        remembered = Primary().Me().CurrentPosition();
+        rowsAbove = RetainRow ? CurrentChoice - 1 : 0;
+        ViewManager::Reset(1);
+    } else if (!ListQueue.empty()) {
+        const std::size_t row =
+            std::min<std::size_t>(static_cast<std::size_t>(CurrentChoice), ListQueue.size());
+        remembered = ListQueue[row - 1].Positions.front();
+        rowsAbove = 0;
+        // The page starts again at its top record (or the first one still there).
+        if (RegetAnyRow())
+            ViewManager::Reset(1);
+        else
+            ViewManager::Reset(0);
+    } else {
+        ViewManager::Reset(0);
+    }
+    const bool fromStart = mode != ResetFromBuffer && ListQueue.empty();
+    FillPage(rowsAbove, remembered);
+    if (fromStart)
+        AtTop = true;
+    UpdateWindow();
+    if (!ListQueue.empty())
+        UpdateViewRecord();
+    else
+        Primary().Me().File().clearRecord();
+    UpdateButtons();
+    ComputeTotals();
+}
+
+bool BrowseManager::UpdateViewRecord()
+{
+    if (ListQueue.empty())
+        return false;
+    CurrentChoice = std::clamp(CurrentChoice, 1, static_cast<int>(ListQueue.size()));
+    const Entry& e = ListQueue[static_cast<std::size_t>(CurrentChoice - 1)];
+    if (GetView().reget(e.Positions) != 0) {
+        ThrowRecordLost();
+        return false;
+    }
+    return true;
+}
+
+void BrowseManager::ThrowRecordLost()
+{
+    Primary().Me().Report(RecordLost);
+    NeedRefresh = true;
+}
+
+void BrowseManager::UpdateButtons()
+{
+    if (!Window || !Window->HasWindow())
+        return;
+    win::Window& w = Window->W();
+    const bool any = !ListQueue.empty();
+    for (int c : {Buttons.Change, Buttons.Delete, Buttons.Print, Buttons.View})
+        if (c)
+            w.enable(c, any);
+    if (!Buttons.Select)
+        return;
+    if (Selecting) {
+        const bool on = any && Window->OriginalRequest == SelectRecord;
+        w.enable(Buttons.Select, on);
+        w.setProp(Buttons.Select, win::Prop::Default,
+                  on ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (HideSelect) {
+        w.disable(Buttons.Select);
+        w.hide(Buttons.Select);
+    }
+}
+
+int BrowseManager::Thumb() const
+{
+    if (AtTop)
+        return 0;
+    if (AtBottom)
+        return 100;
+    return 50;
+}
+
+void BrowseManager::UpdateWindow()
+{
+    if (!Window || !Window->HasWindow())
+        return;
+    std::vector<win::ListRow> rows;
+    rows.reserve(ListQueue.size());
+    for (const Entry& e : ListQueue)
+        rows.push_back(e.Row);
+    Window->W().setRows(ListControl, std::move(rows), ListQueue.empty() ? 0 : CurrentChoice);
+    Window->W().setProp(ListControl, win::Prop::Thumb, QString::number(Thumb()));
+}
+
+// ---- Scrolling -------------------------------------------------------------------------------
+
+void BrowseManager::ScrollOne(int event)
+{
+    if (ListQueue.empty())
+        return;
+    const bool up = event == win::EvScrollUp;
+    if (up && CurrentChoice > 1) {
+        --CurrentChoice;
+    } else if (!up && CurrentChoice < static_cast<int>(ListQueue.size())) {
+        ++CurrentChoice;
+    } else if (!FileLoaded) {
+        ItemsToFill = 1;
+        if (Fetch(up ? FillUp : FillDown) > 0)
+            CurrentChoice = up ? 1 : static_cast<int>(ListQueue.size());
+    }
+    UpdateWindow();
+    UpdateViewRecord();
+}
+
+void BrowseManager::ScrollPage(int event)
+{
+    if (ListQueue.empty())
+        return;
+    const bool up = event == win::EvPageUp;
+    int read = 0;
+    if (!FileLoaded) {
+        ItemsToFill = LastItems;
+        read = Fetch(up ? FillUp : FillDown);
+    }
+    // The highlighted record moves a page on: by the rows the page slid and, where the
+    // view ended first, by the rest within the page.
+    const int rest = LastItems - read;
+    CurrentChoice =
+        std::clamp(CurrentChoice + (up ? -rest : rest), 1, static_cast<int>(ListQueue.size()));
+    UpdateWindow();
+    UpdateViewRecord();
+}
+
+void BrowseManager::ScrollEnd(int event)
+{
+    const bool top = event == win::EvScrollTop;
+    if (!FileLoaded) {
+        ListQueue.clear();
+        ViewManager::Reset(0);
+        AtTop = AtBottom = false;
+        ItemsToFill = LastItems;
+        Fetch(top ? FillDown : FillUp);
+        (top ? AtTop : AtBottom) = true;
+    }
+    CurrentChoice = top ? 1 : static_cast<int>(ListQueue.size());
+    UpdateWindow();
+    UpdateViewRecord();
+}
+
+void BrowseManager::ResetFromValue(const QString& value, int field)
+{
+    const SortOrder* o = CurrentOrder();
+    const auto& keys = Primary().Me().Keys();
+    if (!o || o->MainKey < 0 || o->FreeElement < 0)
+        return;
+    const FileManager::KeyEntry& key = keys[static_cast<std::size_t>(o->MainKey)];
+    dict::Record record(Primary().Me().Decl(), Primary().Me().Buffer());
+    const int free =
+        field >= 0 ? field : key.Fields[static_cast<std::size_t>(o->FreeElement)].Field;
+    (void)record.field(free).setText(value);
+    // The components after the free element start at their lowest value.
+    for (std::size_t i = static_cast<std::size_t>(o->FreeElement) + 1; i < key.Fields.size(); ++i)
+        (void)record.field(key.Fields[i].Field).setText(QString());
+    win::BusyCursor busy;
+    Loaded = true;
+    ViewManager::Reset(static_cast<int>(key.Fields.size()));
+    FillPage(0, 0);
+    UpdateWindow();
+    if (!ListQueue.empty())
+        UpdateViewRecord();
+    UpdateButtons();
+}
+
+void BrowseManager::TakeScroll(int position)
+{
+    if (position <= 1)
+        return ScrollEnd(win::EvScrollTop);
+    if (position >= 100)
+        return ScrollEnd(win::EvScrollBottom);
+    if (FileLoaded) {
+        CurrentChoice = std::max(1, static_cast<int>(ListQueue.size()) * position / 100);
+        UpdateWindow();
+        UpdateViewRecord();
+        return;
+    }
+    SortExtra& extra = Extra(CurrentOrderNumber());
+    if (extra.Thumb && !GetFreeElementName().isEmpty()) {
+        if (extra.Thumb->kind() == StepTable::Computed) {
+            // The computed steps lie between the lowest and the highest value of the list.
+            const SortOrder* o = CurrentOrder();
+            const auto& key = Primary().Me().Keys()[static_cast<std::size_t>(o->MainKey)];
+            dict::Record record(Primary().Me().Decl(), Primary().Me().Buffer());
+            const int free = key.Fields[static_cast<std::size_t>(o->FreeElement)].Field;
+            SaveBuffers();
+            QString low, high;
+            ViewManager::Reset(0);
+            if (Next() == LevelOk)
+                low = record.field(free).toText();
+            ViewManager::Reset(0);
+            if (Previous() == LevelOk)
+                high = record.field(free).toText();
+            RestoreBuffers();
+            extra.Thumb->SetLimits(low, high);
+        }
+        return ResetFromValue(extra.Thumb->value(position));
+    }
+    ScrollPage(position < 50 ? win::EvPageUp : win::EvPageDown);
+}
+
+// ---- Keys, buttons, requests -----------------------------------------------------------------
+
+void BrowseManager::SetAlerts(win::WindowDesc& desc)
+{
+    if (win::ControlDesc* list = desc.find(ListControl))
+        for (int key : {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
+                        int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
+                        win::KeyCtrl + 'F', win::KeyF1 + 2})
+            list->alert(key);
+}
+
+bool BrowseManager::Press(int control)
+{
+    if (!control || !Window->HasWindow())
+        return false;
+    win::Window& w = Window->W();
+    if (w.prop(control, win::Prop::Enabled) == u"0" || w.prop(control, win::Prop::Hidden) == u"1")
+        return false;
+    TakeButton(control);
+    return true;
+}
+
+bool BrowseManager::TakeKey(int key)
+{
+    switch (key) {
+    case win::KeyInsert:
+        return Press(Buttons.Insert);
+    case win::KeyDelete:
+        return Press(Buttons.Delete);
+    case win::KeyMouseLeft2:
+        return Press(Selecting ? Buttons.Select : Buttons.Change);
+    case win::KeyCtrlEnter:
+        return Press(Buttons.Change);
+    case win::KeyShiftEnter:
+        return Press(Buttons.View);
+    case win::KeyMouseRightUp: {
+        // The row under the mouse (when the back end knows it) is highlighted first.
+        const int row = Window->W().value().toInt();
+        if (row >= 1 && row <= static_cast<int>(ListQueue.size()) && row != CurrentChoice) {
+            CurrentChoice = row;
+            UpdateWindow();
+            UpdateViewRecord();
+        }
+        Popup();
+        return true;
+    }
+    case win::KeyCtrl + 'F':
+        if (Find)
+            Find();
+        return bool(Find);
+    case win::KeyF1 + 2:
+        if (FindNext)
+            FindNext();
+        return bool(FindNext);
+    default:
+        return false;
+    }
+}
+
+void BrowseManager::TakeButton(int control)
+{
+    if (control == Buttons.Insert)
+        Ask(InsertRecord);
+    else if (control == Buttons.Change)
+        Ask(ChangeRecord);
+    else if (control == Buttons.Delete)
+        Ask(DeleteRecord);
+    else if (control == Buttons.View)
+        Ask(ViewRecord);
+    else if (control == Buttons.Select) {
+        if (UpdateViewRecord())
+            Window->SetResponse(RequestCompleted);
+    } else if (control == Buttons.Print) {
+        if (UpdateViewRecord()) {
+            Window->RunProcedure(PrintProcedure, PrintRequest);
+            ResetQueue(ResetKeep);
+        }
+    }
+}
+
+int BrowseManager::Ask(int request)
+{
+    Window->Update();
+    if (request == InsertRecord) {
+        if (PrimeRecord() != LevelOk)
+            return RequestCancelled;
+    } else if (!UpdateViewRecord()) {
+        return RequestCancelled;
+    }
+    const int response = Window->RunProcedure(AskProcedure, request);
+    FileManager& me = Primary().Me();
+    const std::int64_t position = me.CurrentPosition();
+    if (response == RequestCompleted && (request == InsertRecord || request == ChangeRecord) &&
+        position > 0 && me.RereadCurrent(position) == 0)
+        ResetQueue(ResetFromBuffer); // the saved record is highlighted
+    else
+        ResetQueue(ResetKeep);
+    return response;
+}
+
+void BrowseManager::Popup()
+{
+    struct Item {
+        int control;
+        const char16_t* text;
+    };
+    const Item items[] = {
+        {Buttons.Insert, u"&Nová"},  {Buttons.Change, u"&Edituj"},
+        {Buttons.Delete, u"&Smaž"},  {Buttons.View, u"&Zobraz"},
+        {Buttons.Print, u"&Tisk"},   {-1, u"-"},
+        {Buttons.Query, u"&Query"},  {Selecting ? Buttons.Select : 0, u"&Vyber"},
+        {Buttons.Tool, u"&Toolbox"},
+    };
+    win::Window& w = Window->W();
+    QStringList texts;
+    std::vector<int> controls;
+    for (const Item& i : items) {
+        if (i.control == 0)
+            continue;
+        QString text = QString::fromUtf16(i.text);
+        if (i.control > 0 && w.prop(i.control, win::Prop::Enabled) == u"0")
+            text.prepend(u'~');
+        texts.append(text);
+        controls.push_back(i.control);
+    }
+    // A separator with nothing after it is left out.
+    if (!texts.isEmpty() && texts.last() == u"-") {
+        texts.removeLast();
+        controls.pop_back();
+    }
+    const int chosen = w.popup(texts);
+    if (chosen >= 1 && chosen <= static_cast<int>(controls.size()))
+        Press(controls[static_cast<std::size_t>(chosen - 1)]);
+}
+
+// ---- Locators and orders ---------------------------------------------------------------------
+
+QString BrowseManager::LocatorFilter(const QString& text) const
+{
+    const SortExtra& extra = const_cast<BrowseManager*>(this)->Extra(CurrentOrderNumber());
+    QString name = GetFreeElementName();
+    if (extra.LocatorField >= 0) {
+        const FieldDecl& f =
+            Primary().Me().Decl().fields[static_cast<std::size_t>(extra.LocatorField)];
+        QString label = QString::fromStdString(Primary().Me().Decl().prefix) + u':' +
+                        QString::fromStdString(f.name);
+        const SortOrder* o = CurrentOrder();
+        const bool noCase = o && o->MainKey >= 0 &&
+                            Primary().Me().Keys()[static_cast<std::size_t>(o->MainKey)].NoCase;
+        if (noCase)
+            label = QStringLiteral("UPPER(") + label + u')';
+        if (label != name)
+            name = label;
+    }
+    if (text.isEmpty() || name.isEmpty())
+        return {};
+    const QString value = quoted(name.contains(QStringLiteral("UPPER(")) ? upperText(text) : text);
+    if (extra.Locator == LocatorKind::Contains)
+        return QStringLiteral("INSTRING('") + value + QStringLiteral("',") + name +
+               QStringLiteral(",1,1) <> 0");
+    return QStringLiteral("SUB(") + name + QStringLiteral(",1,") + QString::number(text.size()) +
+           QStringLiteral(") = '") + value + u'\'';
+}
+
+void BrowseManager::TakeLocator(const QString& text)
+{
+    const SortExtra& extra = Extra(CurrentOrderNumber());
+    if (!extra.Locator)
+        return;
+    if (*extra.Locator == LocatorKind::Entry) {
+        ResetFromValue(text, extra.LocatorField);
+        return;
+    }
+    SetFilterNamed(LocatorFilter(text), FilterLocator);
+    ListQueue.clear();
+    CurrentChoice = 1;
+    ResetQueue(ResetKeep);
+}
+
+void BrowseManager::ChangeSort(int n)
+{
+    if (SetSort(n) == 0)
+        return;
+    // The highlighted record stays highlighted in the new order.
+    if (!ListQueue.empty() && UpdateViewRecord()) {
+        ResetQueue(ResetFromBuffer);
+    } else {
+        ListQueue.clear();
+        ResetQueue(ResetKeep);
+    }
+}
+
+// ---- Totals ----------------------------------------------------------------------------------
+
+void BrowseManager::ComputeTotals()
+{
+    if (!Totals.Add)
+        return;
+    SaveBuffers();
+    if (Totals.Start)
+        Totals.Start();
+    ViewManager::Reset(0);
+    while (Next() == LevelOk)
+        Totals.Add();
+    RestoreBuffers();
+    if (Totals.Show)
+        Totals.Show();
+}
+
+// ---- WindowComponent -------------------------------------------------------------------------
+
+int BrowseManager::TakeEvent(WindowManager& window)
+{
+    win::Window& w = window.W();
+    const int control = w.field();
+    if (control == 0)
+        return TakeGoOn;
+    if (control == ListControl) {
+        switch (w.event()) {
+        case win::EvNewSelection: {
+            const int row = w.value().toInt();
+            if (row >= 1 && row <= static_cast<int>(ListQueue.size())) {
+                CurrentChoice = row;
+                UpdateViewRecord();
+            }
+            return TakeConsumed;
+        }
+        case win::EvScrollUp:
+        case win::EvScrollDown:
+            ScrollOne(w.event());
+            return TakeConsumed;
+        case win::EvPageUp:
+        case win::EvPageDown:
+            ScrollPage(w.event());
+            return TakeConsumed;
+        case win::EvScrollTop:
+        case win::EvScrollBottom:
+            ScrollEnd(w.event());
+            return TakeConsumed;
+        case win::EvScrollDrag:
+            TakeScroll(w.value().toInt());
+            return TakeConsumed;
+        case win::EvAlertKey:
+            return TakeKey(w.keyCode()) ? TakeConsumed : TakeGoOn;
+        default:
+            return TakeGoOn;
+        }
+    }
+    if (w.event() != win::EvAccepted)
+        return TakeGoOn;
+    for (int c : {Buttons.Insert, Buttons.Change, Buttons.Delete, Buttons.View, Buttons.Select,
+                  Buttons.Print})
+        if (c && control == c) {
+            TakeButton(c);
+            return TakeConsumed;
+        }
+    const SortExtra& extra = Extra(CurrentOrderNumber());
+    if (extra.LocatorControl && control == extra.LocatorControl) {
+        TakeLocator(w.text(control).trimmed());
+        return TakeConsumed;
+    }
+    return TakeGoOn;
+}
+
+bool BrowseManager::ResetRequired()
+{
+    return NeedRefresh;
+}
+
+void BrowseManager::Reset(bool force)
+{
+    if (!Loaded || force || NeedRefresh || ApplyRange() == 1)
+        ResetQueue(ResetKeep);
+}
+
+void BrowseManager::Kill()
+{
+    Teardown();
+}
+
+} // namespace tvx::ui
