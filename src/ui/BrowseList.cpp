@@ -115,8 +115,7 @@ void BrowseList::recordButtons()
     Browse.Buttons.Select =
         add(QStringLiteral("&Vyber"), QStringLiteral("Vybere zvýrazněný záznam"));
     Browse.HideSelect = true;
-    const int close = add(QStringLiteral("&Konec"), QStringLiteral("Zavře okno"));
-    AddButton(close, RequestCancelled);
+    Close_ = add(QStringLiteral("&Konec"), QStringLiteral("Zavře okno"));
 }
 
 int BrowseList::printButton(const QString& text, int procedure, const QString& tip)
@@ -149,6 +148,8 @@ int BrowseList::Init()
     Request = GlobalRequest();
     WindowManager::Init();
     GlobalRequest() = NoRequest;
+    if (Close_)
+        AddButton(Close_, RequestCancelled);
     if (Primary->OpenRelated() != LevelOk)
         return 1;
     FilesOpened = true;

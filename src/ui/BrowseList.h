@@ -141,6 +141,7 @@ private:
     int LastId_ = 0;
     int List_ = 0;
     int Sheet_ = 0;
+    int Close_ = 0;
     int Rows_ = 20;
     std::unique_ptr<View> View_;
     struct ColumnSpec {

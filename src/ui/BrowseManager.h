@@ -142,6 +142,8 @@ public:
     virtual void TakeLocator(const QString& text);
     // Makes order `n` current (a tab was chosen) and reads the list again from its start.
     virtual void ChangeSort(int n);
+    // The named filter "3 Locator" of a filtered locator for `text` (empty: none).
+    QString LocatorFilter(const QString& text) const;
 
     // ---- WindowComponent ---------------------------------------------------------------------
 
@@ -207,7 +209,6 @@ protected:
     void TakeButton(int control);
     // A row of the page whose record can still be read, for a reload; false when none.
     bool RegetAnyRow();
-    QString LocatorFilter(const QString& text) const;
     int Thumb() const;
     FileManager* ManagerOfFile(RecordFile* file) const;
 

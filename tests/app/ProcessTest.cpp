@@ -311,3 +311,46 @@ TEST_F(ProcessTest, SetupCreatesTheDataDirectoryWithItsMarker)
 }
 
 } // namespace
+
+// The units list from the menu of the running program: a unit added, changed and deleted, and
+// what stays is there when the program runs again.
+TEST_F(ProcessTest, AJourneyAddsChangesAndDeletesAUnitThroughTheMenu)
+{
+    const Outcome first = runToEnd(
+        data("dataA"), {QStringLiteral("--script"),
+                        script("units.txt", "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
+                                            "wait window \"Měrné jednotky\"\n"
+                                            "expect rows 0\n"
+                                            "expect disabled \"&Edituj\"\n"
+                                            "press \"&Nová\"\n"
+                                            "wait window \"Přidání měrné jednotky\"\n"
+                                            "type \"Název:\" \"ks\"\n"
+                                            "press \"OK\"\n"
+                                            "press \"&Nová\"\n"
+                                            "type \"Název:\" \"kg\"\n"
+                                            "press \"OK\"\n"
+                                            "expect rows 2\n"
+                                            "expect cell 1 \"Název\" \"kg\"\n"
+                                            "expect choice 1\n"
+                                            "select row 2\n"
+                                            "press \"&Edituj\"\n"
+                                            "wait window \"Změna měrné jednotky\"\n"
+                                            "type \"Název:\" \"m\"\n"
+                                            "press \"OK\"\n"
+                                            "expect cell 2 \"Název\" \"m\"\n"
+                                            "key \"RightClick\"\n"
+                                            "expect popup \"&Smaž\"\n"
+                                            "answer \"&Smaž\"\n"
+                                            "answer \"&Ano\"\n"
+                                            "expect rows 1\n"
+                                            "close\n")});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const Outcome again = runToEnd(
+        data("dataA"), {QStringLiteral("--script"),
+                        script("again.txt", "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
+                                            "expect rows 1\n"
+                                            "expect cell 1 1 \"kg\"\n"
+                                            "tab \"Dle kódu\"\n"
+                                            "expect cell 1 \"Kód\" \"2\"\n")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+}
