@@ -6,6 +6,7 @@
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
 #include "runtime/window/ThreadContext.h"
+#include "ui/RecordSearch.h"
 #include "ui/vsFind.h"
 
 #include <stdexcept>
@@ -282,21 +283,24 @@ void BrowseList::Search(bool fromCurrent)
         win::message(match.error().message, QStringLiteral("Error"), QStringLiteral("STOP.ICO"));
         return;
     }
-    bool found = false;
-    {
-        win::BusyCursor busy;
-        // From the start, or on after the highlighted record (re-read: the view goes on there).
-        if (!(fromCurrent && Browse.UpdateViewRecord()))
-            Browse.ViewManager::Reset(0);
-        while (!found && Browse.Next() == LevelOk)
-            found = match.test();
-    }
-    if (found) {
+    // From the start, or on after the highlighted record (re-read: the view goes on there).
+    if (!(fromCurrent && Browse.UpdateViewRecord()))
+        Browse.ViewManager::Reset(0);
+    RecordSearch walk;
+    walk.Next = [this] { return Browse.Next() == LevelOk; };
+    walk.Fits = [&match] { return match.test(); };
+    switch (walk.Run()) {
+    case SearchResult::Found:
         Browse.ResetQueue(ResetFromBuffer);
-    } else {
+        break;
+    case SearchResult::NotFound:
         Browse.UpdateViewRecord();
         win::message(QStringLiteral("Nenalezeno."), QStringLiteral("Vyhledávání"),
                      QStringLiteral("WARNING2.ICO"));
+        break;
+    case SearchResult::Cancelled:
+        Browse.UpdateViewRecord();
+        break;
     }
     W().select(List_);
 }
