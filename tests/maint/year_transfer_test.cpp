@@ -8,6 +8,7 @@
 #include "ui/CheckFileError.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,33 @@ TEST_F(YearTransfer, AProcessKilledAtEveryStepLeavesOneWholeYear)
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_GE(newYears, 2); // the last steps already count as done
+}
+
+TEST_F(YearTransfer, TheProgramPutsBackATransferThatDiedBeforeItReadsTheData)
+{
+    ASSERT_EQ(transferDyingAt(10), 9); // a few files are archived, the others not yet
+    ASSERT_TRUE(QFile::exists(maint::YearTransfer::journalName()));
+
+    QTemporaryDir home;
+    QFile script(home.filePath(QStringLiteral("s.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("wait window \"TARVENIX\"\n");
+    script.close();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TARVENIX_EXE), {QStringLiteral("--data"), QDir::currentPath(),
+                                                 QStringLiteral("--script"), script.fileName()});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    EXPECT_FALSE(QFile::exists(maint::YearTransfer::journalName()));
+    EXPECT_EQ(years(), Years{5});
+    EXPECT_EQ(invoices("FAK_DAT.TPS"), (Years{501, 502}));
+    EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("POL_DAT.TPS"), "KOD"), Years{1});
+    EXPECT_FALSE(QFile::exists(QStringLiteral("fak_dat05.tps")));
 }
 
 } // namespace
