@@ -46,6 +46,16 @@ public:
             .locator(ui::LocatorKind::Contains, QStringLiteral("Hledat:"), QStringLiteral("@s50"))
             .thumb(ui::StepTable(ui::StepTable::Names));
         tab(QStringLiteral("Dle kódu"), "DAT:KeyKod");
+        // A name missing in a language shows on the documents printed in it: mark it.
+        colours([](win::ListRow& row) {
+            row.background = QStringList(row.cells.size(), QString());
+            row.foreground = row.background;
+            for (int col : {1, 2})
+                if (row.cells.value(col).trimmed().isEmpty()) {
+                    row.background[col] = QStringLiteral("#ffd8d8");
+                    row.foreground[0] = QStringLiteral("#a00000");
+                }
+        });
         recordButtons();
         updateWith<UpdateKAT>();
         searchable(QStringLiteral("Kategorie|@s50|DAT:Kategorie|Anglicky|@s50|DAT:Kat_eng|"

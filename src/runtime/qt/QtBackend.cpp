@@ -105,6 +105,8 @@ void buildTools(QtWindow& w, QToolBar* bar, const WindowDesc& desc)
 
 QtBackend::QtBackend(IniMgr* store) : store_(store)
 {
+    // Message boxes and dialogs made by Qt itself take the application's icon.
+    QApplication::setWindowIcon(QtWindow::programIcon());
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
@@ -294,6 +296,15 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
     auto owned = std::make_unique<QtWindow>(window, thread, desc);
     QtWindow& w = *owned;
     windows_[window] = std::move(owned);
+    if (store_ && store_->isOpen()) {
+        const QString key = QStringLiteral("Columns%1");
+        w.ColumnStore = [this, key](const QString& proc, int list) {
+            return store_->fetch(proc, key.arg(list));
+        };
+        w.SaveColumns = [this, key](const QString& proc, int list, const QString& widths) {
+            store_->update(proc, key.arg(list), widths);
+        };
+    }
     QWidget* content = w.buildContent();
     switch (desc.kind) {
     case WindowKind::Frame: {
@@ -335,12 +346,14 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         }
         QMdiSubWindow* sub = mdi_->addSubWindow(content);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->adjustSize(); // room for what the content asks (a list: its columns and 20 rows)
         w.top = sub;
         break;
     }
     }
     w.top->setWindowTitle(desc.caption);
-    w.top->setWindowIcon(QtWindow::icon(desc.iconName));
+    // Every window carries the program's icon; the named icons are for buttons and tools.
+    w.top->setWindowIcon(QtWindow::programIcon());
     w.watch(w.top);
     for (const ControlUpdate& u : initial)
         w.apply(u);

@@ -1,6 +1,7 @@
 #include "runtime/qt/QtWindow.h"
 
 #include "runtime/qt/QtCanvas.h"
+#include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
 
 #include <QAction>
@@ -14,18 +15,42 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tvx::win {
+
+namespace {
+
+// A list of one page: it asks for room for about twenty rows and its columns, so that a list
+// window opens at a useful size rather than at its smallest layout.
+class PageList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    static constexpr int Rows = 20;
+    QSize sizeHint() const override
+    {
+        int width = 2 * frameWidth();
+        for (int i = 0; i < columnCount(); ++i)
+            width += columnWidth(i);
+        const int row = fontMetrics().height() + 6;
+        return {std::max(width, 300),
+                header()->sizeHint().height() + Rows * row + 2 * frameWidth()};
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -206,19 +231,79 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         break;
     }
     case ControlType::List: {
-        auto* l = new QTreeWidget(parent);
+        // The list shows one page; beside it a scroll bar whose thumb the procedure places.
+        auto* box = new QWidget(parent);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* l = new PageList(box);
         l->setRootIsDecorated(false);
         l->setUniformRowHeights(true);
+        l->setAllColumnsShowFocus(true);
         l->setContextMenuPolicy(Qt::CustomContextMenu);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QStringList titles;
         for (const ColumnDesc& col : c.columns)
             titles.append(col.title);
         l->setHeaderLabels(titles);
-        for (int i = 0; i < int(c.columns.size()); ++i)
-            if (c.columns[size_t(i)].width > 0)
-                l->setColumnWidth(i, l->fontMetrics().horizontalAdvance(u'0') *
-                                         c.columns[size_t(i)].width);
+        const QStringList widths = columnWidths(c.id);
+        for (int i = 0; i < int(c.columns.size()); ++i) {
+            const int chars = c.columns[size_t(i)].width;
+            const int remembered = widths.value(i).toInt();
+            if (remembered > 0)
+                l->setColumnWidth(i, remembered);
+            else if (chars > 0)
+                l->setColumnWidth(i, l->fontMetrics().horizontalAdvance(u'0') * (chars + 2));
+        }
+        auto* thumb = new QScrollBar(Qt::Vertical, box);
+        thumb->setRange(0, 100);
+        thumb->setPageStep(10);
+        thumb->setObjectName(QStringLiteral("thumb"));
+        row->addWidget(l, 1);
+        row->addWidget(thumb);
+        connect(thumb, &QScrollBar::actionTriggered, this, [this, thumb, id = c.id](int action) {
+            if (updating_)
+                return;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd:
+                post(EvScrollDown, id);
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                post(EvScrollUp, id);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                post(EvPageDown, id);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                post(EvPageUp, id);
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                post(EvScrollTop, id);
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                post(EvScrollBottom, id);
+                break;
+            default:
+                break;
+            }
+            // The procedure puts the thumb where the page now stands.
+            if (action != QAbstractSlider::SliderMove)
+                thumb->setSliderPosition(thumb->value());
+        });
+        connect(thumb, &QScrollBar::sliderReleased, this, [this, thumb, id = c.id] {
+            post(EvScrollDrag, id, QString::number(thumb->sliderPosition()));
+        });
+        connect(l->header(), &QHeaderView::sectionResized, this,
+                [this, l, id = c.id] { rememberColumnWidths(id, l); });
+        l->viewport()->installEventFilter(this);
+        byWidget_[l->viewport()] = &c;
         w = l;
+        controls_[c.id] = l;
+        byWidget_[l] = &c;
+        wire(c, l);
+        l->installEventFilter(this);
+        l->setToolTip(c.tip);
+        w = box;
         break;
     }
     case ControlType::Button: {
@@ -275,7 +360,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         w->setToolTip(c.tip);
     w->setVisible(!c.has(FlagHidden));
     w->setEnabled(!c.has(FlagDisabled));
-    if (c.type != ControlType::Text) {
+    if (c.type != ControlType::Text && c.type != ControlType::List) {
         controls_[c.id] = w;
         byWidget_[w] = &c;
         wire(c, w);
@@ -462,7 +547,7 @@ void QtWindow::apply(const ControlUpdate& u)
         return;
     }
     QWidget* outer = w;
-    if (qobject_cast<QPlainTextEdit*>(w))
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTreeWidget*>(w))
         outer = w->parentWidget();
     switch (u.prop) {
     case Prop::Text:
@@ -548,6 +633,10 @@ void QtWindow::apply(const ControlUpdate& u)
         if (auto* p = qobject_cast<QProgressBar*>(w))
             p->setValue(u.text.toInt());
         break;
+    case Prop::Thumb:
+        if (auto* bar = outer->findChild<QScrollBar*>(QStringLiteral("thumb")))
+            bar->setValue(u.text.toInt());
+        break;
     case Prop::Tip:
         w->setToolTip(u.text);
         break;
@@ -600,6 +689,8 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
         }
         return false;
     }
+    if (ev->type() == QEvent::Wheel)
+        return takeWheel(obj, static_cast<QWheelEvent*>(ev));
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto* k = static_cast<QKeyEvent*>(ev);
@@ -623,14 +714,71 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
         code = EvPageUp;
     else if (key == KeyPgDn)
         code = EvPageDown;
-    else if (key == KeyCtrl + KeyHome)
+    else if (key == KeyHome || key == KeyCtrl + KeyHome)
         code = EvScrollTop;
-    else if (key == KeyCtrl + KeyEnd)
+    else if (key == KeyEnd || key == KeyCtrl + KeyEnd)
         code = EvScrollBottom;
     if (code == EvNone)
         return false;
     post(code, c->id);
     return true;
+}
+
+bool QtWindow::takeWheel(QObject* obj, QWheelEvent* ev)
+{
+    // Only a list of records pages itself by the wheel; every other control keeps Qt's own.
+    std::map<int, WheelTarget> targets;
+    for (const auto& [id, w] : controls_)
+        if (const ControlDesc* d = desc.find(id))
+            targets[id] = {d->type, w->isEnabled() && w->isVisible()};
+    const auto under = byWidget_.find(obj);
+    const int underId = under == byWidget_.end() ? 0 : under->second->id;
+    const std::vector<Event> events =
+        wheelEvents(targets, focusedControl, underId, ev->angleDelta().y());
+    if (events.empty())
+        return wheelControl(targets, focusedControl, underId) != 0 &&
+               desc.find(wheelControl(targets, focusedControl, underId))->type == ControlType::List;
+    for (const Event& e : events)
+        post(e.code, e.control);
+    return true;
+}
+
+QStringList QtWindow::columnWidths(int list) const
+{
+    return ColumnStore && !desc.procedure.isEmpty()
+               ? ColumnStore(desc.procedure, list).split(u',', Qt::SkipEmptyParts)
+               : QStringList();
+}
+
+void QtWindow::rememberColumnWidths(int list, const QTreeWidget* l)
+{
+    if (!SaveColumns || desc.procedure.isEmpty() || updating_)
+        return;
+    QStringList widths;
+    for (int i = 0; i < l->columnCount(); ++i)
+        widths.append(QString::number(l->columnWidth(i)));
+    SaveColumns(desc.procedure, list, widths.join(u','));
+}
+
+QIcon QtWindow::programIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap p(32, 32);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x1f, 0x5f, 0xa8));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+        painter.setPen(Qt::white);
+        QFont f = painter.font();
+        f.setBold(true);
+        f.setPixelSize(22);
+        painter.setFont(f);
+        painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("T"));
+        return QIcon(p);
+    }();
+    return icon;
 }
 
 } // namespace tvx::win

@@ -12,9 +12,12 @@
 #include <QCursor>
 #include <QIcon>
 #include <QObject>
+#include <functional>
 #include <map>
 
 class QAction;
+class QTreeWidget;
+class QWheelEvent;
 class QLabel;
 class QWidget;
 class QLayout;
@@ -64,6 +67,12 @@ public:
     static int keyCode(int qtKey, Qt::KeyboardModifiers mods);
     // A theme icon for one of the program's icon names ("AddressBook.ico").
     static QIcon icon(const QString& name);
+    // The program's own icon: every window carries it, not the toolkit's.
+    static QIcon programIcon();
+    // Where lists keep their column widths (pixels, comma-separated) per procedure and list;
+    // set by the back end, empty functions keep nothing.
+    std::function<QString(const QString& procedure, int list)> ColumnStore;
+    std::function<void(const QString& procedure, int list, const QString& widths)> SaveColumns;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
@@ -74,6 +83,10 @@ private:
     void wire(const ControlDesc& c, QWidget* w);
     void post(int code, int control, const QString& value = {}, int key = 0);
     bool takeKey(const ControlDesc* c, int key);
+    // The mouse wheel over a list of records; true when it was taken.
+    bool takeWheel(QObject* obj, QWheelEvent* ev);
+    QStringList columnWidths(int list) const;
+    void rememberColumnWidths(int list, const QTreeWidget* l);
 
     std::map<int, QWidget*> controls_;
     std::map<int, QLabel*> prompts_;
