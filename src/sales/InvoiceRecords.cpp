@@ -69,12 +69,36 @@ QString InvoiceRecords::read(const dict::Record& invoice)
     });
     if (!failure.isEmpty())
         return failure;
-    return withFile(FileId::TARVENIX, [&](FileManager& company) -> QString {
+    failure = withFile(FileId::TARVENIX, [&](FileManager& company) -> QString {
         if (company.File().setRecordOrder() != 0 || company.ReadNextQuiet() != LevelOk)
             return readFailure(FileId::TARVENIX);
         setCompany(dict::Record(company.Decl(), company.Buffer()));
         return {};
     });
+    if (!failure.isEmpty())
+        return failure;
+    CustomerEmail_.clear();
+    const QString customer = invoice["ODBERATEL"].toText().trimmed();
+    if (!customer.isEmpty()) {
+        // Without the address book the invoice still goes out: the user types the address.
+        withFile(FileId::ADR_DAT, [&](FileManager& adr) -> QString {
+            dict::Record card(adr.Decl(), adr.Buffer());
+            card.clear();
+            if (card["NAZEV"].setText(customer) != dict::FieldStatus::Ok ||
+                adr.File().setFromRecord(dict::keyIndex(adr.Decl(), "KeyNazev")) != 0)
+                return {};
+            // The key ignores case; the name must be the invoice's exactly.
+            while (adr.ReadNextQuiet() == LevelOk &&
+                   card["NAZEV"].toText().trimmed().compare(customer, Qt::CaseInsensitive) == 0) {
+                if (card["NAZEV"].toText().trimmed() == customer) {
+                    CustomerEmail_ = card["E_MAIL"].toText().trimmed();
+                    break;
+                }
+            }
+            return {};
+        });
+    }
+    return {};
 }
 
 } // namespace tvx::sales

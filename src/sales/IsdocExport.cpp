@@ -114,7 +114,7 @@ class Writer {
 public:
     Writer(const InvoiceRecords& records, int year)
         : Invoice_(records.invoice()), Company_(records.company()), Items_(records.items()),
-          Year_(year), Xml_(&Out_)
+          CustomerEmail_(records.customerEmail()), Year_(year), Xml_(&Out_)
     {
     }
 
@@ -137,6 +137,7 @@ private:
 
     Record Invoice_, Company_;
     std::vector<Record> Items_;
+    QString CustomerEmail_;
     int Year_;
     QByteArray Out_;
     QXmlStreamWriter Xml_;

@@ -4,8 +4,8 @@
 #include "sales/IsdocExport.h"
 
 #include "OwnedRecord.h"
+#include "SampleFirm.h"
 #include "app/setup/CompanyFiles.h"
-#include "app/setup/Installation.h"
 #include "data/FileRegistry.h"
 #include "dict/YearNames.h"
 #include "runtime/values/Date.h"
@@ -119,37 +119,11 @@ void checkTotals(const QByteArray& xml, const dict::Record& invoice)
               invoice["DOBROPIS"].toText() == QStringLiteral("1") ? 2 : 1);
 }
 
-// The sample firm as of 15 March of this year, installed once for the tests of this file.
-class IsdocDemoTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        Tmp = new QTemporaryDir;
-        const QDate today = QDate::currentDate();
-        Today = date::fromYmd(today.year(), 3, 15);
-        const setup::Outcome o = setup::install(
-            {Tmp->filePath(QStringLiteral("data")), setup::Content::Demo, false, Today});
-        ASSERT_EQ(o.ExitCode, 0) << o.Message.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete Tmp;
-        Tmp = nullptr;
-    }
-
-    static QTemporaryDir* Tmp;
-    static std::int32_t Today;
-};
-QTemporaryDir* IsdocDemoTest::Tmp = nullptr;
-std::int32_t IsdocDemoTest::Today = 0;
-
-TEST_F(IsdocDemoTest, EveryInvoiceOfBothYearsValidatesAndCarriesItsTotals)
+TEST_F(SampleFirmTest, EveryInvoiceOfBothYearsValidatesAndCarriesItsTotals)
 {
     std::string why;
     if (!canValidate(why))
         GTEST_SKIP() << why;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(Tmp->filePath(QStringLiteral("data"))));
     const QString out = Tmp->filePath(QStringLiteral("isdoc"));
     QDir().mkpath(out);
     int exported = 0, credit = 0, foreign = 0;
@@ -183,7 +157,6 @@ TEST_F(IsdocDemoTest, EveryInvoiceOfBothYearsValidatesAndCarriesItsTotals)
         fak.Close();
     }
     dict::setPlainYearNames();
-    QDir::setCurrent(previous);
     EXPECT_GT(exported, 10);
     EXPECT_EQ(credit, 1);
     EXPECT_EQ(foreign, 1);

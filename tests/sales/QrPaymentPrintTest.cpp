@@ -4,8 +4,8 @@
 #include "OwnedRecord.h"
 #include "print/PageExport.h"
 #include "print/ReportWriter.h"
-#include "sample_report.h"
 #include "sales/QrPaymentBand.h"
+#include "sample_report.h"
 
 #include <QDir>
 #include <QFile>
