@@ -26,8 +26,12 @@ struct Piece {
         TextLiteral,
     };
     Type type = Type::None;
-    std::string sql;
+    std::string sql; // never NULL where the evaluator has a value
     bool exact = true;
+    // A condition that is NULL on some rows where the evaluator says false (SQL drops those
+    // rows as it drops false ones; NOT and XOR must first make it false).
+    bool mayBeNull = false;
+    std::string bare; // a field's column without its NULL guard
     Decimal number;   // NumberLiteral
     std::string text; // TextLiteral, Windows-1250
 };
@@ -79,13 +83,36 @@ int digits(const Decimal& n)
     return count;
 }
 
-Piece truth(std::string sql, bool exact)
+Piece truth(std::string sql, bool exact, bool mayBeNull = false)
 {
     Piece p;
     p.type = Piece::Type::Truth;
     p.sql = std::move(sql);
     p.exact = exact;
+    p.mayBeNull = mayBeNull;
     return p;
+}
+
+// The condition with NULL made false.
+std::string definite(const Piece& p)
+{
+    return p.mayBeNull ? "ifnull((" + p.sql + "),0)" : "(" + p.sql + ")";
+}
+
+// Whether `order` (<0, 0, >0 as a comparison gives) satisfies `op`.
+bool holds(int order, const std::string& op)
+{
+    if (op == "=")
+        return order == 0;
+    if (op == "<>")
+        return order != 0;
+    if (op == "<")
+        return order < 0;
+    if (op == ">")
+        return order > 0;
+    if (op == "<=")
+        return order <= 0;
+    return order >= 0;
 }
 
 Piece value(Piece::Type type, std::string sql)
@@ -226,12 +253,13 @@ private:
             const Piece a = asTruth(left);
             const Piece b = asTruth(parseAnd());
             if (isXor)
-                left = a.exact && b.exact ? truth("(" + a.sql + ") <> (" + b.sql + ")", true)
+                left = a.exact && b.exact ? truth(definite(a) + " <> " + definite(b), true)
                                           : truth("1", false);
             else if ((!a.exact && a.sql == "1") || (!b.exact && b.sql == "1"))
                 left = truth("1", false);
             else
-                left = truth("(" + a.sql + ") OR (" + b.sql + ")", a.exact && b.exact);
+                left = truth("(" + a.sql + ") OR (" + b.sql + ")", a.exact && b.exact,
+                             a.mayBeNull || b.mayBeNull);
         }
         return left;
     }
@@ -245,11 +273,12 @@ private:
             const Piece b = asTruth(parseNot());
             const bool exact = a.exact && b.exact;
             if (!a.exact && a.sql == "1")
-                left = truth(b.sql, false);
+                left = truth(b.sql, false, b.mayBeNull);
             else if (!b.exact && b.sql == "1")
-                left = truth(a.sql, false);
+                left = truth(a.sql, false, a.mayBeNull);
             else
-                left = truth("(" + a.sql + ") AND (" + b.sql + ")", exact);
+                left =
+                    truth("(" + a.sql + ") AND (" + b.sql + ")", exact, a.mayBeNull || b.mayBeNull);
         }
         return left;
     }
@@ -259,7 +288,7 @@ private:
         if (isKeyword("NOT")) {
             advance();
             const Piece a = asTruth(parseNot());
-            return a.exact ? truth("NOT (" + a.sql + ")", true) : truth("1", false);
+            return a.exact ? truth("NOT " + definite(a), true) : truth("1", false);
         }
         return parseComparison();
     }
@@ -285,7 +314,7 @@ private:
     // A condition used as a number (1 or 0).
     static Piece asInteger(const Piece& p)
     {
-        return p.exact ? value(Piece::Type::Integer, "(" + p.sql + ")") : Untranslated;
+        return p.exact ? value(Piece::Type::Integer, definite(p)) : Untranslated;
     }
 
     static bool isNumeric(Piece::Type t)
@@ -351,14 +380,25 @@ private:
             b.number = n;
         }
         const std::string sqlOp = op == "<>" ? " <> " : " " + op + " ";
-        if (a.type == T::Text && (b.type == T::Text || b.type == T::TextLiteral)) {
-            const std::string right = b.type == T::Text ? b.sql : sqlText(b.text);
-            return truth(a.sql + " COLLATE TVXCS" + sqlOp + right, true);
+        // A field against a constant: when its empty value fails the test, a NULL column
+        // (which reads as empty) may stay NULL, and the bare column keeps to plain SQL.
+        auto field = [&](bool emptyPasses) {
+            return !a.bare.empty() && !emptyPasses ? a.bare : a.sql;
+        };
+        if (a.type == T::Text && b.type == T::TextLiteral) {
+            const std::string left = field(holds(cp1250::compare({}, b.text, false), op));
+            return truth(left + " COLLATE TVXCS" + sqlOp + sqlText(b.text), true, left == a.bare);
         }
+        if (a.type == T::Text && b.type == T::Text)
+            return truth(a.sql + " COLLATE TVXCS" + sqlOp + b.sql, true);
         if ((isNumeric(a.type) || a.type == T::Date || a.type == T::Time) &&
             b.type == T::NumberLiteral) {
             const auto lit = numberFor(a.type, b.number);
-            return lit ? truth(a.sql + sqlOp + *lit, true) : Untranslated;
+            if (!lit)
+                return Untranslated;
+            const auto order = Decimal(0) <=> b.number;
+            const std::string left = field(holds(order < 0 ? -1 : (order > 0 ? 1 : 0), op));
+            return truth(left + sqlOp + *lit, true, left == a.bare);
         }
         if (isNumeric(a.type) && isNumeric(b.type))
             return truth(a.sql + sqlOp + b.sql, true);
@@ -494,7 +534,9 @@ private:
                     : c->kind == K::Text   ? T::Text
                     : c->kind == K::Date   ? T::Date
                                            : T::Time;
-        return value(t, c->sql);
+        Piece p = value(t, "ifnull(" + c->sql + "," + c->empty + ")");
+        p.bare = c->sql;
+        return p;
     }
 
     Piece parseCall(const std::string& function)

@@ -37,6 +37,7 @@ struct SqlColumn {
     };
     std::string sql; // the column as SQL names it
     Kind kind = Kind::Integer;
+    std::string empty; // the SQL of the field's empty value, which a NULL column reads as
 };
 
 class SqlNames {

@@ -111,15 +111,15 @@ public:
         using K = expr::SqlColumn::Kind;
         switch (c.kind) {
         case ColumnMap::Kind::Integer:
-            return expr::SqlColumn{"ifnull(" + q + ",0)", K::Integer};
+            return expr::SqlColumn{q, K::Integer, "0"};
         case ColumnMap::Kind::Real:
-            return expr::SqlColumn{"ifnull(" + q + ",0)", K::Number};
+            return expr::SqlColumn{q, K::Number, "0"};
         case ColumnMap::Kind::Text:
-            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Text};
+            return expr::SqlColumn{q, K::Text, "''"};
         case ColumnMap::Kind::Date:
-            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Date};
+            return expr::SqlColumn{q, K::Date, "''"};
         case ColumnMap::Kind::Time:
-            return expr::SqlColumn{"ifnull(" + q + ",'')", K::Time};
+            return expr::SqlColumn{q, K::Time, "''"};
         case ColumnMap::Kind::WideDecimal:
             break;
         }

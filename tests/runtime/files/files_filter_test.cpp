@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace tvx {
@@ -41,6 +42,17 @@ protected:
             setText(*adr, Pozn, QString::fromUtf8(notes[i % 5]));
             ASSERT_EQ(adr->add(), 0);
         }
+        // Another program left some columns NULL; they read as empty values.
+        ASSERT_EQ(adr->close(), 0);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(adr->name().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE ADR_DAT SET POZN = NULL, CASTKA = NULL, DATUM = NULL "
+                               "WHERE CISLO % 4 = 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_EQ(adr->open(), 0);
     }
 
     // The numbers of the rows the view gives, forward and then backward.
@@ -88,6 +100,9 @@ TEST_F(files_Filter, SameRowsWithAndWithoutTheDatabaseTestingTheFilter)
         {"LEN(ADR:POZN) > 3", All},
         {"ADR:MESTO = 'Brno' XOR ADR:CASTKA > 100", All},
         {"ADR:MESTO < 'Praha' OR ADR:POZN = ''", All},
+        {"NOT (ADR:POZN = 'x') AND NOT (ADR:CASTKA > 0)", All},
+        {"ADR:POZN <> 'x' AND ADR:CASTKA < 1 AND ADR:DATUM < " + day, All},
+        {"(ADR:POZN = 'abcd') = 0 XOR ADR:CASTKA >= 500", All},
         {"ADR:CISLO % 3 = 0 AND ADR:MESTO = 'Brno'", Part},
         {"ADR:MESTO = 'Brno' AND MATCH(ADR:NAZEV, 'Č*')", Part},
         {"(ADR:MESTO = 'Brno' AND ADR:POZN & 'x' = 'xx') OR ADR:CISLO = 7", Part},
