@@ -118,6 +118,26 @@ bool scaledDecimal(const FieldDecl& f, const char* record, __int128& out)
     return true;
 }
 
+// Packs the decimal `scaled` (at the field's places) into `bytes` bytes as Decimal::pack does:
+// digits right-aligned, then the sign nibble. False when it has too many digits.
+bool packScaled(std::int64_t scaled, char* out, int bytes)
+{
+    const int digits = 2 * bytes - 1;
+    std::uint64_t u =
+        scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    std::uint8_t nib[32] = {};
+    nib[digits] = scaled < 0 ? 0xD : 0x0;
+    for (int i = digits - 1; i >= 0; --i) {
+        nib[i] = static_cast<std::uint8_t>(u % 10);
+        u /= 10;
+    }
+    if (u != 0)
+        return false;
+    for (int b = 0; b < bytes; ++b)
+        out[b] = static_cast<char>((nib[2 * b] << 4) | nib[2 * b + 1]);
+    return true;
+}
+
 } // namespace
 
 ColumnMap::ColumnMap(const FileDecl& decl) : m_decl(&decl)
@@ -341,7 +361,10 @@ bool ColumnMap::decode(int field, const SqlValue& v, char* record, std::string& 
         if (v.type == SqlValue::Type::Real) {
             if (!std::isfinite(v.real) || std::fabs(v.real) >= 1e16)
                 return false;
-            d = Decimal::fromScaled(std::llround(v.real * powerOfTen(f.places)), f.places);
+            const std::int64_t scaled = std::llround(v.real * powerOfTen(f.places));
+            if (f.size <= 8)
+                return packScaled(scaled, p, f.size);
+            d = Decimal::fromScaled(scaled, f.places);
         } else if (v.type == SqlValue::Type::Integer) {
             d = Decimal(static_cast<long long>(v.integer));
         } else if (v.type == SqlValue::Type::Text) {

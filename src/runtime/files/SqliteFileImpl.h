@@ -107,7 +107,8 @@ public:
     // A condition on the columns that reads in any order must also meet (a view's filter as
     // far as SQL can test it); empty for none. Records read ahead under another condition are
     // not served.
-    void setRowFilter(const std::string& where) { m_rowFilter = where; }
+    // `where` must outlive its use; nullptr for none.
+    void setRowFilter(const std::string* where) { m_rowFilter = where; }
 
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
@@ -245,8 +246,13 @@ private:
     // transaction: a text made under another schema reads another file's table.
     std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string>, std::string>
         m_readSql;
-    std::string m_rowFilter;
+    const std::string* m_rowFilter = nullptr;
     std::string m_batchFilter; // the row filter the records read ahead were read under
+    const std::string& rowFilter() const
+    {
+        static const std::string none;
+        return m_rowFilter != nullptr ? *m_rowFilter : none;
+    }
     // Statement texts by schema and kind (they name the table under its schema).
     enum class Sql { Insert, Update, UpdateUnwatched, Delete, ByPosition, All, Count };
     std::map<std::pair<std::string, Sql>, std::string> m_sql;

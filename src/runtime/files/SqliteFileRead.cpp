@@ -170,7 +170,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
     const int key = m_seqKey;
     const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
-    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, m_rowFilter}];
+    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, rowFilter()}];
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {
@@ -182,8 +182,8 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
             where =
                 std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";
         }
-        if (!m_rowFilter.empty())
-            where += (where.empty() ? "(" : " AND (") + m_rowFilter + ")";
+        if (!rowFilter().empty())
+            where += (where.empty() ? "(" : " AND (") + rowFilter() + ")";
         sql = "SELECT " + selectList() + " FROM " + table() +
               (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, dir) +
               " LIMIT " + std::to_string(limit);
@@ -482,7 +482,7 @@ int SqliteFile::step(int dir)
     }
     const auto now = std::chrono::steady_clock::now();
     if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife ||
-        m_batchFilter != m_rowFilter) {
+        m_batchFilter != rowFilter()) {
         const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
         m_batchSize = readingOn ? std::min(m_batchSize * 2, MaxBatch) : FirstBatch;
         m_batchDir = dir;
@@ -496,7 +496,7 @@ int SqliteFile::step(int dir)
             return rc;
         }
         m_batchFilled = m_batch.size();
-        m_batchFilter = m_rowFilter;
+        m_batchFilter = rowFilter();
         m_batchAt = 0;
         m_batchTime = now;
     }

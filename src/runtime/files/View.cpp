@@ -137,12 +137,12 @@ public:
     RowFilterScope(SqliteFile* file, const std::string& where) : m_file(file)
     {
         if (m_file != nullptr)
-            m_file->setRowFilter(where);
+            m_file->setRowFilter(&where);
     }
     ~RowFilterScope()
     {
         if (m_file != nullptr)
-            m_file->setRowFilter({});
+            m_file->setRowFilter(nullptr);
     }
     RowFilterScope(const RowFilterScope&) = delete;
     RowFilterScope& operator=(const RowFilterScope&) = delete;
