@@ -31,9 +31,10 @@ struct Piece {
     // A condition that is NULL on some rows where the evaluator says false (SQL drops those
     // rows as it drops false ones; NOT and XOR must first make it false).
     bool mayBeNull = false;
-    std::string bare; // a field's column without its NULL guard
-    Decimal number;   // NumberLiteral
-    std::string text; // TextLiteral, Windows-1250
+    std::string bare;     // a field's column without its NULL guard
+    bool trimmed = false; // the column's texts never end in blanks
+    Decimal number;       // NumberLiteral
+    std::string text;     // TextLiteral, Windows-1250
 };
 
 struct Abort {}; // text the translator does not follow: nothing is translated
@@ -97,6 +98,23 @@ Piece truth(std::string sql, bool exact, bool mayBeNull = false)
 std::string definite(const Piece& p)
 {
     return p.mayBeNull ? "ifnull((" + p.sql + "),0)" : "(" + p.sql + ")";
+}
+
+// Whether no two bytes share a weight of the case-keeping collation: then two texts are equal
+// by it exactly when their bytes are, and a plain SQL equality says the same.
+bool collationIsExact()
+{
+    static const bool exact = [] {
+        std::vector<bool> seen(65536, false);
+        for (int c = 0; c < 256; ++c) {
+            const unsigned w = cp1250::collationWeight(static_cast<unsigned char>(c), false);
+            if (w >= seen.size() || seen[w])
+                return false;
+            seen[w] = true;
+        }
+        return true;
+    }();
+    return exact;
 }
 
 // Whether `order` (<0, 0, >0 as a comparison gives) satisfies `op`.
@@ -387,6 +405,12 @@ private:
         };
         if (a.type == T::Text && b.type == T::TextLiteral) {
             const std::string left = field(holds(cp1250::compare({}, b.text, false), op));
+            if ((op == "=" || op == "<>") && a.trimmed && left == a.bare && collationIsExact()) {
+                std::string text = b.text;
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+                return truth(left + sqlOp + sqlText(text), true, true);
+            }
             return truth(left + " COLLATE TVXCS" + sqlOp + sqlText(b.text), true, left == a.bare);
         }
         if (a.type == T::Text && b.type == T::Text)
@@ -536,6 +560,7 @@ private:
                                            : T::Time;
         Piece p = value(t, "ifnull(" + c->sql + "," + c->empty + ")");
         p.bare = c->sql;
+        p.trimmed = c->trimmed;
         return p;
     }
 

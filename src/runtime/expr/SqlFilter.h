@@ -37,7 +37,8 @@ struct SqlColumn {
     };
     std::string sql; // the column as SQL names it
     Kind kind = Kind::Integer;
-    std::string empty; // the SQL of the field's empty value, which a NULL column reads as
+    std::string empty;    // the SQL of the field's empty value, which a NULL column reads as
+    bool trimmed = false; // a text column whose values never end in blanks
 };
 
 class SqlNames {

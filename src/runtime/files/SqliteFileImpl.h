@@ -173,7 +173,9 @@ private:
     std::string excludeCondition(int key) const;
     std::string orderBy(int key, int dir) const;
     // `nulls`: bit c set when component c of the anchor is NULL (an empty date or time).
-    std::string afterCondition(int key, int dir, bool inclusive, unsigned nulls) const;
+    // `anyPosition`: every record at or beyond the values, whatever its position.
+    std::string afterCondition(int key, int dir, bool inclusive, unsigned nulls,
+                               bool anyPosition) const;
     // Binds the column values of `key`'s components in `record` from parameter `first` on;
     // returns the mask of NULL components.
     unsigned bindKey(sqlite3_stmt* st, int key, const char* record, int first);

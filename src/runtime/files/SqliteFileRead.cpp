@@ -119,7 +119,8 @@ std::string SqliteFile::orderBy(int key, int dir) const
 // Written as an OR of "equal prefix, then beyond" terms, with a bound on the first component
 // so that the key's index is entered at the anchor. An empty date or time is NULL, which sorts
 // before every value: the terms on such columns say so where SQL's comparisons would not.
-std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigned nulls) const
+std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigned nulls,
+                                       bool anyPosition) const
 {
     const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
     const int n = static_cast<int>(k.components.size());
@@ -150,14 +151,20 @@ std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigne
     auto up = [&](int c) {
         return k.components[static_cast<std::size_t>(c)].descending == (dir < 0);
     };
+    // From the values on, whatever the position (a search by value): at or beyond them.
+    if (anyPosition && n == 1)
+        return beyond(0, up(0), true);
     std::string s = "(" + beyond(0, up(0), true) + ") AND (";
     std::string prefix;
     for (int c = 0; c < n; ++c) {
         s += "(" + prefix + beyond(c, up(c), false) + ") OR ";
         prefix += equal(c) + " AND ";
     }
-    s +=
-        "(" + prefix + "pos" + (dir > 0 ? ">" : "<") + (inclusive ? "=" : "") + param(n + 1) + "))";
+    if (anyPosition)
+        s += "(" + prefix + "1))";
+    else
+        s += "(" + prefix + "pos" + (dir > 0 ? ">" : "<") + (inclusive ? "=" : "") + param(n + 1) +
+             "))";
     return s;
 }
 
@@ -168,7 +175,10 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
         return fetchInMemory(dir, anchor, limit, out);
     }
     const int key = m_seqKey;
-    const int kind = anchor.start ? 0 : (anchor.inclusive ? 2 : 1);
+    const bool anyPosition = !anchor.start && anchor.inclusive &&
+                             anchor.pos == (dir > 0 ? std::numeric_limits<std::int64_t>::min()
+                                                    : std::numeric_limits<std::int64_t>::max());
+    const int kind = anchor.start ? 0 : (anyPosition ? 3 : (anchor.inclusive ? 2 : 1));
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
     std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, rowFilter()}];
     if (sql.empty()) {
@@ -177,7 +187,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
             where = excludeCondition(key);
             if (!anchor.start)
                 where += (where.empty() ? "" : " AND ") +
-                         afterCondition(key, dir, anchor.inclusive, nulls);
+                         afterCondition(key, dir, anchor.inclusive, nulls, anyPosition);
         } else if (!anchor.start) {
             where =
                 std::string("pos") + (dir > 0 ? ">" : "<") + (anchor.inclusive ? "=" : "") + "?1";

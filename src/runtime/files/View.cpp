@@ -115,7 +115,9 @@ public:
         case ColumnMap::Kind::Real:
             return expr::SqlColumn{q, K::Number, "0"};
         case ColumnMap::Kind::Text:
-            return expr::SqlColumn{q, K::Text, "''"};
+            return expr::SqlColumn{q, K::Text, "''",
+                                   m_decl.fields[static_cast<std::size_t>(i)].type ==
+                                       FieldType::String};
         case ColumnMap::Kind::Date:
             return expr::SqlColumn{q, K::Date, "''"};
         case ColumnMap::Kind::Time:
