@@ -51,8 +51,9 @@ enum class FileId {
     SETTINGS,
     TEXTY,
     TARVENIX,
+    SAZBY_DPH,
 };
-inline constexpr int FileCount = static_cast<int>(FileId::TARVENIX) + 1;
+inline constexpr int FileCount = static_cast<int>(FileId::SAZBY_DPH) + 1;
 
 // The declaration of one file. Its diskName is the default name ("FAK_DAT.TPS"); per-year
 // files are opened under currentDiskName().

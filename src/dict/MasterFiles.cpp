@@ -1,6 +1,7 @@
 // The master-data record files, shared by all accounting years: address book and contacts,
 // stock cards, code lists, warehouses, users, accounting years, texts and the firm's own
-// record. Each file is a field table, a key table and one row in the file list at the end.
+// record, and the table of VAT rates by date. Each file is a field table, a key table and one row
+// in the file list at the end.
 
 #include "dict/Tables.h"
 
@@ -200,6 +201,19 @@ constexpr FieldRow TARVENIX_fields[] = {
     BYTE("MOD_OPR"),
 };
 
+// VAT rates: the standard and the reduced rate in per cent, each pair in force from its day
+// (0: from the start) until the next pair's day. At most one pair per day.
+constexpr FieldRow SAZBY_DPH_fields[] = {
+    LONG("KOD"),
+    DATE("PLATNOST_OD"),
+    BYTE("ZAKLADNI"),
+    BYTE("SNIZENA"),
+};
+constexpr KeyRow SAZBY_DPH_keys[] = {
+    {"KeyKod", "KOD", Unique | Primary | NoCase | ExclEmpty | AutoNum},
+    {"KeyPlatnost", "PLATNOST_OD", Unique | NoCase},
+};
+
 constexpr Naming Fixed = Naming::Fixed;
 constexpr std::span<const KeyRow> NoKeys{};
 
@@ -216,6 +230,7 @@ constexpr FileRow files[] = {
     {"SETTINGS", "SET", "SETTINGS", Fixed, true, true, SETTINGS_fields, SETTINGS_keys},
     {"TEXTY", "TXT", "TEXTY", Fixed, false, true, TEXTY_fields, TEXTY_keys},
     {"TARVENIX", "COMP", "TARVENIX", Fixed, true, false, TARVENIX_fields, NoKeys},
+    {"SAZBY_DPH", "SAZ", "SAZBY_DPH", Fixed, false, true, SAZBY_DPH_fields, SAZBY_DPH_keys},
 };
 
 } // namespace

@@ -106,9 +106,10 @@ TEST(DefsTables, CheckedFieldsHaveTheirNumbers)
 TEST(DefsTables, AutoNumberedKeys)
 {
     const std::set<std::string> expected = {
-        "FAK:KeyCislo", "OBJ:KeyCislo", "ZAK:KeyCislo", "SIN:KeyKod", "SOT:KeyKod",  "OIN:KeyKod",
-        "PAR:KeyCislo", "KAL:KeyCislo", "KAL1:KeyKod",  "ADR:KeyKod", "SOUC:KeyKod", "DAT:KeyKod",
-        "POU:KeyKod",   "MJ:KeyKod",    "SKD:KeyKod",   "USR:KeyKód", "SET:KeyKod",  "TXT:KeyKod"};
+        "FAK:KeyCislo", "OBJ:KeyCislo", "ZAK:KeyCislo", "SIN:KeyKod",  "SOT:KeyKod",
+        "OIN:KeyKod",   "PAR:KeyCislo", "KAL:KeyCislo", "KAL1:KeyKod", "ADR:KeyKod",
+        "SOUC:KeyKod",  "DAT:KeyKod",   "POU:KeyKod",   "MJ:KeyKod",   "SKD:KeyKod",
+        "USR:KeyKód",   "SET:KeyKod",   "TXT:KeyKod",   "SAZ:KeyKod"};
     std::set<std::string> found;
     for (const FileDecl& d : allFiles())
         for (const KeyDecl& k : d.keys)

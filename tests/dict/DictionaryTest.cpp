@@ -80,9 +80,10 @@ std::set<std::string> keysWhere(bool (*pred)(const KeyDecl&))
 TEST(Dictionary, AutoNumberedKeysAreExactlyTheNumberedOnes)
 {
     const std::set<std::string> expected = {
-        "FAK:KeyCislo", "OBJ:KeyCislo", "ZAK:KeyCislo", "SIN:KeyKod", "SOT:KeyKod",  "OIN:KeyKod",
-        "PAR:KeyCislo", "KAL:KeyCislo", "KAL1:KeyKod",  "ADR:KeyKod", "SOUC:KeyKod", "DAT:KeyKod",
-        "POU:KeyKod",   "MJ:KeyKod",    "SKD:KeyKod",   "USR:KeyKód", "SET:KeyKod",  "TXT:KeyKod"};
+        "FAK:KeyCislo", "OBJ:KeyCislo", "ZAK:KeyCislo", "SIN:KeyKod",  "SOT:KeyKod",
+        "OIN:KeyKod",   "PAR:KeyCislo", "KAL:KeyCislo", "KAL1:KeyKod", "ADR:KeyKod",
+        "SOUC:KeyKod",  "DAT:KeyKod",   "POU:KeyKod",   "MJ:KeyKod",   "SKD:KeyKod",
+        "USR:KeyKód",   "SET:KeyKod",   "TXT:KeyKod",   "SAZ:KeyKod"};
     EXPECT_EQ(keysWhere([](const KeyDecl& k) { return k.autoNumber; }), expected);
     // A repair release keeps the number its procedure gives it.
     EXPECT_FALSE(findKey("OUT:KeyKod").key().autoNumber);
@@ -122,7 +123,7 @@ TEST(Dictionary, DescendingAndPrimaryKeys)
     EXPECT_EQ(keysWhere([](const KeyDecl& k) { return k.primary; }),
               (std::set<std::string>{"FAK:KeyCislo", "ZAK:KeyCislo", "OIN:KeyKod", "OUT:KeyKod",
                                      "PAR:KeyCislo", "KAL:KeyCislo", "MJ:KeyKod", "SKD:KeyKod",
-                                     "USR:KeyKód", "SET:KeyKod", "TXT:KeyKod"}));
+                                     "USR:KeyKód", "SET:KeyKod", "TXT:KeyKod", "SAZ:KeyKod"}));
 }
 
 struct FieldCase {

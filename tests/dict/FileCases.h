@@ -55,6 +55,7 @@ inline const FileCase fileCases[] = {
     {"SETTINGS", "SET", "SETTINGS.TPS", 8, 2, true, true, false},
     {"TEXTY", "TXT", "TEXTY.TPS", 1028, 1, false, true, false},
     {"TARVENIX", "COMP", "TARVENIX.TPS", 4479, 0, true, false, false},
+    {"SAZBY_DPH", "SAZ", "SAZBY_DPH.TPS", 10, 2, false, true, false},
 };
 
 } // namespace tvx::dict::cases

@@ -71,7 +71,7 @@ TEST_F(FileCheck, SoundDirectoryWithAnArchiveOfAnEarlierYear)
 TEST_F(FileCheck, MissingFilesAreSoundOnlyWhenTheProgramCreatesThem)
 {
     const auto m = byName(checkDirectory(path(), false));
-    ASSERT_EQ(m.size(), 29u);
+    ASSERT_EQ(m.size(), std::size(cases::fileCases));
     for (const auto& [name, r] : m) {
         EXPECT_FALSE(r.present) << name;
         EXPECT_EQ(r.sound, name != "USER_DAT.TPS" && name != "TARVENIX.TPS") << name;

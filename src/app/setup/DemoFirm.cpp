@@ -157,7 +157,7 @@ void DemoFirm::planInvoices()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const demo::InvoiceRow& row = rows[i];
         Invoice inv{int(i), row.Date.PreviousYear, dayOf(row.Date), {}, {}, 0};
-        const sales::VatRates rates = sales::vatRatesOn(inv.Day);
+        const sales::VatRates rates = vatTable().ratesOn(inv.Day);
         const bool euro = qstrcmp(row.Currency, "EUR") == 0;
         std::vector<sales::InvoiceLine> lines;
         for (const demo::InvoiceLineRow& l : row.Lines) {
@@ -291,6 +291,20 @@ void DemoFirm::createFiles()
         Writer_.create(FileId(id));
 }
 
+sales::VatTable DemoFirm::vatTable()
+{
+    return sales::VatTable({{0, {22, 5}}, {date::fromYmd(2024, 1, 1), {21, 12}}});
+}
+
+void DemoFirm::writeVatTable()
+{
+    const sales::VatTable table = vatTable();
+    for (const sales::VatPeriod& p : table.periods())
+        Writer_.add(FileId::SAZBY_DPH, {{"PLATNOST_OD", p.From},
+                                        {"ZAKLADNI", p.Rates.Standard},
+                                        {"SNIZENA", p.Rates.Reduced}});
+}
+
 void DemoFirm::writeCompany()
 {
     Writer_.add(FileId::TARVENIX,
@@ -388,7 +402,7 @@ void DemoFirm::writeAddresses()
 
 void DemoFirm::writeCards()
 {
-    const int vat = sales::vatRatesOn(Today_).Standard;
+    const int vat = vatTable().ratesOn(Today_).Standard;
     std::map<std::pair<int, int>, int> places; // (warehouse, category) -> shelf positions used
     for (std::size_t c = 0; c < Cards_.size(); ++c) {
         Card& card = Cards_[c];
@@ -587,9 +601,10 @@ void DemoFirm::write()
     createFiles();
     Writer_.together({FileId::TARVENIX, FileId::SETTINGS, FileId::USER_DAT, FileId::SKLADY_DAT,
                       FileId::KAT_DAT, FileId::POU_DAT, FileId::MJ_DAT, FileId::TEXTY,
-                      FileId::ADR_DAT, FileId::VIZ_DAT},
+                      FileId::ADR_DAT, FileId::VIZ_DAT, FileId::SAZBY_DPH},
                      [this] {
                          writeCompany();
+                         writeVatTable();
                          writeMasterData();
                          writeAddresses();
                      });

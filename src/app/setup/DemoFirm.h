@@ -13,6 +13,7 @@
 // it goes: a table that would issue more than a card holds is refused.
 
 #include "runtime/values/Decimal.h"
+#include "sales/VatTable.h"
 
 #include <QString>
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
 
     // The firm's name, as the company record holds it.
     static QString firmName();
+
+    // The firm's VAT rates: 22 and 5 from the start, 21 and 12 from 1 January 2024.
+    static sales::VatTable vatTable();
 
 private:
     struct Card {
@@ -92,6 +96,7 @@ private:
 
     void createFiles();
     void writeCompany();
+    void writeVatTable();
     void writeMasterData();
     void writeAddresses();
     void writeCards();

@@ -227,6 +227,7 @@ constexpr FileDefinition definitions[] = {
     {SETTINGS, SETTINGS_defaults, {}, {}, {}},
     {TEXTY, {}, {}, {}, {}},
     {TARVENIX, TARVENIX_defaults, {}, {}, {}},
+    {SAZBY_DPH, {}, {}, {}, {}},
 };
 static_assert(std::size(definitions) == FileCount);
 

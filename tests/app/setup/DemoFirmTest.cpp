@@ -7,6 +7,7 @@
 #include "dict/definitions/Definitions.h"
 #include "runtime/values/Date.h"
 #include "sales/InvoiceTotals.h"
+#include "sales/VatTable.h"
 
 #include <QTemporaryDir>
 #include <map>
@@ -132,6 +133,8 @@ TEST_P(DemoFirmTest, CardQuantitiesAndPricesFollowReceiptsAndIssues)
 
 TEST_P(DemoFirmTest, InvoiceAmountsAreWhatTheInvoiceFormComputes)
 {
+    sales::VatTable rates;
+    ASSERT_EQ(rates.read(dir), 0);
     for (bool previous : {true, false}) {
         std::map<long long, std::vector<sales::InvoiceLine>> lines;
         for (const StoredRecord& item : all(FileId::POL_DAT, previous))
@@ -142,10 +145,12 @@ TEST_P(DemoFirmTest, InvoiceAmountsAreWhatTheInvoiceFormComputes)
             SCOPED_TRACE(inv.integer("CISLO"));
             const auto& l = lines[inv.integer("CISLO")];
             EXPECT_FALSE(l.empty());
-            const sales::InvoiceTotals t =
-                sales::invoiceTotals(l, inv.number("ZALOHA"), 2,
-                                     sales::vatRatesOn(std::int32_t(inv.integer("VYSTAVENI"))));
+            const sales::VatRates r = rates.ratesOn(std::int32_t(inv.integer("ZD_PLNENI")));
+            const sales::InvoiceTotals t = sales::invoiceTotals(l, inv.number("ZALOHA"), 2, r);
             EXPECT_EQ(inv.number("CASTKA"), t.CASTKA);
+            // Czech invoices carry the standard rate of their day, abroad no VAT.
+            for (const sales::InvoiceLine& line : l)
+                EXPECT_TRUE(line.Vat == r.Standard || line.Vat == 0) << line.Vat;
         }
     }
 }
@@ -351,7 +356,8 @@ TEST_P(DemoFirmTest, RepairFindsEveryFileSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DemoFirmTest,
-                         ::testing::Values(Day{"December", 2026, 12, 13},
+                         ::testing::Values(Day{"RatesChangedThisYear", 2024, 3, 2},
+                                           Day{"December", 2026, 12, 13},
                                            Day{"SecondOfJanuary", 2027, 1, 2}),
                          [](const auto& day) { return std::string(day.param.what); });
 
