@@ -56,7 +56,7 @@ TEST_F(FileCheck, SoundDirectoryWithAnArchiveOfAnEarlierYear)
     ASSERT_TRUE(QFile::copy(QStringLiteral("POL_DAT.TPS"), QStringLiteral("pol_dat03.tps")));
 
     const auto reports = checkDirectory(path(), false);
-    ASSERT_EQ(reports.size(), 30u);
+    ASSERT_EQ(reports.size(), std::size(cases::fileCases) + 1); // every file and the archive
     for (const FileReport& r : reports)
         EXPECT_TRUE(r.sound) << r.diskName << ": " << r.verdict.toStdString();
     const auto m = byName(reports);
@@ -165,7 +165,7 @@ TEST_F(FileCheck, RepairExitsWithZeroOnlyWhenEverythingIsSound)
     makeDataDirectory();
     RepairRun r = repair({path()});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 29);
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), qsizetype(std::size(cases::fileCases)));
 
     {
         QFile garbage(QStringLiteral("ADR_DAT.TPS"));
