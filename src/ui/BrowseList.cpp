@@ -1,5 +1,6 @@
 #include "ui/BrowseList.h"
 
+#include "dict/Dictionary.h"
 #include "dict/Record.h"
 #include "runtime/expr/Expression.h"
 #include "runtime/settings/IniMgr.h"
@@ -59,10 +60,17 @@ BrowseTab& BrowseTab::thumb(StepTable steps)
     return *this;
 }
 
+BrowseTab& BrowseTab::order(const QString& expression)
+{
+    Order_ = expression;
+    return *this;
+}
+
 // ---- Declaration -----------------------------------------------------------------------------
 
 BrowseList::BrowseList(RelationManager& primary, const QString& procedureName)
-    : Name_(procedureName), View_(std::make_unique<View>(&primary.Me().File()))
+    : Name_(procedureName), View_(std::make_unique<View>(&primary.Me().File())),
+      Section_(procedureName), TabEntry_(TabSetting)
 {
     Primary = &primary;
     Desc_.kind = win::WindowKind::MdiChild;
@@ -131,6 +139,17 @@ int BrowseList::button(const QString& text, const QString& tip)
     return Desc_.root.button(NewId(), text).withTip(tip).id;
 }
 
+void BrowseList::join(FileManager& file, std::string_view key, std::string_view primaryField)
+{
+    Joins_.push_back({&file, std::string(key), std::string(primaryField)});
+}
+
+void BrowseList::remember(const QString& section, const QString& tabEntry)
+{
+    Section_ = section;
+    TabEntry_ = tabEntry;
+}
+
 dict::FieldRef BrowseList::field(std::string_view name) const
 {
     const int index = dict::fieldIndex(file().Decl(), name);
@@ -154,6 +173,18 @@ int BrowseList::Init()
     if (Primary->OpenRelated() != LevelOk)
         return 1;
     FilesOpened = true;
+    for (const Join& j : Joins_) {
+        if (j.File->Open() != LevelOk)
+            return 1;
+        Opened_.push_back(j.File);
+        const int key = dict::keyIndex(j.File->Decl(), j.Key);
+        const int link = dict::fieldIndex(file().Decl(), j.Field);
+        if (key < 0 || link < 0)
+            throw std::invalid_argument("BrowseList: no key " + j.Key + " or field " + j.Field);
+        View_->join(&j.File->File(), key, &file().File(), {link}, false);
+    }
+    if (Names_)
+        View_->setBinder(Names_);
     Browse.LastItems = Rows_;
     if (Browse.Setup(List_ = NewId(), *View_, *Primary, *this) != LevelOk)
         return 1;
@@ -177,7 +208,7 @@ int BrowseList::Init()
 
     // The window: the tabs (with their locators) above the list, the buttons below.
     win::WindowDesc desc = Desc_;
-    desc.named(Name_);
+    desc.named(Section_);
     desc.root.children.clear();
     if (Tabs_.size() > 1 || std::any_of(Tabs_.begin(), Tabs_.end(),
                                         [](const BrowseTab& t) { return t.Locator_.has_value(); }))
@@ -189,6 +220,8 @@ int BrowseList::Init()
         Browse.AddSortOrder(key);
         if (!t.Filter_.isEmpty())
             Browse.SetFilter(t.Filter_);
+        if (!t.Order_.isEmpty())
+            Browse.AppendOrder(t.Order_);
         if (t.Thumb_)
             Browse.SetThumb(*t.Thumb_);
         if (Sheet_) {
@@ -205,7 +238,7 @@ int BrowseList::Init()
     for (const win::ControlDesc& c : Desc_.root.children)
         desc.root.children.push_back(c);
 
-    int chosen = IniMgr::instance().fetch(Name_, TabSetting).toInt();
+    int chosen = IniMgr::instance().fetch(Section_, TabEntry_).toInt();
     if (chosen < 1 || chosen > static_cast<int>(Tabs_.size()))
         chosen = 1;
     Browse.SetSort(chosen);
@@ -230,6 +263,9 @@ int BrowseList::Kill()
     const bool selected = Browse.Selecting && Response == RequestCompleted;
     const std::int64_t position = selected ? file().CurrentPosition() : 0;
     const int result = WindowManager::Kill();
+    for (FileManager* joined : Opened_)
+        joined->Close();
+    Opened_.clear();
     if (FilesOpened) {
         Primary->CloseRelated();
         FilesOpened = false;
@@ -263,7 +299,7 @@ int BrowseList::TakeNewSelection()
     if (Sheet_ && Field() == Sheet_) {
         const int n = W().choice(Sheet_);
         Browse.ChangeSort(n);
-        IniMgr::instance().update(Name_, TabSetting, QString::number(n));
+        IniMgr::instance().update(Section_, TabEntry_, QString::number(n));
     }
     return WindowManager::TakeNewSelection();
 }

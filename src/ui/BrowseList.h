@@ -53,6 +53,9 @@ public:
     BrowseTab& filter(const QString& expression);
     // Thumb steps of the order (a text free element).
     BrowseTab& thumb(StepTable steps);
+    // Extends the order by `expression` (terms as View::setOrder reads them, over any file of
+    // the view); one starting with "*" replaces the key's order.
+    BrowseTab& order(const QString& expression);
 
 private:
     friend class BrowseList;
@@ -62,6 +65,7 @@ private:
     QString LocatorPrompt_, LocatorPicture_;
     std::string LocatorField_;
     QString Filter_;
+    QString Order_;
     std::optional<StepTable> Thumb_;
     int TabId_ = 0, EntryId_ = 0;
     QString Typed_; // the locator's text
@@ -109,6 +113,16 @@ public:
     void colours(std::function<void(win::ListRow&)> paint) { Colours_ = std::move(paint); }
     // The page size (rows the list shows).
     void rows(int n) { Rows_ = n; }
+    // Joins `file` to the primary file: each row carries the first record of `file`'s key
+    // `key` ("DAT:KeyKod") whose first component equals the primary's field `primaryField`;
+    // a row without one shows that file blank. The list opens and closes `file`.
+    void join(FileManager& file, std::string_view key, std::string_view primaryField);
+    // Names that the tabs' filters and orders use beyond the files' fields (globals, derived
+    // values). `extra` must outlive the list.
+    void names(const expr::Binder& extra) { Names_ = &extra; }
+    // Where the window's place and the chosen tab are kept: `section` of the settings store,
+    // entry `tabEntry` (by default the procedure's name and "Tab").
+    void remember(const QString& section, const QString& tabEntry);
 
     // ---- Looking up --------------------------------------------------------------------------
 
@@ -155,6 +169,15 @@ private:
     std::list<BrowseTab> Tabs_;
     std::function<int()> Update_;
     std::function<void(win::ListRow&)> Colours_;
+    struct Join {
+        FileManager* File;
+        std::string Key;
+        std::string Field;
+    };
+    std::vector<Join> Joins_;
+    std::vector<FileManager*> Opened_;
+    const expr::Binder* Names_ = nullptr;
+    QString Section_, TabEntry_;
     QString Searchable_;
     int SelectCopy_ = 0;
     bool NamePushed_ = false;

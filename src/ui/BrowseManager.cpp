@@ -618,8 +618,12 @@ void BrowseManager::ChangeSort(int n)
 
 void BrowseManager::ComputeTotals()
 {
-    if (!Totals.Add)
+    if (!Totals.Add) {
+        // A list that sums by its own means (a query of its own) only shows.
+        if (Totals.Show)
+            Totals.Show();
         return;
+    }
     SaveBuffers();
     if (Totals.Start)
         Totals.Start();

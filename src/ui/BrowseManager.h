@@ -161,7 +161,8 @@ public:
     // Colours of a row being filled (cells, colours and the view record at hand).
     std::function<void(win::ListRow&)> RowColours;
     // Totals over the whole view (not only the page): called after every reload with each
-    // record of the view in the buffers in turn, between a start and an end call.
+    // record of the view in the buffers in turn, between a start and an end call. Without Add,
+    // Show alone is called after every reload (a list that computes its totals itself).
     struct TotalsHooks {
         std::function<void()> Start;
         std::function<void()> Add;

@@ -1,0 +1,103 @@
+#include "stock/StockCard.h"
+
+#include "data/FileManager.h"
+#include "dict/Record.h"
+#include "runtime/files/Errors.h"
+#include "runtime/files/View.h"
+#include "runtime/values/Cp1250.h"
+
+namespace tvx::stock {
+
+namespace {
+
+constexpr int DaysOfAYear = 365;
+
+// Field indexes of the card values the totals read, looked up once per walk.
+struct CardFields {
+    explicit CardFields(const FileDecl& d)
+        : Quantity(d.fieldIndex("MNOZSTVI")), Lowest(d.fieldIndex("CENA_MIN")),
+          Highest(d.fieldIndex("CENA_MAX")), Base(d.fieldIndex("CENA"))
+    {
+    }
+    int Quantity, Lowest, Highest, Base;
+};
+
+} // namespace
+
+Decimal averagePrice(const Decimal& lowest, const Decimal& highest)
+{
+    return ((lowest + highest) / Decimal(2)).rounded(2);
+}
+
+Decimal valueOf(const Decimal& price, const Decimal& quantity)
+{
+    return (price * quantity).rounded(2);
+}
+
+QString nameColour(std::int32_t inventoryDay, std::int32_t today)
+{
+    if (inventoryDay == 0)
+        return NeverCountedColour;
+    return today - inventoryDay >= DaysOfAYear ? CountedLongAgoColour : CountedColour;
+}
+
+bool underMinimum(const Decimal& quantity, const Decimal& minimum)
+{
+    return quantity < minimum;
+}
+
+void StockTotals::add(const Decimal& quantity, const Decimal& lowest, const Decimal& highest,
+                      const Decimal& base)
+{
+    ++Count;
+    AtAverage += valueOf(averagePrice(lowest, highest), quantity);
+    AtBase += valueOf(base, quantity);
+}
+
+int sumCards(RecordFile& file, const QString& filter, const expr::Binder* extra, StockTotals& out)
+{
+    View view(&file);
+    if (extra)
+        view.setBinder(extra);
+    if (int rc = view.setFilter(filter); rc != 0)
+        return rc;
+    if (int rc = view.set(); rc != 0)
+        return rc;
+    const CardFields f(file.declaration());
+    const dict::Record card(file.declaration(), file.record());
+    int rc = 0;
+    while ((rc = view.next()) == 0)
+        out.add(card.field(f.Quantity).toDecimal(), card.field(f.Lowest).toDecimal(),
+                card.field(f.Highest).toDecimal(), card.field(f.Base).toDecimal());
+    return rc == RecordNotAvailable ? 0 : rc;
+}
+
+StockNames::StockNames(const FileManager& cards)
+{
+    bind("GLO:ZVOLENY_SKLAD", expr::Binding::reader([](expr::Value& out) {
+             out.setText(cp1250::fromUnicode(glo().Zvoleny_sklad.clipped()));
+         }));
+    bind("GLO:POPIS_SKLADU", expr::Binding::reader([](expr::Value& out) {
+             out.setText(cp1250::fromUnicode(glo().Popis_skladu.clipped()));
+         }));
+    const FileManager* fm = &cards;
+    bind("PRUMER", expr::Binding::reader([fm](expr::Value& out) {
+             const dict::Record card(fm->Decl(), fm->Buffer());
+             out.setNumber(
+                 averagePrice(card["CENA_MIN"].toDecimal(), card["CENA_MAX"].toDecimal()));
+         }));
+}
+
+GloText<50>& GLOB_KATEG()
+{
+    static GloText<50> value;
+    return value;
+}
+
+GloText<50>& Vybrany_druh()
+{
+    static GloText<50> value;
+    return value;
+}
+
+} // namespace tvx::stock
