@@ -26,7 +26,10 @@ using dict::FileId;
 // Columns of the list, in order; the row colours address them.
 enum Column { Kategorie, Nazev, Druh, NaSklade, MJ, ColumnCount = 11 };
 
+// The totals group thousands with a space and show the decimal comma, as every other number
+// of the window: a comma between thousands ("10,000") reads in Czech as a decimal comma.
 const QString MoneyPicture = QStringLiteral("@N-18_`2~ Kč~");
+const QString CountPicture = QStringLiteral("@N_8_");
 
 // A warehouse code as a quoted literal of a filter.
 QString literal(const QString& text)
@@ -79,11 +82,10 @@ public:
                           .use(WarehouseItem_);
         Description_ = w.staticText(NewId(), QString()).id;
         legend(w);
-        CountId_ =
-            w.entry(NewId(), QStringLiteral("Celkem karet na skladě:"), QStringLiteral("@N_8"))
-                .use(Count_)
-                .readOnly()
-                .id;
+        CountId_ = w.entry(NewId(), QStringLiteral("Celkem karet na skladě:"), CountPicture)
+                       .use(Count_)
+                       .readOnly()
+                       .id;
         AverageId_ = w.entry(NewId(), QStringLiteral("Aktuální hodnota skladu (průměrná cena):"),
                              MoneyPicture)
                          .use(AtAverage_)

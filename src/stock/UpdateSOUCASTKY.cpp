@@ -86,10 +86,9 @@ public:
         t.entry(QStringLiteral("Rozměry:"), "SOUC:ROZMERY", QStringLiteral("@s20"));
         t.prompt(QStringLiteral("(v x š x h)"));
         t.entry(QStringLiteral("Váha:"), "SOUC:VAHA", QStringLiteral("@N16_`2"));
-        t.dropList(
-            QStringLiteral("Jednotka váhy:"), "SOUC:VAHA_JEDN",
-            {QString(), QStringLiteral("t"), QStringLiteral("kg"), QStringLiteral("g"),
-             QStringLiteral("mg")});
+        t.dropList(QStringLiteral("Jednotka váhy:"), "SOUC:VAHA_JEDN",
+                   {QString(), QStringLiteral("t"), QStringLiteral("kg"), QStringLiteral("g"),
+                    QStringLiteral("mg")});
         t.dropList(QStringLiteral("Záruka:"), "SOUC:ZARUKA",
                    QStringLiteral("|-|3|6|12|24|36|48|60").split(u'|'));
         t.entry(QStringLiteral("Cena Kč:"), "SOUC:CENA", Money)

@@ -7,6 +7,7 @@
 #include "data/definitions/DefinedFileManager.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "runtime/files/Transaction.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/settings/IniMgr.h"
@@ -73,6 +74,10 @@ protected:
         FileManager& fm = fileManager(id);
         ASSERT_EQ(fm.Open(), LevelOk);
         ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+        // One transaction: thousands of cards are written in one go, not synced one by one.
+        Transaction batch;
+        ASSERT_EQ(batch.add(&fm.File()), 0);
+        ASSERT_EQ(batch.begin(2), 0);
         for (const Fields& fields : records) {
             fm.File().clearRecord();
             const dict::Record r(fm.Decl(), fm.Buffer());
@@ -80,6 +85,7 @@ protected:
                 ASSERT_EQ(r[name].setText(value), dict::FieldStatus::Ok) << name;
             ASSERT_EQ(fm.File().add(), 0);
         }
+        ASSERT_EQ(batch.commit(), 0);
         fm.Close();
     }
     // Writes cards numbered from 1 in the given order.
@@ -210,8 +216,16 @@ protected:
             gui.answer(d.kind == win::DialogKind::Message ? d.buttonLabels.value(0) : QString());
             gui.waitIdle();
         }
-        for (int round = 0; round < 5 && !gui.windows().empty(); ++round) {
-            gui.close(gui.windows().back());
+        // Closing a changed form asks whether to save it: not.
+        for (int round = 0; round < 10 && !(gui.windows().empty() && gui.dialogs().empty());
+             ++round) {
+            if (!gui.dialogs().empty()) {
+                const QStringList labels = gui.dialogs().front().buttonLabels;
+                gui.answer(labels.contains(QStringLiteral("&Ne")) ? QStringLiteral("&Ne")
+                                                                  : labels.value(0));
+            } else {
+                gui.close(gui.windows().back());
+            }
             gui.waitIdle();
         }
         rt->waitAllEnded();

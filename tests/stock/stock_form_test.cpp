@@ -94,7 +94,8 @@ TEST_F(CardFormTest, ForeignPricesFollowTheRateAndARateOfZeroChangesNothing)
     EXPECT_EQ(gui.press(form, QStringLiteral("Přepočítej EUR")), QString());
     const auto notSet = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(notSet);
-    EXPECT_TRUE(notSet->text.contains(QStringLiteral("Kurz EUR není nastaven"))) << notSet->text.toStdString();
+    EXPECT_TRUE(notSet->text.contains(QStringLiteral("Kurz EUR není nastaven")))
+        << notSet->text.toStdString();
     EXPECT_EQ(text(form, QStringLiteral("Cena EUR:")), QStringLiteral("2,00"));
     finish();
 }
