@@ -11,6 +11,7 @@
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
 #include "stock/Stav_skladu.h"
+#include "stock/StockCards.h"
 
 namespace tvx::app {
 
@@ -30,7 +31,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // F8  Kalkulace
 
     // &Sklad
-    // F9  Sklad
+    p.onNewThread(u"F9  Sklad", u"SOUCASTKY", [] { stock::SOUCASTKY(); });
 
     // Příjem na sklad
 
