@@ -169,8 +169,8 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
          "menu \"&Funkce\" \"F5  Fakturace\"\n"
          "expect message \"Fakturace\" \"není k dispozici\"\n"
          "answer \"OK\"\n"
-         "key \"F9\"\n"
-         "expect message \"Sklad\" \"zatím\"\n"
+         "key \"F7\"\n"
+         "expect message \"Zakázky\" \"zatím\"\n"
          "answer \"OK\"\n"
          "menu \"&Konec / Odhlášení\" \"&Konec programu\"\n",
          0, "s.txt: ok"},
