@@ -10,6 +10,7 @@
 #include "app/CodeLists.h"
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
+#include "master/ADRESY.h"
 #include "stock/Stav_skladu.h"
 #include "stock/StockCards.h"
 
@@ -19,6 +20,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
 {
     // &Funkce
     // F4  Adresář
+    p.onNewThread(u"F4  Adresář", u"ADRESY", [] { master::ADRESY(); });
 
     // F2  Paragony
 
