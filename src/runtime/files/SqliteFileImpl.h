@@ -180,6 +180,8 @@ private:
     // returns the mask of NULL components.
     unsigned bindKey(sqlite3_stmt* st, int key, const char* record, int first);
     unsigned nullMask(int key, const char* record);
+    // The values an anchor keeps beside its record.
+    keys::Values anchorValues(int key, const char* record) const;
     // Binds tvx_raw and the columns of every field of `record` from parameter `first` on.
     int bindRecordColumns(sqlite3_stmt* st, const char* record, int first);
     std::optional<std::string> sealed(const char* record) const;

@@ -27,6 +27,12 @@ keys::Values SqliteFile::valuesOf(int key, const char* rec) const
     return keys::keyValues(m_decl, m_decl.keys[static_cast<std::size_t>(key)], rec);
 }
 
+keys::Values SqliteFile::anchorValues(int key, const char* rec) const
+{
+    // Only the key order worked out in memory compares with them; the others bind the record.
+    return m_encrypted ? valuesOf(key, rec) : keys::Values{};
+}
+
 unsigned SqliteFile::bindKey(sqlite3_stmt* st, int key, const char* rec, int first)
 {
     const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
@@ -339,7 +345,7 @@ SqliteFile::Anchor SqliteFile::anchorAtCurrent(bool inclusive) const
 {
     Anchor a;
     a.start = false;
-    a.values = valuesOf(m_seqKey, m_cur.data.data());
+    a.values = anchorValues(m_seqKey, m_cur.data.data());
     a.record = m_cur.data;
     a.pos = m_cur.pos;
     a.inclusive = inclusive;
@@ -411,7 +417,7 @@ int SqliteFile::setFromRecord(int key)
 {
     if (int rc = set(key))
         return rc;
-    const keys::Values v = valuesOf(key, m_buf.data());
+    const keys::Values v = anchorValues(key, m_buf.data());
     const std::string rec(m_buf.begin(), m_buf.end());
     m_nextFrom = Anchor{false, false, v, rec, std::numeric_limits<std::int64_t>::min(), true};
     m_prevFrom = Anchor{false, false, v, rec, std::numeric_limits<std::int64_t>::max(), true};
@@ -430,7 +436,7 @@ int SqliteFile::setAt(int key, std::int64_t position)
     if (int rc = fetchPosition(position, row))
         return rc;
     m_seqKey = key;
-    const keys::Values v = valuesOf(key, row.data.data());
+    const keys::Values v = anchorValues(key, row.data.data());
     m_nextFrom = Anchor{false, false, v, row.data, position, true};
     m_prevFrom = Anchor{false, false, v, row.data, position, false};
     m_hasSeq = true;
