@@ -349,7 +349,7 @@ bool ColumnMap::decode(int field, const SqlValue& v, char* record, std::string& 
         if (!null && v.type != SqlValue::Type::Text)
             return false;
         const std::string_view bytes =
-            null ? std::string_view() : columntext::toCp1250(v.text, scratch);
+            null ? std::string_view("", 0) : columntext::toCp1250(v.text, scratch);
         if (f.type == FieldType::String)
             cp1250::assignString(p, f.size, bytes);
         else
