@@ -128,9 +128,7 @@ public:
     int Init() override
     {
         // The VAT rates valid today, and the card's own rate when it is another.
-        const sales::VatRates rates = sales::vatRatesOn(date::today());
-        VatDesc_->items = {QString::number(rates.Standard), QString::number(rates.Reduced),
-                           QStringLiteral("0")};
+        VatDesc_->items = sales::vatChoices(sales::vatRatesOn(date::today())).split(u'|');
         if (const int stop = UpdateForm::Init())
             return stop;
         const QString own = field("DPH").toText();
