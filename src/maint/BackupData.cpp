@@ -14,16 +14,21 @@ namespace {
 // How long the backup waits for a writing station to finish its write.
 constexpr int WriterWaitMs = 30000;
 
+void createMissing(dict::FileId id)
+{
+    if (!dict::decl(id).creatable)
+        return;
+    RecordFile& f = dict::threadFile(id);
+    if (!f.isOpen() && !QFile::exists(QString::fromStdString(f.name())) && dict::openFile(id) == 0)
+        f.close();
+}
+
 void createMissingFiles()
 {
-    for (dict::FileId id : backupOrder()) {
-        if (!dict::decl(id).creatable)
-            continue;
-        RecordFile& f = dict::threadFile(id);
-        if (!f.isOpen() && !QFile::exists(QString::fromStdString(f.name())) &&
-            dict::openFile(id) == 0)
-            f.close();
-    }
+    for (dict::FileId id : backupOrder())
+        createMissing(id);
+    for (dict::FileId id : programFiles())
+        createMissing(id);
 }
 
 } // namespace

@@ -22,21 +22,24 @@ const std::vector<FileId>& backupOrder()
     return order;
 }
 
-const std::vector<QString>& programFiles()
+const std::vector<FileId>& programFiles()
 {
-    static const std::vector<QString> files = {};
+    static const std::vector<FileId> files = {FileId::SAZBY_DPH};
     return files;
 }
 
 std::vector<QString> backupNames()
 {
     std::vector<QString> names;
-    for (FileId id : backupOrder())
+    const auto add = [&names](FileId id) {
         names.push_back(
             QFileInfo(QString::fromStdString(dict::resolveDiskName(dict::currentDiskName(id))))
                 .fileName());
-    for (const QString& extra : programFiles())
-        names.push_back(foundName(QStringLiteral("."), extra));
+    };
+    for (FileId id : backupOrder())
+        add(id);
+    for (FileId id : programFiles())
+        add(id);
     return names;
 }
 
@@ -49,6 +52,7 @@ const std::vector<FileId>& reindexOrder()
         FileId::POL_OPR,  FileId::POL_OUT,  FileId::POL_PAR,    FileId::POL_ZAK, FileId::POU_DAT,
         FileId::SKL_IN,   FileId::SKL_OUT,  FileId::SKLADY_DAT, FileId::SOU_DAT, FileId::SOU2_DAT,
         FileId::USER_DAT, FileId::ZAK_DAT,  FileId::VIZ_DAT,    FileId::TEXTY,
+        FileId::SAZBY_DPH,
     };
     return order;
 }

@@ -12,15 +12,16 @@ namespace tvx::maint {
 // The 29 record files of a backup and a restore, in the order of the copies.
 const std::vector<dict::FileId>& backupOrder();
 
-// The program's further files that a backup and a restore take after the record files: disk
-// names in the data directory. A file the program adds later is added here, and nowhere else.
-const std::vector<QString>& programFiles();
+// The program's further record files (the VAT-rate table) that a backup, a restore and a reindex
+// take after the 29 files. A backup made before such a file existed lacks it; a restore then
+// leaves the data directory's own copy in place. A file the program adds later goes here only.
+const std::vector<dict::FileId>& programFiles();
 
 // The disk names of everything a backup takes, in order: the record files under their current
 // names (the per-year files under the names the login chose), then programFiles().
 std::vector<QString> backupNames();
 
-// The 29 record files in the order of a reindex.
+// The record files in the order of a reindex: the 29, then programFiles().
 const std::vector<dict::FileId>& reindexOrder();
 
 // The fifteen per-year document files in the order a year transfer sets them aside.

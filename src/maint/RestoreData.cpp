@@ -14,6 +14,11 @@ namespace tvx::maint {
 RestoreData::RestoreData(QString backupDir) : dir_(std::move(backupDir))
 {
     names_ = backupNames();
+    // A backup made before a program file existed lacks it: the data directory keeps its own.
+    const std::size_t recordFiles = backupOrder().size();
+    for (std::size_t i = names_.size(); i-- > recordFiles;)
+        if (!QFile::exists(pathIn(dir_, foundName(dir_, names_[i]))))
+            names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(i));
     staged_.assign(names_.size(), false);
 }
 

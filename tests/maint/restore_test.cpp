@@ -58,6 +58,23 @@ TEST_F(Restore, PutsBackEveryFileAndEndsTheProgram)
         EXPECT_TRUE(name.endsWith(QStringLiteral(".TPS"))) << name.toStdString();
 }
 
+TEST_F(Restore, ABackupOlderThanTheRateTableRestoresAndKeepsTheDirectorysOwnTable)
+{
+    const QString rates = maint::backupNames().back();
+    ASSERT_EQ(rates, QStringLiteral("SAZBY_DPH.TPS"));
+    ASSERT_TRUE(QFile::exists(maint::pathIn(backupDir(), rates)));
+    ASSERT_TRUE(QFile::remove(maint::pathIn(backupDir(), rates)));
+    ASSERT_NO_FATAL_FAILURE(startRestore());
+    const auto done = dialog();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->text.startsWith(QStringLiteral(" Data byla úspěšně obnovena !")))
+        << done->text.toStdString();
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    finish();
+    EXPECT_EQ(addresses(), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(dataFiles().at(rates), before.at(rates));
+}
+
 TEST_F(Restore, StoppedAtTheThirdFileLeavesEveryFileAsItWas)
 {
     // The third file's copy cannot be made beside it.
