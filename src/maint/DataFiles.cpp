@@ -51,8 +51,7 @@ const std::vector<FileId>& reindexOrder()
         FileId::OPR_IN,   FileId::OPR_OUT,  FileId::PAR_DAT,    FileId::POL_DAT, FileId::POL_IN,
         FileId::POL_OPR,  FileId::POL_OUT,  FileId::POL_PAR,    FileId::POL_ZAK, FileId::POU_DAT,
         FileId::SKL_IN,   FileId::SKL_OUT,  FileId::SKLADY_DAT, FileId::SOU_DAT, FileId::SOU2_DAT,
-        FileId::USER_DAT, FileId::ZAK_DAT,  FileId::VIZ_DAT,    FileId::TEXTY,
-        FileId::SAZBY_DPH,
+        FileId::USER_DAT, FileId::ZAK_DAT,  FileId::VIZ_DAT,    FileId::TEXTY,   FileId::SAZBY_DPH,
     };
     return order;
 }

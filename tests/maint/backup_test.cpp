@@ -36,7 +36,8 @@ TEST_F(Backup, ATrailingSeparatorGivesTheSameTargetNames)
     const auto trailing = maint::backupData(backupDir() + QStringLiteral("/b/"));
     ASSERT_TRUE(plain.complete());
     ASSERT_TRUE(trailing.complete());
-    EXPECT_EQ(filesIn(backupDir() + QStringLiteral("/a")).size(), 29);
+    EXPECT_EQ(filesIn(backupDir() + QStringLiteral("/a")).size(),
+              static_cast<qsizetype>(maint::backupNames().size()));
     EXPECT_EQ(filesIn(backupDir() + QStringLiteral("/a")),
               filesIn(backupDir() + QStringLiteral("/b")));
 }
@@ -86,7 +87,7 @@ TEST_F(Backup, OnlyTheFirstFileFailingGivesTheFinalMessageWithProblems)
     EXPECT_EQ(done->icon, QStringLiteral("WARNING2.ICO"));
     gui.answer(QStringLiteral("OK"));
     finish();
-    EXPECT_EQ(filesIn(backupDir()).size(), 28);
+    EXPECT_EQ(filesIn(backupDir()).size(), static_cast<qsizetype>(maint::backupNames().size()) - 1);
 }
 
 TEST_F(Backup, AWrongPathOrTheDataDirectoryIsRefusedAndNothingIsCopied)

@@ -89,7 +89,7 @@ TEST_F(Screens, YearTransferAndReindexWindows)
     settle(r);
     auto* counter = qobject_cast<QProgressBar*>(qt.control(r.topWindow(thread), 2));
     ASSERT_TRUE(counter);
-    EXPECT_EQ(counter->maximum(), 87); // three steps for each of the 29 files
+    EXPECT_EQ(counter->maximum(), 90); // three steps for each of the 29 files and the rate table
     save(qt.frame(), "maint-reindex.png");
 }
 
