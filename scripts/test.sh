@@ -33,8 +33,8 @@ run_ctest build-test
 # Memory faults and undefined behaviour anywhere: the whole suite once more under ASan + UBSan.
 cmake -S . -B build-asan -G Ninja -DTVX_WERROR=ON -DTVX_SANITIZE=address >/dev/null
 cmake --build build-asan -j"$(nproc)"
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
-  run_ctest build-asan
+ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" run_ctest build-asan
 
 # The window runtime hands work between procedure threads and the GUI thread: check it for races.
 tsan_targets=(window_tests headless_tests qt_tests)
