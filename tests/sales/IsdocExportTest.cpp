@@ -149,7 +149,19 @@ TEST_F(SampleFirmTest, EveryInvoiceOfBothYearsValidatesAndCarriesItsTotals)
             EXPECT_EQ(schemaErrors(written), QString());
             QFile file(written);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            checkTotals(file.readAll(), invoice);
+            const QByteArray xml = file.readAll();
+            checkTotals(xml, invoice);
+            // A transfer names the firm's account and the invoice's variable symbol.
+            const auto e = elements(xml);
+            const bool transfer = invoice["FORMA_UHRADY"].toText() == QStringLiteral("Převodem") &&
+                                  invoice["DOBROPIS"].toText() == QStringLiteral("0");
+            EXPECT_EQ(e.contains(QStringLiteral("Details/IBAN")), transfer);
+            if (transfer) {
+                EXPECT_EQ(e.at(QStringLiteral("Details/IBAN")),
+                          QStringList{QStringLiteral("CZ2420100000002401234560")});
+                EXPECT_EQ(e.at(QStringLiteral("Details/VariableSymbol")),
+                          e.at(QStringLiteral("Invoice/ID")));
+            }
             ++exported;
             credit += invoice["DOBROPIS"].toText() == QStringLiteral("1");
             foreign += invoice["MENA"].toText() != QStringLiteral("Kč");

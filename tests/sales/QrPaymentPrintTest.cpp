@@ -2,6 +2,8 @@
 // The page is kept in the working directory (qr_payment_page.pdf and -1.png) to be looked at.
 
 #include "OwnedRecord.h"
+#include "SampleFirm.h"
+#include "data/FileRegistry.h"
 #include "print/PageExport.h"
 #include "print/ReportWriter.h"
 #include "sales/QrPaymentBand.h"
@@ -93,6 +95,76 @@ TEST(QrPaymentPrintTest, InvoiceWithoutQrPaymentPrintsNeitherCodeNorCaption)
     EXPECT_FALSE(pages->texts(0).contains(QStringLiteral("QR Platba")));
     for (const print::PageItem& item : pages->pages[0].items)
         EXPECT_FALSE(item.image) << "a picture on the page of a paid invoice";
+}
+
+TEST_F(SampleFirmTest, UnpaidSampleInvoicesCarryTheirCodeOnThePrintedPage)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (pdftoppm.isEmpty() || zbarimg.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) or zbarimg (zbar-tools) is not installed";
+    testing::ensureGuiApp();
+    const int year = setup::twoDigitYear(Today);
+    FileManager& fak = fileManager(FileId::FAK_DAT);
+    FileManager& comp = fileManager(FileId::TARVENIX);
+    ASSERT_EQ(fak.Open(), LevelOk);
+    ASSERT_EQ(comp.Open(), LevelOk);
+    ASSERT_EQ(comp.EnsureUsable(2), LevelOk);
+    ASSERT_EQ(comp.File().setRecordOrder(), 0);
+    ASSERT_EQ(comp.ReadNextQuiet(), LevelOk);
+    const dict::Record invoice(fak.Decl(), fak.Buffer());
+
+    // One page per invoice, the band reading the invoice buffer as each page is printed.
+    print::ReportLayout layout;
+    layout.font("text", QStringLiteral("Arial CE"), 10);
+    print::Band& page = layout.detail(250);
+    page.field(0, 0, 100, 6, [&] { return invoice["CISLO"].toText(); });
+    placeQrPayment(page, 140, 0, 40, invoice, dict::Record(comp.Decl(), comp.Buffer()), year);
+    print::ReportWriter writer(layout);
+    std::vector<QString> expected; // per page: the descriptor, empty for no code
+    ASSERT_EQ(fak.EnsureUsable(2), LevelOk);
+    ASSERT_EQ(fak.File().setRecordOrder(), 0);
+    while (fak.ReadNextQuiet() == LevelOk) {
+        writer.detail();
+        const bool payable = invoice["ZAPLACENO"].toText() == QStringLiteral("0") &&
+                             invoice["DOBROPIS"].toText() == QStringLiteral("0") &&
+                             invoice["FORMA_UHRADY"].toText() == QStringLiteral("Převodem");
+        const QString symbol = QStringLiteral("%1%2")
+                                   .arg(year, 2, 10, QChar(u'0'))
+                                   .arg(invoice["CISLO"].toInt(), 5, 10, QChar(u'0'));
+        const QString currency = invoice["MENA"].toText() == QStringLiteral("EUR")
+                                     ? QStringLiteral("EUR")
+                                     : QStringLiteral("CZK");
+        expected.push_back(payable ? QStringLiteral("SPD*1.0*ACC:CZ2420100000002401234560*AM:") +
+                                         invoice["CASTKA"].toText() + QStringLiteral("*CC:") +
+                                         currency + QStringLiteral("*X-VS:") + symbol +
+                                         QStringLiteral("*MSG:FAKTURA ") + symbol
+                                   : QString());
+    }
+    fak.Close();
+    comp.Close();
+    const std::shared_ptr<print::PageSet> pages = writer.finish();
+    ASSERT_EQ(pages->count(), int(expected.size()));
+    ASSERT_GT(std::count_if(expected.begin(), expected.end(),
+                            [](const QString& e) { return !e.isEmpty(); }),
+              3);
+
+    const QString pdf = Tmp->filePath(QStringLiteral("faktury.pdf"));
+    ASSERT_EQ(print::writePdf(*pages, pdf), QString());
+    ASSERT_TRUE(run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                               pdf, Tmp->filePath(QStringLiteral("strana"))}));
+    for (int i = 0; i < pages->count(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString png =
+            Tmp->filePath(QStringLiteral("strana-%1.png").arg(i + 1, 2, 10, QChar(u'0')));
+        QProcess reader; // zbarimg ends with 4 when the page has no code
+        reader.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+        ASSERT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+                  expected[std::size_t(i)]);
+        EXPECT_EQ(pages->texts(i).contains(QStringLiteral("QR Platba")),
+                  !expected[std::size_t(i)].isEmpty());
+    }
 }
 
 } // namespace

@@ -323,7 +323,7 @@ void DemoFirm::writeCompany()
                  {"E_MAIL", "info@ukazkova-firma.cz"},
                  {"WWW", "www.ukazkova-firma.cz"},
                  {"BANKA", "Moravská obchodní banka, a.s."},
-                 {"CISLO_UCTU", "2401234562/2010"},
+                 {"CISLO_UCTU", "2401234560/2010"},
                  {"ROK", twoDigitYear(Today_)},
                  {"KURZ_USD", RateUsd},
                  {"KURZ_EUR", RateEur},
