@@ -14,6 +14,9 @@
 namespace tvx::sales {
 namespace {
 
+// How long xdg-email is waited for before the mail program is taken to have the message.
+constexpr int HandOffWait = 10000; // ms
+
 QString text(const dict::Record& r, const char* field)
 {
     return r[field].toText().trimmed();
@@ -53,11 +56,21 @@ MailLauncher desktopLauncher()
                 const QString path = QStandardPaths::findExecutable(program);
                 if (path.isEmpty())
                     return -1;
-                QProcess p;
-                p.start(path, arguments);
-                if (!p.waitForStarted() || !p.waitForFinished(60000))
+                auto* p = new QProcess;
+                p->start(path, arguments);
+                if (!p->waitForStarted()) {
+                    delete p;
                     return -1;
-                return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+                }
+                if (!p->waitForFinished(HandOffWait)) {
+                    // A mail program that was not running yet keeps xdg-email waiting until it
+                    // is closed: the message is in its hands. The process object stays alive,
+                    // as destroying it would end the mail program with the user's message.
+                    return 0;
+                }
+                const int code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+                delete p;
+                return code;
             },
             [](const QUrl& url) { return QDesktopServices::openUrl(url); }};
 }
