@@ -81,7 +81,14 @@ void prepareProcedureServices()
     registerDefinedFileManagers();
     // Long cascades of the relation manager show the wait cursor over their thread's windows.
     RelationManager::SetBusyCursorHook(&win::setBusyCursor);
+    installRuntimeTexts();
+}
+
+void installRuntimeTexts()
+{
     fileerrors::installTexts(czechErrorTexts());
+    win::Runtime::setButtonLabels(
+        QStringLiteral("OK,&Ano,&Ne,&Přeruš,&Znovu,&Ignoruj,&Storno,&Pomoc"));
 }
 
 } // namespace tvx::app

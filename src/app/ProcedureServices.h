@@ -11,4 +11,9 @@ namespace tvx::app {
 // nothing.
 void prepareProcedureServices();
 
+// Installs the runtime's Czech texts: the error texts of the record-file runtime and the
+// labels of the message-box buttons. (Month names and the morning/afternoon marks of the
+// pictures are Czech from the start.)
+void installRuntimeTexts();
+
 } // namespace tvx::app

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProcedureServices.h"
+#include "app/ProgramEnd.h"
 #include "maint/Recovery.h"
 #include "runtime/headless/ScriptRunner.h"
 #include "runtime/qt/QtBackend.h"
@@ -45,8 +46,9 @@ void configure(Runtime& rt)
 std::optional<int> runScript(const StartOptions& options)
 {
     const int rc = tvx::win::runScriptedProgram(
-        options.scriptFile, QString::fromUtf16(MainFrameName), Programove_okno, configure);
-    return rc == 0 ? std::nullopt : std::optional<int>(ExitScriptFailed);
+        options.scriptFile, QString::fromUtf16(MainFrameName), [] { runProgram(Pace::AtOnce); },
+        configure);
+    return rc == 0 ? programEndRequested() : std::optional<int>(ExitScriptFailed);
 }
 
 // The real frame. With --screenshot, once the frame stands and waits for the user, its
@@ -58,7 +60,15 @@ std::optional<int> runWindows(const StartOptions& options)
     Runtime rt(gui);
     configure(rt);
     QObject::connect(&gui, &tvx::win::QtBackend::frameClosed, qApp, &QCoreApplication::quit);
-    const int frameThread = rt.start(QString::fromUtf16(MainFrameName), Programove_okno);
+    const int frameThread =
+        rt.start(QString::fromUtf16(MainFrameName), [] { runProgram(Pace::Readable); });
+    // The initialisation or the login may end the program before the frame ever shows.
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, [&] {
+        if (rt.threadCount() == 0)
+            QCoreApplication::quit();
+    });
+    ended.start(100);
 
     QTimer poll;
     int idleTicks = 0;
@@ -83,18 +93,21 @@ std::optional<int> runWindows(const StartOptions& options)
         poll.start(50);
     }
     QApplication::exec();
+    if (const auto end = programEndRequested())
+        return end;
     return result;
 }
 
 // Procedure threads take their managers from the shared services at first use, so the
-// services stand before the initialisation, the first step that may run procedures. A restore
-// or year transfer that died half-way is put back before anything reads the data.
+// services stand before the first procedure thread runs. The initialisation itself is that
+// thread's first procedure (runProgram), ahead of the main frame. A restore or year transfer
+// that died half-way is put back before anything reads the data.
 void prepareProceduresFirst(StartupHooks& h)
 {
-    h.inicialize = [initialise = std::move(h.inicialize)] {
+    h.inicialize = []() -> std::optional<int> {
         maint::recoverInterruptedWork(QDir::currentPath());
         prepareProcedureServices();
-        return initialise();
+        return std::nullopt;
     };
 }
 

@@ -31,7 +31,10 @@ bool displayAvailable();
 
 // Start-up hooks for `fe`. Windows requires a QApplication, the others a QCoreApplication.
 // The two that run procedures (Windows, Script) prepare the procedures' services
-// (prepareProcedureServices) at the start of the initialisation.
+// (prepareProcedureServices) as their initialisation step and run the initialisation
+// procedure (Inicialize) on the main frame's thread before the frame (runProgram): its window
+// needs the window runtime that the frame runs on. An end the initialisation or the login
+// asks for (endProgram) becomes the main frame's exit code.
 StartupHooks shellHooks(const StartOptions& options, FrontEnd fe);
 
 } // namespace tvx::app

@@ -1,40 +1,45 @@
-// The main frame under the headless back end: every menu item, toolbar button and function
+// The main frame after a login with every right: every menu item, toolbar button and function
 // key does something a user can see, and only the exit ends the frame.
 
-#include "app/MainFrame.h"
+#include "installation_fixture.h"
 
-#include "runtime/headless/Headless.h"
-#include "runtime/window/Runtime.h"
-
-#include <gtest/gtest.h>
+namespace tvx::testing {
+namespace {
 
 using namespace tvx::win;
 
-namespace {
-
-const QString kCaption = QStringLiteral("TARVENIX");
-
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public InstallationTest {
 protected:
-    Headless gui;
-    Runtime rt{gui};
-    int frame = 0;
-
     void SetUp() override
     {
-        rt.setHelpDirectory(QStringLiteral("/opt/help"));
-        rt.start(QString::fromUtf16(tvx::app::MainFrameName), tvx::app::Programove_okno);
+        InstallationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(install());
+        rt.emplace(gui);
+        rt->setHelpDirectory(QStringLiteral("/opt/help"));
+        rt->start(QString::fromUtf16(app::MainFrameName), [] {
+            app::runProgram(app::Pace::AtOnce);
+            dict::closeThreadFiles();
+        });
         gui.waitIdle();
-        frame = gui.findWindow(kCaption);
-        ASSERT_NE(frame, 0);
+        ASSERT_EQ(gui.press(gui.findWindow(QStringLiteral("Vítejte v programu TARVENIX")),
+                            QStringLiteral("Pokračovat")),
+                  QString());
+        gui.waitIdle();
+        ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+        frame_ = frame();
+        ASSERT_NE(frame_, 0);
     }
 
     // What the frame did after an action: the message box it showed (answered here), the
-    // help page it opened, or that it closed.
+    // window it opened (closed here as its user would), the help page it opened, or that it
+    // closed.
     struct Outcome {
-        QString caption, text, icon, help;
+        QString caption, text, icon, help, window;
         bool closed = false;
-        int reactions() const { return !caption.isEmpty() + !help.isEmpty() + closed; }
+        int reactions() const
+        {
+            return !caption.isEmpty() + !help.isEmpty() + !window.isEmpty() + closed;
+        }
     };
     Outcome outcome()
     {
@@ -52,9 +57,25 @@ protected:
             o.help = help.last();
             helpSeen_ = help.size();
         }
-        o.closed = gui.findWindow(kCaption) == 0;
+        o.closed = gui.window(frame_) == std::nullopt;
+        if (const int top = gui.active(); top && top != frame_) {
+            o.window = gui.window(top)->caption;
+            closeAsTheUserWould(top, o.window);
+        }
         return o;
     }
+
+    void closeAsTheUserWould(int window, const QString& caption)
+    {
+        if (caption == u"Login")
+            EXPECT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+        else
+            EXPECT_EQ(gui.press(window, QStringLiteral("OK")), QString());
+        gui.waitIdle();
+        EXPECT_EQ(gui.active(), frame_);
+    }
+
+    int frame_ = 0;
 
 private:
     qsizetype helpSeen_ = 0;
@@ -62,14 +83,14 @@ private:
 
 TEST_F(MainFrameTest, EveryMenuItemAnswersAndOnlyTheExitEndsTheFrame)
 {
-    const auto model = gui.window(frame);
+    const auto model = gui.window(frame_);
     ASSERT_TRUE(model);
     for (const MenuItem& sub : model->desc.menu.children) {
         for (const MenuItem& item : sub.children) {
             if (item.separator)
                 continue;
             const std::string what = QString(sub.text + u' ' + item.text).toStdString();
-            ASSERT_EQ(gui.menu(frame, {sub.text, item.text}), QString()) << what;
+            ASSERT_EQ(gui.menu(frame_, {sub.text, item.text}), QString()) << what;
             const Outcome o = outcome();
             EXPECT_EQ(o.reactions(), 1) << what;
             EXPECT_EQ(o.closed, item.text == u"&Konec programu") << what;
@@ -80,9 +101,7 @@ TEST_F(MainFrameTest, EveryMenuItemAnswersAndOnlyTheExitEndsTheFrame)
             }
         }
     }
-    ASSERT_EQ(gui.findWindow(kCaption), 0);
-    rt.waitAllEnded(); // the frame's procedure has returned
-    EXPECT_EQ(rt.threadCount(), 0);
+    waitEnded();
 }
 
 TEST_F(MainFrameTest, FunctionKeysAndToolbarChooseTheirItems)
@@ -109,7 +128,7 @@ TEST_F(MainFrameTest, FunctionKeysAndToolbarChooseTheirItems)
     };
     for (const Case& c : cases) {
         const QString what = QString::fromUtf8(c.what);
-        const QString error = c.by == Case::Key ? gui.key(frame, what) : gui.press(frame, what);
+        const QString error = c.by == Case::Key ? gui.key(frame_, what) : gui.press(frame_, what);
         ASSERT_TRUE(error.isEmpty()) << c.what << ": " << error.toStdString();
         const Outcome o = outcome();
         EXPECT_EQ(o.caption, c.caption ? QString::fromUtf16(c.caption) : QString()) << c.what;
@@ -121,16 +140,33 @@ TEST_F(MainFrameTest, FunctionKeysAndToolbarChooseTheirItems)
         EXPECT_FALSE(o.closed) << c.what;
     }
 
-    ASSERT_EQ(gui.press(frame, QStringLiteral("Konec programu")), QString());
+    ASSERT_EQ(gui.press(frame_, QStringLiteral("Konec programu")), QString());
     EXPECT_TRUE(outcome().closed);
+}
+
+TEST_F(MainFrameTest, TheAboutWindowNamesTheVersions)
+{
+    ASSERT_EQ(gui.menu(frame_, {QStringLiteral("Ná&pověda"), QStringLiteral("O programu")}),
+              QString());
+    gui.waitIdle();
+    const auto about = gui.window(gui.findWindow(QStringLiteral("O programu")));
+    ASSERT_TRUE(about);
+    QStringList texts;
+    for (const auto& [id, c] : about->controls)
+        texts << c.text;
+    const QString all = texts.join(u'\n');
+    EXPECT_TRUE(all.contains(u"TARVENIX") && all.contains(u"verze 2.12") &&
+                all.contains(u"Qt " + QString::fromLatin1(qVersion())) &&
+                all.contains(u"SQLite 3."))
+        << all.toStdString();
 }
 
 TEST_F(MainFrameTest, ClosingTheWindowEndsTheFrameLikeTheExit)
 {
-    ASSERT_EQ(gui.close(frame), QString());
+    ASSERT_EQ(gui.close(frame_), QString());
     ASSERT_TRUE(outcome().closed);
-    rt.waitAllEnded();
-    EXPECT_EQ(rt.threadCount(), 0);
+    waitEnded();
 }
 
 } // namespace
+} // namespace tvx::testing

@@ -5,6 +5,7 @@
 #include "app/Procedures.h"
 
 #include "app/MainFrame.h"
+#include "installation_fixture.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Runtime.h"
 #include "runtime/window/Window.h"
@@ -15,6 +16,7 @@
 
 using namespace tvx::win;
 using tvx::app::Procedures;
+using tvx::dict::FileId;
 
 namespace {
 
@@ -29,19 +31,20 @@ TEST(ProceduresTest, AnItemTakesOneProcedure)
     EXPECT_EQ(p.find(QStringLiteral("F9  Sklad")), nullptr);
 }
 
-class FrameProceduresTest : public ::testing::Test {
+class FrameProceduresTest : public tvx::testing::InstallationTest {
 protected:
-    Headless gui;
-    Runtime rt{gui};
     int frameThread = 0;
-    int frame = 0;
+    int frameWindow = 0;
     std::atomic<int> listThread{0};
     std::atomic<int> settingsThread{0};
 
     void SetUp() override
     {
+        InstallationTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tvx::testing::install());
+        ASSERT_TRUE(QFile::remove(QStringLiteral("INSTALL.LOG")));
+        tvx::testing::addUsers({{1, QStringLiteral("Spravce"), QString(), {"ACS_CONFIG"}}});
         Procedures& p = Procedures::program();
-        p = Procedures{};
         // A list that keeps its window open until the user closes it.
         p.onNewThread(u"F4  Adresář", u"BrowseTest", [this] {
             listThread = Runtime::thread();
@@ -52,20 +55,20 @@ protected:
         });
         p.onFrameThread(u"Nastavení programu", u"UpdateTest",
                         [this] { settingsThread = Runtime::thread(); });
-        frameThread =
-            rt.start(QString::fromUtf16(tvx::app::MainFrameName), tvx::app::Programove_okno);
+        rt.emplace(gui);
+        frameThread = rt->start(QString::fromUtf16(tvx::app::MainFrameName),
+                                [] { tvx::app::runProgram(tvx::app::Pace::AtOnce); });
         gui.waitIdle();
-        frame = gui.findWindow(QStringLiteral("TARVENIX"));
-        ASSERT_NE(frame, 0);
+        ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+        frameWindow = frame();
+        ASSERT_NE(frameWindow, 0);
     }
-
-    void TearDown() override { Procedures::program() = Procedures{}; }
 };
 
 TEST_F(FrameProceduresTest, ProceduresRunWhereTheyAskWhileTheFrameStaysUsable)
 {
     // The list runs on a thread of its own, started by menu, key or toolbar alike.
-    ASSERT_EQ(gui.key(frame, QStringLiteral("F4")), QString());
+    ASSERT_EQ(gui.key(frameWindow, QStringLiteral("F4")), QString());
     gui.waitIdle();
     const int list = gui.findWindow(QStringLiteral("Seznam"));
     ASSERT_NE(list, 0);
@@ -73,13 +76,13 @@ TEST_F(FrameProceduresTest, ProceduresRunWhereTheyAskWhileTheFrameStaysUsable)
     EXPECT_NE(listThread.load(), frameThread);
 
     // With the list open, the frame still takes its menu: the settings run on its thread.
-    ASSERT_EQ(gui.press(frame, QStringLiteral("Nastavení programu")), QString());
+    ASSERT_EQ(gui.press(frameWindow, QStringLiteral("Nastavení programu")), QString());
     gui.waitIdle();
     EXPECT_EQ(settingsThread.load(), frameThread);
     EXPECT_TRUE(gui.dialogs().empty());
 
     // An item without a procedure still says so.
-    ASSERT_EQ(gui.press(frame, QStringLiteral("Fakturace")), QString());
+    ASSERT_EQ(gui.press(frameWindow, QStringLiteral("Export adresáře do MS EXCEL")), QString());
     gui.waitIdle();
     ASSERT_EQ(gui.dialogs().size(), 1u);
     EXPECT_EQ(gui.dialogs().front().text, QStringLiteral("Tato funkce zatím není k dispozici."));
@@ -87,8 +90,8 @@ TEST_F(FrameProceduresTest, ProceduresRunWhereTheyAskWhileTheFrameStaysUsable)
     gui.waitIdle();
 
     ASSERT_EQ(gui.close(list), QString());
-    ASSERT_EQ(gui.close(frame).toStdString(), "");
-    rt.waitAllEnded();
+    ASSERT_EQ(gui.close(frameWindow).toStdString(), "");
+    waitEnded();
 }
 
 TEST_F(FrameProceduresTest, EveryRegistrationNamesAMenuItem)
@@ -97,7 +100,7 @@ TEST_F(FrameProceduresTest, EveryRegistrationNamesAMenuItem)
     tvx::app::registerProcedures(program);
 
     QStringList menuItems;
-    const auto model = gui.window(frame);
+    const auto model = gui.window(frameWindow);
     ASSERT_TRUE(model);
     for (const MenuItem& sub : model->desc.menu.children)
         for (const MenuItem& item : sub.children)

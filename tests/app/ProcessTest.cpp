@@ -1,6 +1,8 @@
 // The built programs, run as real processes with their settings and runtime directories
 // inside a temporary directory.
 
+#include "installation_fixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,6 +26,8 @@ protected:
     {
         for (const char* d : {"cfg/KORVELT", "run", "dataA", "dataB"})
             ASSERT_TRUE(QDir().mkpath(tmp.filePath(QString::fromLatin1(d))));
+        for (const char* d : {"dataA", "dataB"})
+            ASSERT_NO_FATAL_FAILURE(installAt(data(d)));
         QFile f(settingsFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Preserved]\n"
@@ -33,6 +37,17 @@ protected:
     }
 
     QString data(const char* name) { return tmp.filePath(QString::fromLatin1(name)); }
+
+    // An installed data directory whose administrator "Spravce" has logged in before.
+    static void installAt(const QString& dir)
+    {
+        const QString previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir));
+        tvx::testing::install();
+        QFile::remove(QStringLiteral("INSTALL.LOG"));
+        tvx::testing::addUsers({{999, QStringLiteral("Spravce"), QString(), {"ACS_FAKT"}}});
+        QDir::setCurrent(previous);
+    }
 
     // Windows of a copy go to the offscreen platform, or with `display` false nowhere.
     bool display = true;
@@ -154,36 +169,48 @@ TEST_F(ProcessTest, SecondCopyUnderAScriptIsRefusedOnStandardError)
     EXPECT_EQ(finish(*first), 0);
 }
 
+// The login of the installed administrator, four lines.
+#define LOGIN                                                                                      \
+    "wait window \"Login\"\n"                                                                      \
+    "choose \"Uživatel:\" \"Spravce\"\n"                                                          \
+    "press \"OK\"\n"                                                                               \
+    "wait window \"TARVENIX [*\"\n"
+
 TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
 {
     struct Case {
         const char* what;
         const char* script;
         int exitCode;
-        const char* err; // expected in standard error
+        const char* err;     // expected in standard error
+        bool orderly = true; // a script that held ended with the frame: settings saved
     };
     const Case cases[] = {
         {"menu, key and exit",
-         "# the placeholder functions say so, under the item's name\n"
-         "wait window \"TARVENIX\"\n"
+         "# the placeholder functions say so, under the item's name\n" LOGIN
          "menu \"&Funkce\" \"F5  Fakturace\"\n"
          "expect message \"Fakturace\" \"není k dispozici\"\n"
          "answer \"OK\"\n"
-         "key \"F7\"\n"
-         "expect message \"Zakázky\" \"zatím\"\n"
+         "key \"F2\"\n"
+         "expect message \"Paragony\" \"zatím\"\n"
          "answer \"OK\"\n"
          "menu \"&Konec / Odhlášení\" \"&Konec programu\"\n",
          0, "s.txt: ok"},
-        {"left open: the program still ends in order",
-         "wait window \"TARVENIX\"\nexpect window \"TARVENIX\"\n", 0, "s.txt: ok"},
+        {"left open: the program still ends in order", LOGIN "expect window \"TARVENIX [*\"\n", 0,
+         "s.txt: ok"},
         {"wrong expectation",
-         "wait window \"TARVENIX\"\n"
-         "menu \"&Sklad\" \"Příjem na sklad\"\n"
-         "expect message \"Výdej ze skladu\" \"není\"\n"
-         "answer \"OK\"\n",
-         3, "s.txt:3: expect message"},
-        {"no such menu item", "wait window \"TARVENIX\"\nmenu \"&Funkce\" \"F3  Nic\"\n", 3,
-         "s.txt:2: menu"},
+         LOGIN "menu \"S&estavy\" \"Export adresáře do MS EXCEL\"\n"
+               "expect message \"Export skladu do MS EXCEL\" \"není\"\n"
+               "answer \"OK\"\n",
+         3, "s.txt:6: expect message"},
+        {"no such menu item", LOGIN "menu \"&Funkce\" \"F3  Nic\"\n", 3, "s.txt:5: menu"},
+        {"a wrong password refused",
+         "wait window \"Login\"\n"
+         "type \"Heslo:\" \"x\"\n"
+         "press \"OK\"\n"
+         "expect message \"Přístup zamítnut\" \"Zadané heslo je špatné!\"\n"
+         "answer \"&Konec\"\n",
+         0, "s.txt: ok", false},
     };
     int starts = 10;
     for (const Case& c : cases) {
@@ -193,7 +220,7 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
             runToEnd(data("dataA"), {QStringLiteral("--script"), QStringLiteral("s.txt")});
         EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(c.err)) << c.what << "\n" << o.err.toStdString();
-        if (c.exitCode == 0) { // an orderly end saves the globals, this start counted
+        if (c.exitCode == 0 && c.orderly) { // an orderly end saves the globals, this start counted
             EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu").toInt(), ++starts) << c.what;
         }
     }
@@ -205,9 +232,9 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
     EXPECT_TRUE(missing.err.contains("none.txt:0:")) << missing.err.toStdString();
 }
 
-TEST_F(ProcessTest, RealFrameShowsItsMenuAndEndsInOrder)
+TEST_F(ProcessTest, RealFrameWaitsAtTheLoginAndClosingItEndsTheProgram)
 {
-    // The picture stays in the build directory for a look at the frame.
+    // The picture (the login over the frame) stays in the build directory for a look.
     const QString shot = QStringLiteral(TARVENIX_SCREENSHOT);
     QFile::remove(shot);
     const Outcome o = runToEnd(data("dataA"), {QStringLiteral("--screenshot"), shot});
@@ -223,10 +250,11 @@ TEST_F(ProcessTest, RealFrameShowsItsMenuAndEndsInOrder)
             drawn = image.pixel(x, y) != image.pixel(0, 0);
     EXPECT_TRUE(drawn);
 
-    EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu"), QStringLiteral("11"));
+    // Closing the login ends the program at once: no orderly end, nothing saved.
+    EXPECT_EQ(preserved("GLO:Pocet_spusteni_programu"), QStringLiteral("10"));
     QSettings s(settingsFile, QSettings::IniFormat);
-    EXPECT_FALSE(s.value(QStringLiteral("Programove_okno/Width")).toString().isEmpty())
-        << "the frame's placement is kept";
+    EXPECT_FALSE(s.value(QStringLiteral("Login/Width")).toString().isEmpty())
+        << "the login's placement is kept";
 }
 
 TEST_F(ProcessTest, WithoutADisplayTheFrameDoesNotRunAndNothingIsSaved)

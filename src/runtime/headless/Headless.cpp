@@ -132,6 +132,8 @@ void Headless::update(int window, const ControlUpdate& u)
     if (u.control == 0) {
         if (u.prop == Prop::Caption)
             w->caption = u.text;
+        else if (u.prop == Prop::Status)
+            w->status = u.text;
         return;
     }
     const auto it = w->controls.find(u.control);
@@ -305,9 +307,14 @@ int Headless::active() const
 int Headless::findWindow(const QString& caption) const
 {
     std::lock_guard lock(m_);
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-        if (win(*it)->caption == caption)
+    // "Caption*" matches every caption that starts with "Caption".
+    const bool prefix = caption.endsWith(u'*');
+    const QString start = prefix ? caption.chopped(1) : caption;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const QString& c = win(*it)->caption;
+        if (prefix ? c.startsWith(start) : c == caption)
             return *it;
+    }
     return 0;
 }
 

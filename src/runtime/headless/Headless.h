@@ -55,6 +55,7 @@ public:
         int thread = 0;
         WindowDesc desc;
         QString caption;
+        QString status; // the status bar's text
         std::map<int, Control> controls;
         int focus = 0;
         bool blocked = false;
@@ -83,7 +84,8 @@ public:
     int focusWindow() const;
     // True while procedure thread `thread` shows the wait cursor.
     bool busy(int thread) const;
-    // The open window with exactly this caption (the most recent), 0 when none.
+    // The open window with exactly this caption (the most recent), 0 when none. A caption
+    // ending in '*' matches every caption that begins with the text before it.
     int findWindow(const QString& caption) const;
     // A copy of a window's model; nullopt when it is not open.
     std::optional<Win> window(int handle) const;

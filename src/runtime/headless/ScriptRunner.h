@@ -4,6 +4,7 @@
 // (a doubled "" inside stands for one quote); '#' starts a comment line.
 //
 //     wait window "Caption"            every thread idle and a window with the caption open
+//                                      ("Caption*": a caption that begins so)
 //     menu "&Funkce" "F4  Adresář"     choose a menu item of the active window (or the frame)
 //     type "Prompt:" "text"            type into a field of the active window
 //     choose "Prompt:" "item"          choose a drop-list item, a list row or a tab

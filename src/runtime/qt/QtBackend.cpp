@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -101,10 +103,30 @@ void buildTools(QtWindow& w, QToolBar* bar, const WindowDesc& desc)
     }
 }
 
+// The frame's status bar text, in a label that stays when menu tips pass over the bar.
+void showStatus(QtWindow& w, const QString& text)
+{
+    auto* f = qobject_cast<QMainWindow*>(w.top);
+    if (!f)
+        return;
+    auto* label = f->statusBar()->findChild<QLabel*>(QStringLiteral("status"));
+    if (!label) {
+        label = new QLabel(f->statusBar());
+        label->setObjectName(QStringLiteral("status"));
+        f->statusBar()->addPermanentWidget(label, 1);
+    }
+    label->setText(text);
+}
+
 } // namespace
 
 QtBackend::QtBackend(IniMgr* store) : store_(store)
 {
+    // Without a desktop that names an icon theme, the icons come from Breeze (installed with
+    // the program); a desktop's own theme still wins, with Breeze filling its gaps.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     // Message boxes and dialogs made by Qt itself take the application's icon.
     QApplication::setWindowIcon(QtWindow::programIcon());
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
@@ -202,6 +224,8 @@ void QtBackend::update(int window, const ControlUpdate& u)
             return;
         if (u.control == 0 && u.prop == Prop::Caption)
             it->second->top->setWindowTitle(u.text);
+        else if (u.control == 0 && u.prop == Prop::Status)
+            showStatus(*it->second, u.text);
         else
             it->second->apply(u);
     });
@@ -315,6 +339,7 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         w.bars.push_back(f->menuBar());
         if (!desc.tools.empty()) {
             QToolBar* bar = f->addToolBar(QStringLiteral("Nástroje"));
+            bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             buildTools(w, bar, desc);
             w.bars.push_back(bar);
         }

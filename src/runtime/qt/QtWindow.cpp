@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -87,6 +89,11 @@ QIcon QtWindow::icon(const QString& name)
         {QStringLiteral("question"), QStringLiteral("dialog-question")},
     };
     const QString base = QFileInfo(name).completeBaseName().toLower();
+    // The program's own icons lie beside it as SVG files.
+    const QString own =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/icons/") + base + u".svg";
+    if (QFile::exists(own))
+        return QIcon(own);
     const auto it = names.find(base);
     return QIcon::fromTheme(it != names.end() ? it->second : base);
 }
@@ -190,6 +197,8 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         auto* e = new QLineEdit(parent);
         if (c.picture.startsWith(u"@s", Qt::CaseInsensitive))
             e->setMaxLength(c.picture.mid(2).toInt() > 0 ? c.picture.mid(2).toInt() : 32767);
+        if (c.has(FlagPassword))
+            e->setEchoMode(QLineEdit::Password);
         w = e;
         break;
     }

@@ -30,6 +30,7 @@ enum class Prop : int {
     Caption = 11, // the window's caption (control 0)
     Thumb = 12,   // scroll thumb of a list 0..100
     Default = 13, // the default button
+    Status = 14,  // the text of the window's status bar (control 0; frames)
 };
 
 // The property with this name ("Text", "Enabled", …, case-insensitive) or 0.

@@ -295,6 +295,9 @@ void Window::setProp(int control, Prop p, const QString& value)
         if (p == Prop::Caption || p == Prop::Text) {
             caption_ = value;
             send(0, Prop::Caption, value);
+        } else if (p == Prop::Status) {
+            status_ = value;
+            send(0, Prop::Status, value);
         }
         return;
     }
@@ -334,7 +337,9 @@ bool Window::setProp(int control, const QString& name, const QString& value)
 QString Window::prop(int control, Prop p) const
 {
     if (control == 0)
-        return p == Prop::Caption || p == Prop::Text ? caption_ : QString();
+        return p == Prop::Caption || p == Prop::Text ? caption_
+               : p == Prop::Status                   ? status_
+                                                     : QString();
     const State* s = state(control);
     if (!s)
         return {};
@@ -447,7 +452,7 @@ int propFromName(const QString& name)
         {"ReadOnly", Prop::ReadOnly}, {"Choice", Prop::Choice},     {"Items", Prop::Items},
         {"Rows", Prop::Rows},         {"Progress", Prop::Progress}, {"Tip", Prop::Tip},
         {"Icon", Prop::Icon},         {"Caption", Prop::Caption},   {"Thumb", Prop::Thumb},
-        {"Default", Prop::Default},
+        {"Default", Prop::Default},   {"Status", Prop::Status},
     };
     for (const auto& [n, p] : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)

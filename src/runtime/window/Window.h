@@ -130,6 +130,7 @@ private:
     bool closePending_ = false;
     int focus_ = 0;
     QString caption_;
+    QString status_;
 };
 
 } // namespace tvx::win

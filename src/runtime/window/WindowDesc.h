@@ -46,6 +46,7 @@ enum ControlFlag : unsigned {
     FlagDisabled = 4,
     FlagReadOnly = 8,
     FlagDefault = 16, // the default button (Enter)
+    FlagPassword = 32, // an entry that shows its text hidden (passwords)
 };
 
 // Access to a bound variable in its storage text form (numbers as "-1234.5", flags "1"/"0").
