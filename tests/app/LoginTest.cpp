@@ -74,10 +74,7 @@ TEST_F(Login, TwoWrongPasswordsMayBeRetriedTheThirdEndsTheProgram)
     EXPECT_EQ(glo().Prihlaseny_uzivatel.clipped(), QStringLiteral("Fakturant"));
 
     // A new login counts its attempts afresh; the third wrong one ends without a word.
-    ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Konec / Odhlášení"),
-                                 QStringLiteral("Odlášení uživatele")}),
-              QString());
-    gui.waitIdle();
+    ASSERT_EQ(logOut(), QString());
     for (int attempt = 1; attempt <= 2; ++attempt) {
         ASSERT_EQ(logIn(QStringLiteral("Skladnik"), QStringLiteral("x")), QString());
         EXPECT_EQ(answer(QStringLiteral("Opakuj")), refused);
@@ -136,10 +133,7 @@ TEST_F(Login, AnEarlierYearOpensItsOwnDocumentFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year.toStdString());
         if (!first) {
-            ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Konec / Odhlášení"),
-                                         QStringLiteral("Odlášení uživatele")}),
-                      QString());
-            gui.waitIdle();
+            ASSERT_EQ(logOut(), QString());
         }
         first = false;
         ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString(), c.year), QString());
@@ -180,10 +174,7 @@ TEST_F(Login, RightsDecideWhatTheFrameOffers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
         if (!first) {
-            ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Konec / Odhlášení"),
-                                         QStringLiteral("Odlášení uživatele")}),
-                      QString());
-            gui.waitIdle();
+            ASSERT_EQ(logOut(), QString());
             // While the login waits, every right is withdrawn.
             EXPECT_EQ(enabled(QStringLiteral("F4  Adresář")), false);
         }

@@ -162,6 +162,15 @@ protected:
         return {};
     }
 
+    // The frame's log-out item: withdraws the rights and opens the login.
+    QString logOut()
+    {
+        const QString why = gui.menu(
+            frame(), {QStringLiteral("&Konec / Odhlášení"), QStringLiteral("Odlášení uživatele")});
+        gui.waitIdle();
+        return why;
+    }
+
     // Answers the only message box shown and returns its caption and text.
     QString answer(const QString& button)
     {
