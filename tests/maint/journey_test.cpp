@@ -68,6 +68,13 @@ protected:
     }
 };
 
+// The administrator's login, up to the frame that shows who logged in.
+#define LOGIN                                                                                      \
+    "wait window \"Login\"\n"                                                                      \
+    "choose \"Uživatel:\" \"Spravce\"\n"                                                          \
+    "press \"OK\"\n"                                                                               \
+    "wait window \"TARVENIX [*\"\n"
+
 TEST_F(Journey, BackupChangeRestoreAndTheCardIsBack)
 {
     for (const char* d : {"cfg", "run", "home", "zaloha"})
@@ -77,7 +84,9 @@ TEST_F(Journey, BackupChangeRestoreAndTheCardIsBack)
     ASSERT_EQ(setupCode, 0) << setupErr.toStdString();
     const long long before = cardQuantity();
 
-    ASSERT_TRUE(script(QStringLiteral("wait window \"TARVENIX\"\n"
+    // The first start greets the new installation before the login.
+    ASSERT_TRUE(script(QStringLiteral("wait window \"Vítejte v programu TARVENIX\"\n"
+                                      "press \"Pokračovat\"\n" LOGIN
                                       "menu \"&Zálohování\" \"Zálohování dat\"\n"
                                       "wait window \"Zálohování dat\"\n"
                                       "type \"Zálohovat do:\" \"%1\"\n"
@@ -87,17 +96,16 @@ TEST_F(Journey, BackupChangeRestoreAndTheCardIsBack)
                            .arg(path("zaloha"))));
     EXPECT_EQ(cardQuantity(25), before + 25);
 
-    ASSERT_TRUE(script(QStringLiteral("wait window \"TARVENIX\"\n"
-                                      "menu \"&Zálohování\" \"Obnova dat\"\n"
-                                      "wait window \"Zálohování dat\"\n"
-                                      "expect field \"Obnovit z:\" \"%1\"\n"
-                                      "press \"Start\"\n"
-                                      "expect message \"Hotovo !\" \"úspěšně obnovena\"\n"
-                                      "answer \"OK\"\n")
+    ASSERT_TRUE(script(QStringLiteral(LOGIN "menu \"&Zálohování\" \"Obnova dat\"\n"
+                                            "wait window \"Zálohování dat\"\n"
+                                            "expect field \"Obnovit z:\" \"%1\"\n"
+                                            "press \"Start\"\n"
+                                            "expect message \"Hotovo !\" \"úspěšně obnovena\"\n"
+                                            "answer \"OK\"\n")
                            .arg(path("zaloha"))));
 
     // A new start opens the restored data.
-    ASSERT_TRUE(script(QStringLiteral("wait window \"TARVENIX\"\n")));
+    ASSERT_TRUE(script(QStringLiteral(LOGIN)));
     EXPECT_EQ(cardQuantity(), before);
 }
 
