@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
           sqlite3
           poppler-utils libwmf-bin fonts-urw-base35
-          libqrencode-dev zbar-tools libxml2-utils xdg-utils)
+          libqrencode-dev zbar-tools libxml2-utils xdg-utils
+          breeze-icon-theme libqt6svg6 xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,6 +16,8 @@
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
+//     expect enabled "Text"            a control, toolbar button or menu item can be chosen
+//     expect disabled "Text"           ... cannot
 //     close                            close the active window
 //
 // Lists (the current list of the active window: the focused one, else the first):

@@ -15,7 +15,16 @@ using namespace tvx::win;
 
 namespace {
 
-enum { MenuAddresses = 101, MenuEnd = 102, List = 1, New = 2, Delete = 3, Name = 4, Ok = 5 };
+enum {
+    MenuAddresses = 101,
+    MenuEnd = 102,
+    MenuOrders = 103,
+    List = 1,
+    New = 2,
+    Delete = 3,
+    Name = 4,
+    Ok = 5
+};
 
 QString addNameForm()
 {
@@ -75,6 +84,7 @@ void frame(Runtime& rt)
     MenuItem& functions = d.menu.submenu(QStringLiteral("&Funkce"));
     functions.item(MenuAddresses, QStringLiteral("F4  Adresář"),
                    QStringLiteral("Adresář dodavatelů a odběratelů"));
+    functions.item(MenuOrders, QStringLiteral("F6  Objednávky")).disabled = true;
     functions.separatorLine();
     functions.item(MenuEnd, QStringLiteral("&Konec programu"));
     Window w(d);
@@ -105,7 +115,9 @@ protected:
 TEST_F(headless_Script, ATinyScriptRunsToTheEndAndLogsAnsweredMessages)
 {
     const ScriptResult r = runner.run(QStringLiteral(R"(# the address book
-wait window "TARVENIX"
+wait window "TARV*"
+expect enabled "F4  Adresář"
+expect disabled "F6  Objednávky"
 menu "&Funkce" "F4  Adresář"
 wait window "Adresář"
 expect rows 2
@@ -155,6 +167,10 @@ TEST_F(headless_Script, TheFirstFailingLineIsReportedWithWhatWasSeen)
          "the field shows \"  "},
         {"menu", "menu \"&Funkce\" \"F9  Sklad\"", 1, "no menu item \"F9  Sklad\""},
         {"quote", "press \"OK", 1, "a quote is not closed"},
+        {"enabled", "expect enabled \"F6  Objednávky\"", 1, "\"F6  Objednávky\" is disabled"},
+        {"disabled", "expect disabled \"Adresář dodavatelů a odběratelů\"", 1, "is enabled"},
+        {"no item", "expect enabled \"Nic\"", 1, "no control or menu item \"Nic\""},
+        {"prefix", "wait window \"ARV*\"", 1, "no window"},
         {"command", "jump \"OK\"", 1, "unknown command"},
     };
     for (const auto& c : cases) {
