@@ -3,6 +3,7 @@
 
 #include "installation_fixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -45,7 +46,8 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(dir));
         tvx::testing::install();
         QFile::remove(QStringLiteral("INSTALL.LOG"));
-        tvx::testing::addUsers({{999, QStringLiteral("Spravce"), QString(), {"ACS_FAKT"}}});
+        tvx::testing::addUsers(
+            {{999, QStringLiteral("Spravce"), QString(), {"ACS_FAKT", "ACS_SKL", "ACS_CONFIG"}}});
         QDir::setCurrent(previous);
     }
 
@@ -344,9 +346,10 @@ TEST_F(ProcessTest, SetupCreatesTheDataDirectoryWithItsMarker)
 // what stays is there when the program runs again.
 TEST_F(ProcessTest, AJourneyAddsChangesAndDeletesAUnitThroughTheMenu)
 {
-    const Outcome first = runToEnd(
-        data("dataA"), {QStringLiteral("--script"),
-                        script("units.txt", "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
+    const Outcome first =
+        runToEnd(data("dataA"),
+                 {QStringLiteral("--script"),
+                  script("units.txt", LOGIN "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
                                             "wait window \"Měrné jednotky\"\n"
                                             "expect rows 0\n"
                                             "expect disabled \"&Edituj\"\n"
@@ -373,12 +376,74 @@ TEST_F(ProcessTest, AJourneyAddsChangesAndDeletesAUnitThroughTheMenu)
                                             "expect rows 1\n"
                                             "close\n")});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
-    const Outcome again = runToEnd(
-        data("dataA"), {QStringLiteral("--script"),
-                        script("again.txt", "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
+    const Outcome again =
+        runToEnd(data("dataA"),
+                 {QStringLiteral("--script"),
+                  script("again.txt", LOGIN "menu \"&Nastavení\" \"Definice měrných jednotek\"\n"
                                             "expect rows 1\n"
                                             "expect cell 1 1 \"kg\"\n"
                                             "tab \"Dle kódu\"\n"
                                             "expect cell 1 \"Kód\" \"2\"\n")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+}
+
+// Every user of the sample firm logs in by script on a new demo directory and finds the
+// functions of his rights; the clerk looks at last year.
+TEST_F(ProcessTest, EachDemoUserLogsInAndSeesTheFunctionsOfHisRights)
+{
+    const QString demo = tmp.filePath(QStringLiteral("demo"));
+    QProcess setup;
+    setup.start(QStringLiteral(TARVENIX_SETUP_EXE), {demo, QStringLiteral("--demo")});
+    ASSERT_TRUE(setup.waitForFinished(kWaitMs));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    struct Case {
+        const char* user;
+        const char* password;
+        QString year; // chosen at the login; empty: the one offered
+        QStringList enabled, disabled;
+    };
+    const Case cases[] = {
+        // The first start: the administrator is added and the new installation greeted.
+        {"Spravce", "", {}, {"F5  Fakturace", "F9  Sklad", "Zálohování dat", "F8  Kalkulace"}, {}},
+        {"Skladnik",
+         "sklad",
+         {},
+         {"F9  Sklad", "Příjem na sklad", "F4  Adresář", "Stav skladu"},
+         {"F5  Fakturace", "Fakturace", "Přehled faktur za období", "Zálohování dat"}},
+        {"Fakturant",
+         "faktura",
+         lastYear,
+         {"F5  Fakturace", "F2  Paragony", "F9  Sklad", "Export adresáře do MS EXCEL"},
+         {"F8  Kalkulace", "Nastavení programu", "Příjem do opravy"}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        QString text;
+        if (first)
+            text += "wait window \"Vítejte v programu TARVENIX\"\npress \"Pokračovat\"\n";
+        first = false;
+        text += QStringLiteral("wait window \"Login\"\nchoose \"Uživatel:\" \"%1\"\n").arg(c.user);
+        if (!c.year.isEmpty())
+            text += QStringLiteral("choose \"Účetní rok:\" \"%1\"\n").arg(c.year);
+        text += QStringLiteral("type \"Heslo:\" \"%1\"\npress \"OK\"\n").arg(c.password);
+        text += QStringLiteral("wait window \"TARVENIX [Ukázková firma s.r.o. , přihlášený "
+                               "uživatel: %1 , účetní rok: %2]\"\n")
+                    .arg(c.user,
+                         c.year.isEmpty() ? QString::number(QDate::currentDate().year()) : c.year);
+        for (const QString& item : c.enabled)
+            text += QStringLiteral("expect enabled \"%1\"\n").arg(item);
+        for (const QString& item : c.disabled)
+            text += QStringLiteral("expect disabled \"%1\"\n").arg(item);
+        text += "menu \"&Konec / Odhlášení\" \"&Konec programu\"\n";
+        QFile f(tmp.filePath(QStringLiteral("demo.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+
+        const Outcome o = runToEnd(demo, {QStringLiteral("--script"), f.fileName()});
+        EXPECT_EQ(o.exitCode, 0) << c.user << "\n" << o.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(demo + QStringLiteral("/INSTALL.LOG")));
 }

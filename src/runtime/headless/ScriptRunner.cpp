@@ -178,22 +178,6 @@ QString ScriptRunner::step(const QStringList& w)
         }
         if (what == u"window" && argc == 3)
             return gui_.findWindow(w[2]) ? QString() : QStringLiteral("open: ") + captions(gui_);
-        if ((what == u"enabled" || what == u"disabled") && argc == 3) {
-            const auto wm = gui_.window(win);
-            if (!wm)
-                return QStringLiteral("no window is open");
-            // Controls, toolbar buttons, then menu items.
-            int id = gui_.findControl(win, w[2]);
-            for (const auto& [cid, c] : wm->controls)
-                if (!id && (sameLabel(c.label, w[2]) || sameLabel(c.tip, w[2])))
-                    id = cid;
-            if (!id)
-                return QStringLiteral("no control or menu item %1").arg(q(w[2]));
-            const bool on = wm->controls.at(id).enabled;
-            return on == (what == u"enabled")
-                       ? QString()
-                       : QStringLiteral("%1 is %2").arg(q(w[2]), on ? u"enabled" : u"disabled");
-        }
         return usage();
     }
     return QStringLiteral("unknown command or wrong words: ") + w.join(u' ');
@@ -245,7 +229,13 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
     const auto argc = w.size();
     const auto wm = gui_.window(win);
     if ((what == u"enabled" || what == u"disabled") && argc == 3) {
-        const int id = wm ? gui_.findControl(win, w[2]) : 0;
+        int id = wm ? gui_.findControl(win, w[2]) : 0;
+        // A menu item by its text or tip (the frame's functions follow the user's rights).
+        if (wm)
+            for (const auto& [cid, c] : wm->controls)
+                if (!id && c.type == ControlType::Button &&
+                    (sameLabel(c.label, w[2]) || sameLabel(c.tip, w[2])))
+                    id = cid;
         if (!id)
             return QStringLiteral("no control %1").arg(q(w[2]));
         const bool on = wm->controls.at(id).enabled;

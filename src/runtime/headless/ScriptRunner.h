@@ -16,8 +16,6 @@
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
-//     expect enabled "Text"            a control, toolbar button or menu item can be chosen
-//     expect disabled "Text"           ... cannot
 //     close                            close the active window
 //
 // Lists (the current list of the active window: the focused one, else the first):
@@ -29,7 +27,8 @@
 //     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)
 //     expect choice N                  row N is highlighted
 //     expect thumb N                   the scroll thumb stands at N
-//     expect enabled|disabled "What"   a control (button, field) can or cannot be used
+//     expect enabled|disabled "What"   a control (button, field), toolbar button or menu item
+//                                      can or cannot be used
 //     expect popup "item"              the open popup menu offers the item ("~" disabled)
 //
 // Before each command the runner waits until every procedure thread is idle. The script

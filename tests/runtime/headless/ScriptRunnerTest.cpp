@@ -169,7 +169,7 @@ TEST_F(headless_Script, TheFirstFailingLineIsReportedWithWhatWasSeen)
         {"quote", "press \"OK", 1, "a quote is not closed"},
         {"enabled", "expect enabled \"F6  Objednávky\"", 1, "\"F6  Objednávky\" is disabled"},
         {"disabled", "expect disabled \"Adresář dodavatelů a odběratelů\"", 1, "is enabled"},
-        {"no item", "expect enabled \"Nic\"", 1, "no control or menu item \"Nic\""},
+        {"no item", "expect enabled \"Nic\"", 1, "no control \"Nic\""},
         {"prefix", "wait window \"ARV*\"", 1, "no window"},
         {"command", "jump \"OK\"", 1, "unknown command"},
     };
