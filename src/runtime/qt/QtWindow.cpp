@@ -772,6 +772,11 @@ void QtWindow::rememberColumnWidths(int list, const QTreeWidget* l)
 QIcon QtWindow::programIcon()
 {
     static const QIcon icon = [] {
+        // The program's SVG icon beside it; a drawn stand-in when it is missing.
+        const QString own =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/icons/tarvenix.svg");
+        if (QFile::exists(own))
+            return QIcon(own);
         QPixmap p(32, 32);
         p.fill(Qt::transparent);
         QPainter painter(&p);
