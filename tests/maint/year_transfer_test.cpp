@@ -215,7 +215,7 @@ TEST_F(YearTransfer, TheProgramPutsBackATransferThatDiedBeforeItReadsTheData)
     QTemporaryDir home;
     QFile script(home.filePath(QStringLiteral("s.txt")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("wait window \"TARVENIX\"\n");
+    script.write("wait window \"Login\"\n");
     script.close();
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
