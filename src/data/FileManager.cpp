@@ -730,8 +730,10 @@ void FileManager::RestoreFileState(int& id, bool restore, bool restoreBuffer)
             RestoreBufferCopy(s.BufferId, true);
         else
             std::memcpy(Buffer(), present.data(), present.size());
-        AutoIncDone = s.AutoIncDone;
-        NumberedPosition_ = s.NumberedPosition;
+        // A form handing its buffer back has saved or dropped the record the caller numbered
+        // for it: the caller must not rewrite or delete that record as its own later.
+        AutoIncDone = restoreBuffer && s.AutoIncDone;
+        NumberedPosition_ = restoreBuffer ? s.NumberedPosition : 0;
         InRestore = false;
     }
     RestoreBufferCopy(s.BufferId, false);

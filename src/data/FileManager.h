@@ -223,8 +223,10 @@ public:
     // position and AutoIncDone; returns its id (> 0).
     int SaveFileState();
     // Puts back what SaveFileState stored under `id` when `restore` is set: the read state,
-    // AutoIncDone and, when `restoreBuffer` is set, the buffer (otherwise the buffer keeps its
-    // present content). Then frees the entry and sets `id` to 0. Unknown ids are ignored.
+    // AutoIncDone and, when `restoreBuffer` is set, the buffer. Otherwise the buffer keeps its
+    // present content (a form hands its record back) and AutoIncDone is cleared: the form has
+    // saved or dropped the numbered record. Then frees the entry and sets `id` to 0. Unknown
+    // ids are ignored.
     void RestoreFileState(int& id, bool restore = true, bool restoreBuffer = true);
 
     // The position of the current record (0 = none); RereadCurrent reads the record at a

@@ -189,8 +189,9 @@ int UpdateForm::Init()
     ChangeAction = actions.Change;
     DeleteAction = actions.Delete;
     CancelAction = actions.Cancel;
-    if (!Ditto_.empty())
-        HistoryKey = FormHistoryKey;
+    // Every form has the ditto key, declared ditto fields or not: a save beaten by another
+    // station then says that Ctrl+' shows the other version (message 8, not 7).
+    HistoryKey = FormHistoryKey;
     for (int c : Ditto_)
         AddHistoryField(c);
     if (Cancel_)

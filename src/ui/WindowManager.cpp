@@ -75,8 +75,10 @@ int WindowManager::Kill()
     }
     for (UpdateFile& f : Files_)
         f.File->RestoreBufferCopy(f.Copy, false);
-    if (Primary)
+    if (Primary) {
         Primary->Me().RestoreBufferCopy(Saved, false);
+        Primary->Me().RestoreBufferCopy(Primed_, false);
+    }
     if (Window_)
         Window_->close();
     Dead = true;
@@ -234,6 +236,8 @@ int WindowManager::PrimeUpdate()
         result = TakeEndLoop;
     }
     Saved = fm.CopyBuffer();
+    if (Request == InsertRecord && result == TakeGoOn)
+        Primed_ = fm.CopyBuffer();
     return result;
 }
 
@@ -535,7 +539,16 @@ int WindowManager::StayForNextInsert()
         f.File->RestoreBufferCopy(f.Copy, true);
         f.Copy = f.File->CopyBuffer();
     }
-    fm.RestoreBufferCopy(Saved, true); // the form's primed state
+    // Back to the form's primed state: after a Save the copy Saved holds the saved record,
+    // whose data and number must not carry over into the next one.
+    if (Primed_) {
+        fm.RestoreBufferCopy(Saved, false);
+        fm.RestoreBufferCopy(Primed_, true);
+    } else {
+        fm.RestoreBufferCopy(Saved, true);
+    }
+    Request = InsertRecord;
+    BeforeSaveRequest = NoRequest;
     fm.EnsureUsable(3);
     if (fm.AssignNumber() != LevelOk) {
         // No number for another record: close; the last inserted one becomes current.
@@ -547,6 +560,7 @@ int WindowManager::StayForNextInsert()
     PrimeFields();
     Response = RequestCancelled;
     Saved = fm.CopyBuffer();
+    Primed_ = fm.CopyBuffer();
     Refocus();
     return TakeConsumed;
 }

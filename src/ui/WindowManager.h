@@ -282,6 +282,7 @@ private:
     void RememberHistory();
     void TakeNewCopy();
 
+    int Primed_ = 0; // buffer copy of an insert's primed record (the next insert starts there)
     bool SetUp_ = false;
     bool CloseQuietly_ = false;
     std::vector<WindowComponent*> Components_;

@@ -118,5 +118,95 @@ TEST(DefsTables, AutoNumberedKeys)
     EXPECT_EQ(found, expected);
 }
 
+// Every relation of every file, with both modes: a wrong mode on any row (a restrict turned
+// into a cascade deletes documents) is caught here. The calculation component's link to its
+// stock card neither cascades nor restricts: a change of a component must not renumber cards.
+TEST(DefsTables, EveryRelationWithItsModes)
+{
+    struct Row {
+        FileId owner;
+        std::string_view ownerField;
+        FileId related;
+        std::string_view relatedKey, relatedField;
+        Mode onChange, onDelete;
+        bool operator==(const Row&) const = default;
+    };
+    const std::vector<Row> expected = {
+        {FileId::FAK_DAT, "CISLO", FileId::POL_DAT, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::OBJ_DAT, "CISLO", FileId::SOU_DAT, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::ZAK_DAT, "CISLO", FileId::POL_ZAK, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::SKL_IN, "KOD", FileId::POL_IN, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::SKL_OUT, "KOD", FileId::POL_OUT, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::OPR_OUT, "KOD", FileId::POL_OPR, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::PAR_DAT, "CISLO", FileId::POL_PAR, "KeyCislo", "CISLO", Mode::Cascade,
+         Mode::Clear},
+        {FileId::KAL_DAT, "CISLO", FileId::KALKPART, "KeyCislo", "CISLO", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::KALKPART, "KOD", FileId::KAL_SOUL, "KeyKod", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::KAL_SOUL, "NAZEV", FileId::SOU2_DAT, "KeyKod", "KOD", Mode::None, Mode::None},
+        {FileId::SOU2_DAT, "KOD", FileId::POL_OUT, "KeyNazev", "SOUCASTKA", Mode::Cascade,
+         Mode::Cascade},
+        {FileId::SOU2_DAT, "KOD", FileId::POL_IN, "KeyNazev", "SOUCASTKA", Mode::Cascade,
+         Mode::Cascade},
+        {FileId::SKLADY_DAT, "KOD", FileId::SOU2_DAT, "KeyCislo_skladu", "CISLO_SKLADU",
+         Mode::Cascade, Mode::Cascade},
+        {FileId::KAT_DAT, "KOD", FileId::OPR_IN, "KeyKategorie_zarizeni", "KATEGORIE_ZARIZENI",
+         Mode::Cascade, Mode::Restrict},
+        {FileId::KAT_DAT, "KOD", FileId::SOU2_DAT, "KeyKategorie", "KATEGORIE", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::POU_DAT, "KOD", FileId::OPR_IN, "KeyDruh_zarizeni", "DRUH_ZARIZENI", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::POU_DAT, "KOD", FileId::SOU2_DAT, "KeyPouzdro", "POUZDRO", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::OPR_OUT, "KeyZakaznik2", "ZAKAZNIK", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::OPR_IN, "KeyZakaznik", "ZAKAZNIK", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::SKL_OUT, "KeyOdberatel", "ODBERATEL", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::VIZ_DAT, "KeyKód", "KOD", Mode::Cascade, Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::SKL_IN, "KeyDodavatel", "DODAVATEL", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::ADR_DAT, "KOD", FileId::ZAK_DAT, "KeyOdberatel", "ODBERATEL", Mode::Cascade,
+         Mode::Restrict},
+        {FileId::USER_DAT, "KOD", FileId::PAR_DAT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::OPR_OUT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::KAL_DAT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::SKL_IN, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::SKL_OUT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::OPR_IN, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::ZAK_DAT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::OBJ_DAT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+        {FileId::USER_DAT, "JMENO", FileId::FAK_DAT, "KeyVystavil", "VYSTAVIL", Mode::Cascade,
+         Mode::Clear},
+    };
+    std::vector<Row> actual;
+    for (const FileDefinition& def : allDefinitions())
+        for (const RelationRow& r : def.relations)
+            actual.push_back({def.file, r.ownerField, r.related, r.relatedKey, r.relatedField,
+                              r.onChange, r.onDelete});
+    ASSERT_EQ(actual.size(), expected.size());
+    for (const Row& e : expected) {
+        const auto it = std::find_if(actual.begin(), actual.end(), [&](const Row& a) {
+            return a.owner == e.owner && a.related == e.related && a.relatedKey == e.relatedKey;
+        });
+        ASSERT_NE(it, actual.end()) << label(e.owner) << " -> " << label(e.related);
+        EXPECT_EQ(it->ownerField, e.ownerField) << label(e.owner) << " -> " << label(e.related);
+        EXPECT_EQ(it->relatedField, e.relatedField) << label(e.owner) << " -> " << label(e.related);
+        EXPECT_EQ(int(it->onChange), int(e.onChange))
+            << label(e.owner) << " -> " << label(e.related);
+        EXPECT_EQ(int(it->onDelete), int(e.onDelete))
+            << label(e.owner) << " -> " << label(e.related);
+    }
+}
+
 } // namespace
 } // namespace tvx::dict::defs

@@ -39,6 +39,10 @@ inline void PrintTo(const User& u, std::ostream* os)
 struct Outcome {
     int response = 0;
     User current; // the primary record after the form returned
+    // The caller's manager still counted a numbered record as its own after the form.
+    bool autoIncDone = false;
+    // The caller inserted a record of its own on that manager after the form (`then`).
+    std::function<void()> then;
 };
 
 class FormTest : public ::testing::Test {
@@ -88,6 +92,9 @@ protected:
             outcome.response = ui::RunWithRequest(form, request);
             outcome.current = {field("KOD").toInt(), field("JMENO").toText(),
                                field("ACS_SKL").toInt() != 0};
+            outcome.autoIncDone = fm.AutoIncDone;
+            if (outcome.then)
+                outcome.then();
             fm.Close();
             ErrorManager::ForThread().PopProcedureName();
         });

@@ -72,6 +72,54 @@ TEST_F(UiForm, InsertAbandonedWithStornoDropsTheNumberedRecord)
     EXPECT_TRUE(gui.dialogs().empty());
 }
 
+TEST_F(UiForm, AfterAnInsertTheCallersManagerNumbersAfresh)
+{
+    // The caller adds a record of its own after the form, without priming: it must be a new
+    // record, not a rewrite of the one the form saved.
+    outcome.then = [] {
+        FileManager& fm = fileManager(FileId::USER_DAT);
+        fm.File().clearRecord();
+        ASSERT_EQ(field("JMENO").setText(QStringLiteral("Dvořák")), dict::FieldStatus::Ok);
+        ASSERT_EQ(fm.Insert(), LevelOk);
+    };
+    start(InsertRecord);
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("OK"));
+    const Outcome o = finish();
+    EXPECT_EQ(o.response, RequestCompleted);
+    EXPECT_FALSE(o.autoIncDone);
+    EXPECT_EQ(users(),
+              (std::vector<User>{{1, QStringLiteral("Novák")}, {2, QStringLiteral("Dvořák")}}));
+}
+
+TEST_F(UiForm, SaveThenOkStayingForTheNextInsertOffersAFreshRecord)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.actions.Insert = 3; // stay for the next record
+        f.saveButton(QStringLiteral("Uložit"));
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("Uložit"));
+    gui.type(w, QStringLiteral("Funkce:"), QStringLiteral("sklad"));
+    gui.press(w, QStringLiteral("OK"));
+    // The form stays for a new user with a number of its own and nothing of the saved one.
+    EXPECT_EQ(shown(w, QStringLiteral("Kód:")), QStringLiteral("2"));
+    EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QString());
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(shown(w, QStringLiteral("Kód:")), QStringLiteral("3"));
+    gui.press(w, QStringLiteral("Storno")); // drops only the record numbered last
+    EXPECT_EQ(finish().response, RequestCompleted);
+    const std::vector<User> all = users();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], (User{1, QStringLiteral("Novák")}));
+    EXPECT_EQ(all[1], (User{2, QStringLiteral("Svoboda")}));
+}
+
 TEST_F(UiForm, ClosingAnUnchangedFormAsksNothing)
 {
     put({{1, QStringLiteral("Novák")}});
@@ -374,6 +422,9 @@ TEST_F(UiForm, ChangeMeetingAnotherStationsChangeKeepsTheFormWithTheirVersion)
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
     gui.press(w, QStringLiteral("OK"));
     ASSERT_EQ(messageShown(), QStringLiteral("Záznam nebyl aktualizován"));
+    // Message 8, the form's text, not the plain 7 of the same caption.
+    EXPECT_TRUE(gui.dialogs().front().text.contains(QStringLiteral("Stiskněte Ctrl+'")))
+        << gui.dialogs().front().text.toStdString();
     gui.answer(QStringLiteral("OK"));
     ASSERT_EQ(windowNamed(Change), w);
     EXPECT_EQ(shown(w, QStringLiteral("Jméno:")), QStringLiteral("Jiný"));
