@@ -1,0 +1,276 @@
+// Browse lists over 1,000,000 contacts ordered by surname, each beside plain SQLite reading the
+// same rows in the same run:
+//
+//  - the first page (20 rows) of a list that has just been opened;
+//  - paging down 100 times from the first page (keyset paging on the SQLite side);
+//  - jumping to the end (the last page);
+//  - a "Contains" locator whose text no surname holds, so that the whole file is read and
+//    tested (SQLite scans with instr() on the upper-cased name).
+//
+// The browse side is the real list machinery: BrowseManager over a view of VIZ_DAT through its
+// file and relation managers, every row formatted through the columns' pictures. Only the
+// window is left out (the page is not sent to a back end).
+//
+// Run: tvx_bench_browse [--benchmark_filter=...]. The files are built once per run in a
+// temporary directory (about a minute for the two million rows).
+
+#include "data/FileRegistry.h"
+#include "data/definitions/Relations.h"
+#include "dict/Record.h"
+#include "runtime/files/Transaction.h"
+#include "runtime/files/View.h"
+#include "ui/BrowseManager.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+using namespace tvx;
+
+namespace {
+
+constexpr int Contacts = 1000000;
+constexpr int Page = 20;
+
+QTemporaryDir& tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Surnames made of syllables, in no order.
+const std::vector<std::string>& surnames()
+{
+    static const std::vector<std::string> all = [] {
+        static const char* const parts[] = {"NO", "VÁ",  "K",  "SVO", "BO",   "DA", "DVO",
+                                            "ŘÁ", "ČER", "NÝ", "PRO", "CHÁZ", "KA", "ŠE",
+                                            "LI", "MA",  "RE", "TU",  "ZE",   "HO"};
+        std::mt19937 random(7);
+        std::vector<std::string> out(Contacts);
+        for (std::string& s : out) {
+            const int n = 2 + int(random() % 3);
+            for (int i = 0; i < n; ++i)
+                s += parts[random() % 20];
+        }
+        return out;
+    }();
+    return all;
+}
+
+FileManager& contacts()
+{
+    static FileManager* fm = [] {
+        QDir::setCurrent(tempDir().path());
+        FileManager& m = fileManager(dict::FileId::VIZ_DAT);
+        if (m.Open() != LevelOk || m.EnsureUsable(2) != LevelOk)
+            std::abort();
+        Transaction t;
+        t.add(&m.File());
+        t.begin(10);
+        dict::Record r(m.Decl(), m.Buffer());
+        for (int i = 0; i < Contacts; ++i) {
+            m.File().clearRecord();
+            (void)r["KOD"].setInt(i + 1);
+            (void)r["PRIJMENI"].setText(QString::fromStdString(surnames()[std::size_t(i)]));
+            if (m.File().add() != 0)
+                std::abort();
+        }
+        t.commit();
+        return &m;
+    }();
+    return *fm;
+}
+
+sqlite3* raw()
+{
+    static sqlite3* db = [] {
+        sqlite3* d = nullptr;
+        if (sqlite3_open(tempDir().filePath(QStringLiteral("raw.db")).toUtf8().constData(), &d) !=
+            SQLITE_OK)
+            std::abort();
+        sqlite3_exec(d, "CREATE TABLE viz(kod INTEGER, prijmeni TEXT); BEGIN;", nullptr, nullptr,
+                     nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(d, "INSERT INTO viz VALUES(?1, ?2)", -1, &st, nullptr);
+        for (int i = 0; i < Contacts; ++i) {
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_text(st, 2, surnames()[std::size_t(i)].c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(d, "COMMIT; CREATE INDEX viz_prijmeni ON viz(prijmeni, rowid);", nullptr,
+                     nullptr, nullptr);
+        return d;
+    }();
+    return db;
+}
+
+// The contacts list: its view, ordered by surname, with three columns.
+struct List {
+    ui::WindowManager window; // never opened: the page is not shown
+    View view{&contacts().File()};
+    ui::BrowseManager browse;
+
+    List()
+    {
+        browse.Setup(1, view, relationManager(dict::FileId::VIZ_DAT), window);
+        browse.AddField(QStringLiteral("Příjmení"), "VIZ:PRIJMENI", QStringLiteral("@s20"));
+        browse.AddField(QStringLiteral("Jméno"), "VIZ:JMENO", QStringLiteral("@s20"));
+        browse.AddField(QStringLiteral("Kód"), "VIZ:KOD", QStringLiteral("@n7"));
+        browse.AddSortOrder(contacts().Decl().keyIndex("KeyPrijmeni"));
+        browse.SetLocator(ui::LocatorKind::Contains, 0);
+    }
+    ~List() { browse.Teardown(); }
+    // The page from the view's start (down) or end (up).
+    int firstPage(int direction)
+    {
+        browse.ListQueue.clear();
+        browse.ViewManager::Reset(0);
+        browse.ItemsToFill = Page;
+        return browse.Fetch(direction);
+    }
+};
+
+// Reads one page of the raw table: rows after (name, rowid) in name order, or the first or
+// the last page; returns the rows read and leaves the last row's keys in `name` and `id`.
+int rawPage(sqlite3_stmt* st, std::string& name, sqlite3_int64& id)
+{
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        id = sqlite3_column_int64(st, 3);
+        benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+        ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+}
+
+void BM_FirstPage_Browse(benchmark::State& state)
+{
+    List list;
+    for (auto _ : state)
+        if (list.firstPage(ui::FillDown) != Page)
+            state.SkipWithError("a full page");
+}
+
+void BM_FirstPage_Raw(benchmark::State& state)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw(),
+                       "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20",
+                       -1, &st, nullptr);
+    std::string name;
+    sqlite3_int64 id = 0;
+    for (auto _ : state)
+        if (rawPage(st, name, id) != Page)
+            state.SkipWithError("a full page");
+    sqlite3_finalize(st);
+}
+
+void BM_PageDown100_Browse(benchmark::State& state)
+{
+    List list;
+    for (auto _ : state) {
+        list.firstPage(ui::FillDown);
+        for (int i = 0; i < 100; ++i) {
+            list.browse.ItemsToFill = Page;
+            if (list.browse.Fetch(ui::FillDown) != Page)
+                state.SkipWithError("a full page");
+        }
+    }
+}
+
+void BM_PageDown100_Raw(benchmark::State& state)
+{
+    sqlite3_stmt *first = nullptr, *next = nullptr;
+    sqlite3_prepare_v2(raw(),
+                       "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20",
+                       -1, &first, nullptr);
+    sqlite3_prepare_v2(
+        raw(),
+        "SELECT kod, prijmeni, '', rowid FROM viz WHERE (prijmeni, rowid) > (?1, ?2) "
+        "ORDER BY prijmeni, rowid LIMIT 20",
+        -1, &next, nullptr);
+    std::string name;
+    sqlite3_int64 id = 0;
+    for (auto _ : state) {
+        rawPage(first, name, id);
+        for (int i = 0; i < 100; ++i) {
+            sqlite3_bind_text(next, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(next, 2, id);
+            if (rawPage(next, name, id) != Page)
+                state.SkipWithError("a full page");
+        }
+    }
+    sqlite3_finalize(first);
+    sqlite3_finalize(next);
+}
+
+void BM_JumpToEnd_Browse(benchmark::State& state)
+{
+    List list;
+    for (auto _ : state)
+        if (list.firstPage(ui::FillUp) != Page)
+            state.SkipWithError("a full page");
+}
+
+void BM_JumpToEnd_Raw(benchmark::State& state)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        raw(),
+        "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni DESC, rowid DESC LIMIT 20", -1,
+        &st, nullptr);
+    std::string name;
+    sqlite3_int64 id = 0;
+    for (auto _ : state)
+        if (rawPage(st, name, id) != Page)
+            state.SkipWithError("a full page");
+    sqlite3_finalize(st);
+}
+
+void BM_ContainsLocator_Browse(benchmark::State& state)
+{
+    List list;
+    list.browse.SetFilterNamed(list.browse.LocatorFilter(QStringLiteral("xyz")), FilterLocator);
+    for (auto _ : state)
+        if (list.firstPage(ui::FillDown) != 0)
+            state.SkipWithError("no surname holds the text");
+    state.SetItemsProcessed(state.iterations() * Contacts);
+}
+
+void BM_ContainsLocator_Raw(benchmark::State& state)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw(),
+                       "SELECT kod, prijmeni, '', rowid FROM viz WHERE instr(upper(prijmeni), "
+                       "'XYZ') <> 0 ORDER BY prijmeni, rowid LIMIT 20",
+                       -1, &st, nullptr);
+    std::string name;
+    sqlite3_int64 id = 0;
+    for (auto _ : state)
+        if (rawPage(st, name, id) != 0)
+            state.SkipWithError("no surname holds the text");
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * Contacts);
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstPage_Browse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPage_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDown100_Browse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown100_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JumpToEnd_Browse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpToEnd_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContainsLocator_Browse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainsLocator_Raw)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
