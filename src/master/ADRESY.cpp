@@ -1,4 +1,4 @@
-// The address list: four tabs (all, suppliers, customers, both by specification), each with
+// The address list: four tabs (all, suppliers, customers, both ordered by their trade), each with
 // the locator "Vyhledávání:", rows coloured by the card's relation to the firm.
 #include "master/ADRESY.h"
 

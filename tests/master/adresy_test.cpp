@@ -25,10 +25,10 @@ struct Card {
     long long code;
     const char* name;
     const char* relation;
-    const char* specification;
+    const char* trade;
 };
 
-// Suppliers, customers, both and one card with no relation; the "D/O" cards' specifications
+// Suppliers, customers, both and one card with no relation; the "D/O" cards' trades
 // run against their names.
 const Card Book[] = {
     {1, "Alfa Elektro", "Dodavatel", ""},  {2, "Beta Obchod", "Odběratel", ""},
@@ -53,7 +53,7 @@ protected:
             ASSERT_EQ(r["KOD"].setInt(c.code), dict::FieldStatus::Ok);
             ASSERT_EQ(r["NAZEV"].setText(QString::fromUtf8(c.name)), dict::FieldStatus::Ok);
             ASSERT_EQ(r["VZTAH"].setText(QString::fromUtf8(c.relation)), dict::FieldStatus::Ok);
-            ASSERT_EQ(r["POZNAMKA"].setText(QString::fromUtf8(c.specification)),
+            ASSERT_EQ(r["POZNAMKA"].setText(QString::fromUtf8(c.trade)),
                       dict::FieldStatus::Ok);
             ASSERT_EQ(r["FORMA_UHRADY"].setText(QStringLiteral("Hotově")), dict::FieldStatus::Ok);
             ASSERT_EQ(fm.File().add(), 0);
@@ -192,7 +192,7 @@ TEST_F(AdresyTest, EachTabShowsItsRelationInItsOrder)
           QStringLiteral("Eva Malá")}},
         {"Pouze dodavatelé", {QStringLiteral("Alfa Elektro")}},
         {"Pouze odběratelé", {QStringLiteral("Beta Obchod")}},
-        // By specification: "autoservis" before "zámečník".
+        // By trade: "autoservis" before "zámečník".
         {"Pouze O/D", {QStringLiteral("Dům techniky"), QStringLiteral("Cyril Novák")}},
     };
     for (const Case& c : cases) {
