@@ -36,3 +36,15 @@ function(tvx_add_present)
     endif()
   endforeach()
 endfunction()
+
+# A test binary that walks journeys through the program on the sample firm
+# (tests/support/journey.h); its scripts lie in the journeys folder beside its CMakeLists.txt.
+function(tvx_journeys name)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${name} PRIVATE TVX_JOURNEY_DIR="${CMAKE_CURRENT_SOURCE_DIR}/journeys")
+  if(TARGET tarvenix AND TARGET tarvenix-setup)
+    add_dependencies(${name} tarvenix tarvenix-setup)
+    target_compile_definitions(${name} PRIVATE TARVENIX_EXE="$<TARGET_FILE:tarvenix>"
+                                               TARVENIX_SETUP_EXE="$<TARGET_FILE:tarvenix-setup>")
+  endif()
+endfunction()
