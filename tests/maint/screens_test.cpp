@@ -5,8 +5,8 @@
 #include "maint_fixture.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/window/Window.h"
+#include "screens.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -18,45 +18,14 @@
 namespace tvx::testing {
 namespace {
 
-class Screens : public MaintTest {
+class Screens : public MaintTest, protected ScreenApp {
 protected:
-    int argc = 1;
-    char name[12] = "maint_tests";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-
-    // Lets the GUI thread apply what the procedure threads sent until all of them wait.
-    static void settle(win::Runtime& r)
-    {
-        for (;;) {
-            QCoreApplication::processEvents();
-            if (r.isIdle()) {
-                QCoreApplication::processEvents();
-                if (r.isIdle())
-                    return;
-            }
-        }
-    }
-
     // Starts the frame and `procedure`; the procedure's window once it stands.
-    int open(win::Runtime& r, const QString& procName, std::function<void()> procedure)
+    static int openOnFrame(win::Runtime& r, const QString& procName,
+                           std::function<void()> procedure)
     {
-        r.start(QStringLiteral("Programove_okno"), [] {
-            win::Window w(win::WindowDesc(win::WindowKind::Frame, QStringLiteral("TARVENIX")));
-            w.open();
-            while (w.next()) {
-            }
-        });
-        settle(r);
-        const int thread = r.start(procName, std::move(procedure));
-        settle(r);
-        return r.topWindow(thread);
-    }
-
-    static void save(QWidget* w, const char* file)
-    {
-        EXPECT_TRUE(
-            w->grab().save(QStringLiteral(TVX_SCREENSHOT_DIR "/") + QString::fromUtf8(file)));
+        startFrame(r);
+        return open(r, procName, std::move(procedure));
     }
 };
 
@@ -64,7 +33,7 @@ TEST_F(Screens, BackupWindowOffersTheLastPathAndABarToSixty)
 {
     win::QtBackend qt;
     win::Runtime r(qt);
-    const int w = open(r, QStringLiteral("Zalohovani_dat"), maint::Zalohovani_dat);
+    const int w = openOnFrame(r, QStringLiteral("Zalohovani_dat"), maint::Zalohovani_dat);
     auto* path = qobject_cast<QLineEdit*>(qt.control(w, 1));
     auto* bar = qobject_cast<QProgressBar*>(qt.control(w, 3));
     ASSERT_TRUE(path && bar);
@@ -79,7 +48,7 @@ TEST_F(Screens, YearTransferAndReindexWindows)
 {
     win::QtBackend qt;
     win::Runtime r(qt);
-    const int transfer = open(r, QStringLiteral("Prevod_dat"), maint::Prevod_dat);
+    const int transfer = openOnFrame(r, QStringLiteral("Prevod_dat"), maint::Prevod_dat);
     auto* bar = qobject_cast<QProgressBar*>(qt.control(transfer, 1));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->maximum(), 60);

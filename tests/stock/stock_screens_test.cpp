@@ -2,39 +2,15 @@
 // the test for a look: coloured rows, the legend, the totals, every field of a card.
 #include "runtime/qt/QtBackend.h"
 #include "runtime/window/Window.h"
+#include "screens.h"
 #include "stock_fixture.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 namespace tvx::testing {
 namespace {
 
-class StockScreens : public StockTest {
-protected:
-    int argc = 1;
-    char name[12] = "stock_tests";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
-
-    // Lets the GUI thread apply what the procedure threads sent until all of them wait.
-    static void settle(win::Runtime& r)
-    {
-        for (;;) {
-            QCoreApplication::processEvents();
-            if (r.isIdle()) {
-                QCoreApplication::processEvents();
-                if (r.isIdle())
-                    return;
-            }
-        }
-    }
-    static void save(QWidget* w, const char* file)
-    {
-        EXPECT_TRUE(
-            w->grab().save(QStringLiteral(TVX_SCREENSHOT_DIR "/") + QString::fromUtf8(file)));
-    }
-};
+class StockScreens : public StockTest, protected ScreenApp {};
 
 TEST_F(StockScreens, ListWithColoursLegendAndTotalsAndTheCardForm)
 {
@@ -82,13 +58,7 @@ TEST_F(StockScreens, ListWithColoursLegendAndTotalsAndTheCardForm)
     rt.reset();
     win::QtBackend qt;
     win::Runtime r(qt);
-    r.start(QStringLiteral("Programove_okno"), [] {
-        win::Window w(win::WindowDesc(win::WindowKind::Frame, QStringLiteral("TARVENIX")));
-        w.open();
-        while (w.next()) {
-        }
-    });
-    settle(r);
+    startFrame(r);
     qt.frame()->resize(1500, 900);
     const int stockList = r.start(QStringLiteral("SOUCASTKY"), [] { stock::SOUCASTKY(); });
     settle(r);
