@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -281,14 +282,28 @@ void QtBackend::showHelp(const QString& helpDir, const QString& topic)
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->setWindowTitle(QStringLiteral("Nápověda"));
         view->setSearchPaths({helpDir});
-        const QString path = helpDir + u'/' + topic.toLower();
-        if (QFile::exists(path))
+        const QString path = helpPage(helpDir, topic);
+        if (!path.isEmpty())
             view->setSource(QUrl::fromLocalFile(path));
         else
             view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
         view->resize(640, 480);
         view->show();
     });
+}
+
+QString QtBackend::helpPage(const QString& helpDir, const QString& topic)
+{
+    const QDir dir(helpDir);
+    if (topic.isEmpty())
+        return {};
+    if (dir.exists(topic))
+        return dir.filePath(topic);
+    const QStringList pages = dir.entryList(QDir::Files);
+    const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString& page) {
+        return page.compare(topic, Qt::CaseInsensitive) == 0;
+    });
+    return it == pages.end() ? QString() : dir.filePath(*it);
 }
 
 QMainWindow* QtBackend::frame()

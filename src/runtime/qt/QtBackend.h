@@ -57,6 +57,10 @@ public:
     void closeWindow(int window) override;
     void showDialog(const DialogRequest& r) override;
     void showHelp(const QString& helpDir, const QString& topic) override;
+    // The page of `topic` in `helpDir`: the file of that name, or else the one whose name
+    // differs only in letter case (topics are written as the windows name them, the pages'
+    // names are kept as written); empty when there is none.
+    static QString helpPage(const QString& helpDir, const QString& topic);
     void setBusy(int thread, bool busy) override;
 
     // --- GUI thread only ---

@@ -20,9 +20,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <utility>
-#include <gtest/gtest.h>
 
 using namespace tvx;
 using namespace tvx::win;
@@ -396,4 +396,27 @@ TEST_F(qt_Focus, FocusSizeAndBusyCursorFollowTheWidgets)
     settle(rt);
     EXPECT_EQ(field(b, Price)->cursor().shape(), Qt::IBeamCursor) << "the entry's own cursor";
     EXPECT_EQ(field(b, Work)->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Windows name their help topics as they please; the pages keep the names they were written
+// with.
+TEST(qt_Help, TopicsFindTheirPageWhateverTheLetterCase)
+{
+    QTemporaryDir dir;
+    for (const char* page : {"ADRESY.htm", "login.htm"}) {
+        QFile f(dir.filePath(QString::fromUtf8(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* topic;
+        const char* page; // empty: none
+    } cases[] = {{"ADRESY.htm", "ADRESY.htm"},
+                 {"adresy.htm", "ADRESY.htm"},
+                 {"Login.HTM", "login.htm"},
+                 {"JEDNOTKY.htm", ""},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        const QString expected = *c.page ? dir.filePath(QString::fromUtf8(c.page)) : QString();
+        EXPECT_EQ(QtBackend::helpPage(dir.path(), QString::fromUtf8(c.topic)), expected) << c.topic;
+    }
 }
