@@ -1,6 +1,7 @@
 #include "ui/UpdateForm.h"
 
 #include "dict/Dictionary.h"
+#include "runtime/window/Dialogs.h"
 #include "runtime/window/ThreadContext.h"
 
 #include <stdexcept>
@@ -284,6 +285,25 @@ int UpdateForm::TakeFieldEvent()
     else if (Event() == win::EvSelected)
         Required_.TakeSelected(Field());
     return TakeGoOn;
+}
+
+int UpdateForm::TakeRejected()
+{
+    const int c = Field();
+    const int result = WindowManager::TakeRejected();
+    // An entry shows its stored value again, which tells the user enough; a drop list that
+    // holds nothing it offers would refuse OK without a word.
+    const win::ControlDesc* d = W().desc().find(c);
+    if (RequiredTitle_.isEmpty() || !d || d->type != win::ControlType::DropList)
+        return result;
+    const QString value = W().text(c).trimmed();
+    if (value.isEmpty())
+        win::message(RequiredText_, RequiredTitle_, QStringLiteral("inform.ico"), ButtonOk);
+    else
+        win::message(QStringLiteral("Hodnotu \"") + value +
+                         QStringLiteral("\" seznam nenabízí. Vyberte některou z nabízených."),
+                     RequiredTitle_, QStringLiteral("inform.ico"), ButtonOk);
+    return result;
 }
 
 } // namespace tvx::ui

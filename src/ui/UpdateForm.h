@@ -124,6 +124,9 @@ public:
     int TakeAccepted() override;
     // The required-field check after every accepted field.
     int TakeFieldEvent() override;
+    // A refused drop list says why: empty, it gets the form's required-field message; holding
+    // a value it does not offer, a message naming that value.
+    int TakeRejected() override;
 
 private:
     friend class FormPanel;

@@ -527,6 +527,39 @@ TEST_F(UiForm, RefusedSaveLeavesOkSavingAndClosing)
     EXPECT_TRUE(gui.windows().empty());
 }
 
+// A drop list holding nothing it offers refuses OK; the form says why, keeps the window and
+// saves nothing until a value is chosen.
+TEST_F(UiForm, OkWithAnEmptyDropListSaysWhyAndSavesNothing)
+{
+    start(InsertRecord, 0, [](UpdateUSER& f) {
+        f.fields().dropList(QStringLiteral("Role:"), "USR:FUNKCE",
+                            {QStringLiteral("Obchodník"), QStringLiteral("Skladník")});
+    });
+    const int w = windowNamed(Insert);
+    ASSERT_NE(w, 0);
+    gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
+    gui.press(w, QStringLiteral("OK"));
+    gui.waitIdle();
+    const auto refused = gui.dialogs();
+    ASSERT_EQ(refused.size(), 1u) << "the refusal is not silent";
+    EXPECT_EQ(refused.front().caption, QStringLiteral("Chybějící údaje"));
+    EXPECT_EQ(refused.front().text, QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+    gui.answer(QStringLiteral("OK"));
+    EXPECT_EQ(windowNamed(Insert), w);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QString()}})) << "nothing saved yet";
+    EXPECT_EQ(gui.choose(w, QStringLiteral("Role:"), QStringLiteral("Skladník")), QString());
+    gui.press(w, QStringLiteral("OK"));
+    EXPECT_EQ(finish().response, RequestCompleted);
+    EXPECT_EQ(users(), (std::vector<User>{{1, QStringLiteral("Novák")}}));
+    FileManager& fm = fileManager(FileId::USER_DAT);
+    ASSERT_EQ(fm.Open(), LevelOk);
+    ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+    fm.File().setRecordOrder();
+    ASSERT_EQ(fm.File().next(), 0);
+    EXPECT_EQ(field("FUNKCE").toText().trimmed(), QStringLiteral("Skladník"));
+    fm.Close();
+}
+
 // PrimeFields sets the defaults of every new record, and may refuse the insert: the form is
 // then never shown and the record numbered for it is dropped.
 TEST_F(UiForm, PrimeFieldsDefaultsOrRefusesTheInsert)
