@@ -53,15 +53,18 @@ int loadCompany(std::vector<char>& out)
     return 0;
 }
 
-int loadRounding(int& rounding)
+int loadRounding(int& rounding, int& year)
 {
     OpenFile set(FileId::SETTINGS, openmode::SharedReadOnly);
     if (set.Rc != 0)
         return set.Rc;
     rounding = 2;
-    if (lastRecord(set.File))
-        rounding =
-            int(dict::Record(set.File.declaration(), set.File.record())["ZAOKROUHLOVANI"].toInt());
+    year = -1;
+    if (lastRecord(set.File)) {
+        const dict::Record r(set.File.declaration(), set.File.record());
+        rounding = int(r["ZAOKROUHLOVANI"].toInt());
+        year = int(r["UCETNI_ROK"].toInt());
+    }
     return 0;
 }
 
@@ -107,7 +110,7 @@ int loadCompanySettings(CompanySettings& out)
     CompanySettings s;
     if (int rc = loadCompany(s.Company); rc != 0)
         return rc;
-    if (int rc = loadRounding(s.Rounding); rc != 0)
+    if (int rc = loadRounding(s.Rounding, s.Year); rc != 0)
         return rc;
     if (int rc = s.Rates.read(); rc != 0)
         return rc;

@@ -349,6 +349,8 @@ private:
         } else if (!Procedures::program().run(text)) {
             message(QStringLiteral("Tato funkce zatím není k dispozici."), itemName(text),
                     QStringLiteral("inform.ico"));
+        } else {
+            showLogin(); // a procedure on this thread may have renamed the firm
         }
     }
 

@@ -8,6 +8,7 @@
 // touching each other's lines.
 
 #include "app/CodeLists.h"
+#include "app/CompanySettingsForm.h"
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
 #include "master/ADRESY.h"
@@ -64,6 +65,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // Nastavení tiskárny
 
     // Nastavení programu (on the frame's thread)
+    p.onFrameThread(u"Nastavení programu", u"UpdateTARVENIX", [] { UpdateTARVENIX(); });
 
     p.onNewThread(u"Definice kategorií", u"KATEGORIE", [] { KATEGORIE(); });
 

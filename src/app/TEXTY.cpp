@@ -53,4 +53,13 @@ int TEXTY()
     return ui::runList<TextyList>(running);
 }
 
+std::optional<QString> chooseUserText()
+{
+    ui::GlobalRequest() = ui::SelectRecord;
+    if (TEXTY() != ui::RequestCompleted)
+        return std::nullopt;
+    const FileManager& texts = relationManager(FileId::TEXTY).Me();
+    return dict::Record(texts.Decl(), texts.Buffer())["TEXT"].toText();
+}
+
 } // namespace tvx::app

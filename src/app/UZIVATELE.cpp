@@ -11,10 +11,9 @@ namespace {
 
 using dict::FileId;
 
-class UpdateUSER : public ui::UpdateForm {
+class UserForm : public ui::UpdateForm {
 public:
-    UpdateUSER()
-        : UpdateForm(relationManager(FileId::USER_DAT), QStringLiteral("Editace_uzivatele"))
+    UserForm() : UpdateForm(relationManager(FileId::USER_DAT), QStringLiteral("Editace_uzivatele"))
     {
         named(QStringLiteral("UpdateUSER"));
         captions(QStringLiteral("Přidání uživatele"), QStringLiteral("Změna uživatele"),
@@ -54,12 +53,18 @@ public:
             .locator(ui::LocatorKind::Contains, QStringLiteral("Hledat:"), QStringLiteral("@s20"));
         tab(QStringLiteral("Dle kódu"), "USR:KeyKód");
         recordButtons();
-        updateWith<UpdateUSER>();
+        updateWith<UserForm>();
         searchable(QStringLiteral("Jméno|@s20|USR:Jmeno|Funkce|@s40|USR:Funkce|"));
     }
 };
 
 } // namespace
+
+int UpdateUSER()
+{
+    UserForm form;
+    return form.Run();
+}
 
 int UZIVATELE()
 {

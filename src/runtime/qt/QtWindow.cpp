@@ -56,6 +56,16 @@ public:
 
 namespace {
 
+// An image control shows its picture file shrunk to fit a preview of at most 240×120 pixels
+// (never enlarged); a file that cannot be read leaves the control empty.
+void showImage(QLabel* label, const QString& file)
+{
+    QPixmap picture(file);
+    if (!picture.isNull() && (picture.width() > 240 || picture.height() > 120))
+        picture = picture.scaled(240, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
+}
+
 bool isOn(const QString& v)
 {
     return !(v.isEmpty() || v == u"0");
@@ -350,7 +360,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     }
     case ControlType::Image: {
         auto* i = new QLabel(parent);
-        i->setPixmap(QPixmap(c.text));
+        showImage(i, c.text);
         w = i;
         break;
     }
@@ -578,8 +588,13 @@ void QtWindow::apply(const ControlUpdate& u)
                 b->setEditText(u.text);
         } else if (auto* p = qobject_cast<QPushButton*>(w))
             p->setText(u.text);
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(u.text);
+        else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (const auto d = byWidget_.find(l);
+                d != byWidget_.end() && d->second->type == ControlType::Image)
+                showImage(l, u.text);
+            else
+                l->setText(u.text);
+        }
         else if (auto* canvas = qobject_cast<QtCanvas*>(w))
             canvas->setView(CanvasView::parse(u.text));
         else if (auto* g = qobject_cast<QGroupBox*>(w)) {

@@ -1,0 +1,101 @@
+// The warehouse's form. Deleting a warehouse takes every stock card stored in it, and with each
+// card its receipt and issue items: the form says how many cards go before it deletes.
+#include "app/CompanySettingsForm.h"
+#include "data/FileRegistry.h"
+#include "data/definitions/Relations.h"
+#include "runtime/settings/Globals.h"
+#include "runtime/window/Dialogs.h"
+#include "ui/UpdateForm.h"
+
+#include <algorithm>
+
+namespace tvx::app {
+
+namespace {
+
+using dict::FileId;
+
+// The stock cards stored in warehouse `code`. Reads SOU2_DAT by its warehouse key and puts
+// the file's position and buffer back, so the delete that follows starts from where it was.
+long long cardsIn(const QString& code)
+{
+    FileManager& cards = fileManager(FileId::SOU2_DAT);
+    RecordFile& f = cards.File();
+    const FileState state = f.saveState();
+    const std::vector<char> buffer(f.record(), f.record() + f.recordSize());
+    const int key = f.declaration().keyIndex("KeyCislo_skladu");
+    const dict::Record r(f.declaration(), f.record());
+    long long n = 0;
+    (void)r["CISLO_SKLADU"].setText(code);
+    if (f.setFromRecord(key) == 0)
+        while (f.next() == 0 && r["CISLO_SKLADU"].toText() == code)
+            ++n;
+    std::copy(buffer.begin(), buffer.end(), f.record());
+    (void)f.restoreState(state);
+    return n;
+}
+
+// After a warehouse is gone the chosen one may no longer exist: the first warehouse left
+// takes its place, as at start-up, or none when there is none.
+void chooseAnotherWarehouse(FileManager& warehouses)
+{
+    RecordFile& f = warehouses.File();
+    const dict::Record r(f.declaration(), f.record());
+    f.setRecordOrder();
+    const bool any = f.next() == 0;
+    glo().Zvoleny_sklad = any ? r["KOD"].toText() : QString();
+    glo().Popis_skladu = any ? r["POPIS"].toText() : QString();
+}
+
+class WarehouseForm : public ui::UpdateForm {
+public:
+    WarehouseForm()
+        : UpdateForm(relationManager(FileId::SKLADY_DAT), QStringLiteral("UpdateSKLADY"))
+    {
+        captions(QStringLiteral("Přidání skladu"), QStringLiteral("Změna skladu"),
+                 QStringLiteral("Zobrazení skladu"));
+        window(win::WindowKind::MdiChild, QStringLiteral("Sklad"))
+            .icon(QStringLiteral("Sklad.ico"))
+            .help(QStringLiteral("UpdateSKLADY.htm"));
+        fields().entry(QStringLiteral("Kód:"), "SKD:KOD", QStringLiteral("@s2")).readOnly();
+        fields().entry(QStringLiteral("Název:"), "SKD:NAZEV", QStringLiteral("@s20")).required();
+        fields().entry(QStringLiteral("Popis:"), "SKD:POPIS", QStringLiteral("@s40"));
+        okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
+        cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
+    }
+
+    int PrimeUpdate() override
+    {
+        if (Request != ui::DeleteRecord)
+            return UpdateForm::PrimeUpdate();
+        const QString code = field("KOD").toText();
+        if (const long long n = cardsIn(code); n > 0) {
+            const QString text =
+                QStringLiteral("Ve skladu %1 %2 je skladových karet: %3.|Smazáním skladu se "
+                               "smažou i tyto karty a jejich položky příjemek a výdejek.||"
+                               "Opravdu smazat sklad i s kartami?")
+                    .arg(code, field("NAZEV").toText())
+                    .arg(n);
+            if (win::message(text, QStringLiteral("Smazání skladu"), QStringLiteral("WARNING2.ICO"),
+                             ButtonYes | ButtonNo, ButtonNo) != ButtonYes) {
+                Response = ui::RequestCancelled;
+                return ui::TakeEndLoop;
+            }
+            DeleteAction = 4; // asked already: no second question
+        }
+        const int result = UpdateForm::PrimeUpdate();
+        if (Response == ui::RequestCompleted && glo().Zvoleny_sklad.clipped() == code)
+            chooseAnotherWarehouse(file());
+        return result;
+    }
+};
+
+} // namespace
+
+int UpdateSKLADY()
+{
+    WarehouseForm form;
+    return form.Run();
+}
+
+} // namespace tvx::app
