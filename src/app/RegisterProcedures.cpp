@@ -12,6 +12,8 @@
 #include "app/Procedures.h"
 #include "maint/Procedures.h"
 #include "master/ADRESY.h"
+#include "master/Export_Adresy_To_CSV.h"
+#include "stock/Export_Sklad_To_CSV.h"
 #include "stock/Stav_skladu.h"
 #include "stock/StockCards.h"
 
@@ -58,8 +60,10 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     p.onNewThread(u"Stav skladu", u"Stav_skladu", [] { stock::Stav_skladu().Run(); });
 
     // Export adresáře do MS EXCEL
+    p.onNewThread(u"Export adresáře do MS EXCEL", u"Export_Adresy_To_CSV", [] { master::Export_Adresy_To_CSV().Run(); });
 
     // Export skladu do MS EXCEL
+    p.onNewThread(u"Export skladu do MS EXCEL", u"Export_Sklad_To_CSV", [] { stock::Export_Sklad_To_CSV().Run(); });
 
     // &Nastavení
     // Nastavení tiskárny

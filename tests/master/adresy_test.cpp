@@ -53,8 +53,7 @@ protected:
             ASSERT_EQ(r["KOD"].setInt(c.code), dict::FieldStatus::Ok);
             ASSERT_EQ(r["NAZEV"].setText(QString::fromUtf8(c.name)), dict::FieldStatus::Ok);
             ASSERT_EQ(r["VZTAH"].setText(QString::fromUtf8(c.relation)), dict::FieldStatus::Ok);
-            ASSERT_EQ(r["POZNAMKA"].setText(QString::fromUtf8(c.trade)),
-                      dict::FieldStatus::Ok);
+            ASSERT_EQ(r["POZNAMKA"].setText(QString::fromUtf8(c.trade)), dict::FieldStatus::Ok);
             ASSERT_EQ(r["FORMA_UHRADY"].setText(QStringLiteral("Hotově")), dict::FieldStatus::Ok);
             ASSERT_EQ(fm.File().add(), 0);
         }
