@@ -64,6 +64,12 @@ public:
                   std::function<std::shared_ptr<const QImage>()> value);
 
     double height() const { return Height_; }
+    // Sets the height after the items, for bands whose content decides it (wrapped texts).
+    Band& setHeight(double height)
+    {
+        Height_ = height;
+        return *this;
+    }
     const std::vector<BandItem>& items() const { return Items_; }
     bool empty() const { return Items_.empty() && Height_ <= 0; }
 
