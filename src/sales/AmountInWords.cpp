@@ -21,16 +21,15 @@ constexpr Noun Millions{u"milion", u"miliony", u"milionů", u"jeden", u"dva"};
 constexpr Noun Milliards{u"miliarda", u"miliardy", u"miliard", u"jedna", u"dvě"};
 
 constexpr std::array<const char16_t*, 20> Units{
-    u"",      u"jedna",    u"dva",     u"tři",      u"čtyři",    u"pět",      u"šest",
-    u"sedm",  u"osm",      u"devět",   u"deset",    u"jedenáct", u"dvanáct",  u"třináct",
-    u"čtrnáct", u"patnáct", u"šestnáct", u"sedmnáct", u"osmnáct", u"devatenáct"};
-constexpr std::array<const char16_t*, 10> Tens{u"",         u"",         u"dvacet",
-                                               u"třicet",   u"čtyřicet", u"padesát",
-                                               u"šedesát",  u"sedmdesát", u"osmdesát",
-                                               u"devadesát"};
+    u"",        u"jedna",   u"dva",      u"tři",      u"čtyři",    u"pět",       u"šest",
+    u"sedm",    u"osm",     u"devět",    u"deset",    u"jedenáct", u"dvanáct",   u"třináct",
+    u"čtrnáct", u"patnáct", u"šestnáct", u"sedmnáct", u"osmnáct",  u"devatenáct"};
+constexpr std::array<const char16_t*, 10> Tens{u"",         u"",         u"dvacet",  u"třicet",
+                                               u"čtyřicet", u"padesát",  u"šedesát", u"sedmdesát",
+                                               u"osmdesát", u"devadesát"};
 constexpr std::array<const char16_t*, 10> Hundreds{
-    u"",          u"jedno sto",  u"dvě stě",   u"tři sta",   u"čtyři sta",
-    u"pět set",   u"šest set",   u"sedm set",  u"osm set",   u"devět set"};
+    u"",        u"jedno sto", u"dvě stě",  u"tři sta", u"čtyři sta",
+    u"pět set", u"šest set",  u"sedm set", u"osm set", u"devět set"};
 
 // 1..999 in words for a compound count: units in the invariable form.
 void compound(int n, QStringList& words)

@@ -75,11 +75,12 @@ void CzechInvoiceReport::headerBand(double width)
     h.box(0, y, width, 6, 0.2, true);
     h.text(c.orderNo, y, 28, 6, QStringLiteral("Obj. číslo"), Bold);
     h.text(c.name, y, 60, 6, QStringLiteral("Kategorie / Název zboží"), Bold);
-    h.text(c.quantity, y, 30, 6, QStringLiteral("Množství / MJ"), Bold);
-    h.text(c.price, y, 22, 6, QStringLiteral("Cena/MJ"), Bold, Align::Right);
-    h.text(c.vat, y, 10, 6, QStringLiteral("DPH"), Bold, Align::Right);
-    h.text(c.discount, y, 11, 6, QStringLiteral("Sleva"), Bold, Align::Right);
-    h.text(c.total, y, width - c.total, 6, QStringLiteral("Celkem bez DPH"), Bold, Align::Right);
+    h.text(c.quantity, y, 28, 6, QStringLiteral("Množství / MJ"), Bold);
+    h.text(c.price, y, c.vat - c.price - 1, 6, QStringLiteral("Cena/MJ"), Bold, Align::Right);
+    h.text(c.vat, y, c.discount - c.vat, 6, QStringLiteral("DPH"), Bold, Align::Right);
+    h.text(c.discount, y, c.total - c.discount, 6, QStringLiteral("Sleva"), Bold, Align::Right);
+    h.text(c.total, y, width - c.total - 1, 6, QStringLiteral("Celkem bez DPH"), Bold,
+           Align::Right);
     h.setHeight(y + 7);
 }
 
@@ -87,18 +88,23 @@ void CzechInvoiceReport::detailBand(double width)
 {
     const Columns c = czechColumns(width);
     Band& d = layout().detail(9);
-    d.number(0, 0, c.orderNo - 1, 4.5, [this] { return Decimal(totals().count()); },
-             QStringLiteral("@P<<#P"), Text, Align::Left);
+    d.number(
+        0, 0, c.orderNo - 1, 4.5, [this] { return Decimal(totals().count()); },
+        QStringLiteral("@P<<#P"), Text, Align::Left);
     d.field(c.orderNo, 0, c.name - c.orderNo, 4.5, itemText("NOVE_OBJ_CISLO"), Text);
     d.field(c.name, 0, c.quantity - c.name, 4.5, itemText("NOVA_KATEGORIE"), Small);
     d.field(c.name, 4.2, c.quantity - c.name + 30, 4.5, itemText("NOVY_NAZEV"), Text);
-    d.number(c.quantity, 0, 19, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), Text);
-    d.field(c.quantity + 20, 0, 9, 4.5, itemText("NOVA_MJ"), Text);
-    d.number(c.price, 0, 22, 4.5, itemNumber("NOVA_CENA"), QStringLiteral("@N-11_`2"), Text);
-    d.number(c.vat, 0, 10, 4.5, itemNumber("NOVE_DPH"), QStringLiteral("@P<# %P"), Text);
-    d.number(c.discount, 0, 11, 4.5, itemNumber("SLEVA"), QStringLiteral("@P<<# %P"), Text);
-    d.number(c.total, 0, width - c.total, 4.5, [this] { return totals().itemTotal(); }, Amount,
+    d.number(c.quantity, 0, 18, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), Text);
+    d.field(c.quantity + 19, 0, 9, 4.5, itemText("NOVA_MJ"), Text);
+    d.number(c.price, 0, c.vat - c.price - 1, 4.5, itemNumber("NOVA_CENA"),
+             QStringLiteral("@N-11_`2"), Text);
+    d.number(c.vat, 0, c.discount - c.vat, 4.5, itemNumber("NOVE_DPH"), QStringLiteral("@P<# %P"),
              Text);
+    d.number(c.discount, 0, c.total - c.discount, 4.5, itemNumber("SLEVA"),
+             QStringLiteral("@P<<# %P"), Text);
+    d.number(
+        c.total, 0, width - c.total - 1, 4.5, [this] { return totals().itemTotal(); }, Amount,
+        Text);
     d.line(0, 8.8, width, 8.8, 0.1);
 }
 
@@ -123,12 +129,14 @@ double CzechInvoiceReport::totalsBand(double width)
         t.number(32, top + 9.8, 32, 4.5, std::move(vat), Amount, Text);
         t.field(65, top + 9.8, 11, 4.5, currency, Text);
     };
-    vatGroup(3, vatLabel(u"Sazba 5% DPH", r), vatLabel(u"Základ DPH 5% :", r),
-             [this] { return totals().base5(); }, vatLabel(u"DPH 5% :", r),
-             [this] { return totals().vat5(); });
-    vatGroup(20, vatLabel(u"Sazba 22% DPH", r), vatLabel(u"Základ DPH 22%:", r),
-             [this] { return totals().base22(); }, vatLabel(u"DPH 22% :", r),
-             [this] { return totals().vat22(); });
+    vatGroup(
+        3, vatLabel(u"Sazba 5% DPH", r), vatLabel(u"Základ DPH 5% :", r),
+        [this] { return totals().base5(); }, vatLabel(u"DPH 5% :", r),
+        [this] { return totals().vat5(); });
+    vatGroup(
+        20, vatLabel(u"Sazba 22% DPH", r), vatLabel(u"Základ DPH 22%:", r),
+        [this] { return totals().base22(); }, vatLabel(u"DPH 22% :", r),
+        [this] { return totals().vat22(); });
 
     // The QR payment between the recapitulation and the amounts.
     placeQrPayment(t, groupW + 4, 3, 30, invoice(), company(), year());
@@ -139,7 +147,8 @@ double CzechInvoiceReport::totalsBand(double width)
     t.number(x + 34, 4, 28, 5, invoiceNumber("ZALOHA"), Amount, Text);
     t.field(x + 63, 4, 9, 5, currency, Text);
     t.text(x, 10, 34, 5, QStringLiteral("Zaokrouhleno:"), Text);
-    t.number(x + 34, 10, 28, 5, [this] { return totals().rounding(); }, Amount, Text);
+    t.number(
+        x + 34, 10, 28, 5, [this] { return totals().rounding(); }, Amount, Text);
     t.field(x + 63, 10, 9, 5, currency, Text);
     t.box(x - 1, 19, 73, 8, 0.4);
     t.text(x, 20, 34, 6, QStringLiteral("Celkem k úhradě :"), Bold);
@@ -164,16 +173,19 @@ void CzechInvoiceReport::declaration(Band& t, double top, double width)
            QStringLiteral("Vývozce výrobků uvedených v tomto dokumentu prohlašuje, že kromě "
                           "zřetelně označených mají"),
            Text);
-    t.field(2, top + 9.5, width - 4, 4.5, [this]() -> QString {
-        return QStringLiteral("tyto výrobky preferenční původ v ") +
-               invoice()["PUVOD"].toText().trimmed();
-    }, Text);
-    t.field(2, top + 17, 40, 4.5, [this] { return firm().Mesto; }, Text);
+    t.field(
+        2, top + 9.5, width - 4, 4.5,
+        [this]() -> QString {
+            return QStringLiteral("tyto výrobky preferenční původ v ") +
+                   invoice()["PUVOD"].toText().trimmed();
+        },
+        Text);
+    t.field(
+        2, top + 17, 40, 4.5, [this] { return firm().Mesto; }, Text);
     t.field(44, top + 17, 40, 4.5, invoiceText("VYSTAVIL"), Text);
     t.field(86, top + 17, 30, 4.5, invoiceDate("VYSTAVENI"), Text);
     t.text(width - 70, top + 17, 66, 4.5, QString(66, u'.'), Text, Align::Center);
-    t.text(width - 70, top + 21.5, 66, 4.5, QStringLiteral("Podpis vývozce"), Small,
-           Align::Center);
+    t.text(width - 70, top + 21.5, 66, 4.5, QStringLiteral("Podpis vývozce"), Small, Align::Center);
 }
 
 } // namespace tvx::sales

@@ -11,8 +11,7 @@ namespace tvx::sales {
 
 class CzechInvoiceReport : public InvoiceReport {
 public:
-    CzechInvoiceReport(std::shared_ptr<const InvoiceRecords> records, int year,
-                       bool preferential);
+    CzechInvoiceReport(std::shared_ptr<const InvoiceRecords> records, int year, bool preferential);
 
 private:
     void headerBand(double width);

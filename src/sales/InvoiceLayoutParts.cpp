@@ -12,9 +12,9 @@ const QString Text = QStringLiteral("text");
 const QString Bold = QStringLiteral("bold");
 const QString Small = QStringLiteral("small");
 
-constexpr double Line = 4.3;   // one line of the 9-point text
-constexpr double Top = 17;     // the blocks' top
-constexpr double FirmH = 58;   // the firm's block
+constexpr double Line = 4.3; // one line of the 9-point text
+constexpr double Top = 17;   // the blocks' top
+constexpr double FirmH = 58; // the firm's block
 constexpr double CustomerH = CustomerBottom - 2 - Top;
 
 // Characters of the 9-point text in `mm` (a little less than the average letter needs).
@@ -85,8 +85,8 @@ void customer(Band& b, const InvoiceReport& r, const HeaderTexts& t, double x, d
     y += Line + 0.5;
     const double half = inner / 2;
     if (t.CustomerIds)
-        b.text(x + 2, y, 10, Line, t.Ico, Text).field(x + 12, y, half - 10, Line,
-                                                      r.invoiceText("ICO"), Text);
+        b.text(x + 2, y, 10, Line, t.Ico, Text)
+            .field(x + 12, y, half - 10, Line, r.invoiceText("ICO"), Text);
     b.text(x + 2 + half, y, 10, Line, t.Phone, Text)
         .field(x + 12 + half, y, half - 10, Line, r.invoiceText("TELEFON1"), Text);
     y += Line;
@@ -164,7 +164,7 @@ double signatures(Band& b, double top, double width, const QString& left, const 
 
 Columns czechColumns(double width)
 {
-    return {7, 35, 96, 126, 149, 160, width - 26};
+    return {7, 35, 90, 118, 138, 147, width - 30};
 }
 
 } // namespace tvx::sales

@@ -15,19 +15,19 @@ double pageLayout(print::ReportLayout& layout);
 inline constexpr double CustomerBottom = 52;
 
 struct HeaderTexts {
-    QString Heading;   // "FAKTURA", "DOBROPIS", "RECHNUNG" …
-    QString Number;    // "Daňový doklad číslo:" (followed by the document number in a box)
-    QString Page;      // "Strana: %1"
-    QString Supplier;  // group titles
+    QString Heading;  // "FAKTURA", "DOBROPIS", "RECHNUNG" …
+    QString Number;   // "Daňový doklad číslo:" (followed by the document number in a box)
+    QString Page;     // "Strana: %1"
+    QString Supplier; // group titles
     QString Customer;
-    QString Ico;       // "IČO:" / "IČO (CZ):"
-    QString Dic;       // "DIČ:"; empty: the firm's VAT number is left out
-    QString Bank;      // "Bankovní spojení:"
-    QString Account;   // "Č. účtu:"
-    QString Phone;     // the customer's "Tel.:"
-    QString Fax;       // the customer's "FAX:"
-    bool WithNote = false;     // the firm's note (COM_POZNAMKA)
-    bool CustomerIds = true;   // the customer's IČO and DIČ
+    QString Ico;             // "IČO:" / "IČO (CZ):"
+    QString Dic;             // "DIČ:"; empty: the firm's VAT number is left out
+    QString Bank;            // "Bankovní spojení:"
+    QString Account;         // "Č. účtu:"
+    QString Phone;           // the customer's "Tel.:"
+    QString Fax;             // the customer's "FAX:"
+    bool WithNote = false;   // the firm's note (COM_POZNAMKA)
+    bool CustomerIds = true; // the customer's IČO and DIČ
 };
 
 // The page header's top: the program line and the page number, the heading word, the

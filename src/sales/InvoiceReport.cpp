@@ -113,8 +113,8 @@ std::function<QString()> InvoiceReport::invoiceDate(const char* field) const
 int InvoiceReport::OpenReport()
 {
     Current_ = -1;
-    Totals_ = PrintedTotals(invoice()["CASTKA"].toDecimal(), invoice()["ZALOHA"].toDecimal(),
-                            Rates_);
+    Totals_ =
+        PrintedTotals(invoice()["CASTKA"].toDecimal(), invoice()["ZALOHA"].toDecimal(), Rates_);
     if (!Options.ToWmf || !PdfOnly_.isEmpty())
         return 0;
     const std::optional<QString> base =

@@ -24,8 +24,8 @@ namespace tvx::sales {
 
 // The firm's block, taken from the company record when the report is made.
 struct CompanyBlock {
-    QString Jmeno, Ulice, Mp, Ico, Dic, Tel1, Tel2, Banka, Ucet, EMail, Www, Veta, Poznamka,
-        Mesto, Logo;
+    QString Jmeno, Ulice, Mp, Ico, Dic, Tel1, Tel2, Banka, Ucet, EMail, Www, Veta, Poznamka, Mesto,
+        Logo;
     explicit CompanyBlock(const dict::Record& company);
 };
 

@@ -51,9 +51,9 @@ std::optional<QString> Set_WMF_File(const QString& path)
             continue;
         switch (w.field()) {
         case BrowseButton:
-            if (const auto file = chooseFile(DialogKind::FileSave,
-                                             QStringLiteral("Zvolte umístění souboru"), value,
-                                             QStringLiteral("soubory WMF|*.wmf"))) {
+            if (const auto file =
+                    chooseFile(DialogKind::FileSave, QStringLiteral("Zvolte umístění souboru"),
+                               value, QStringLiteral("soubory WMF|*.wmf"))) {
                 value = *file;
                 w.display(PathField);
             }

@@ -4,7 +4,10 @@
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/SingleCopy.h"
 #include "runtime/window/Window.h"
+#include "sales/CashVoucherReport.h"
 #include "sales/CzechInvoiceReport.h"
+#include "sales/DeliveryNoteReport.h"
+#include "sales/ForeignInvoiceReport.h"
 #include "sales/InvoiceIdentity.h"
 #include "sales/InvoiceMail.h"
 #include "sales/InvoiceRecords.h"
@@ -34,14 +37,13 @@ enum Control : int {
     EndButton,
 };
 
-constexpr std::array<const char16_t*, 7> PrintButtons{
-    u"Faktura",
-    u"Faktura s preferenční větou",
-    u"Faktura německy",
-    u"Faktura anglicky",
-    u"Dodací list k faktuře",
-    u"Dodací list k faktuře německy",
-    u"Příjmový pokladní doklad"};
+constexpr std::array<const char16_t*, 7> PrintButtons{u"Faktura",
+                                                      u"Faktura s preferenční větou",
+                                                      u"Faktura německy",
+                                                      u"Faktura anglicky",
+                                                      u"Dodací list k faktuře",
+                                                      u"Dodací list k faktuře německy",
+                                                      u"Příjmový pokladní doklad"};
 
 class PrintChoice {
 public:
@@ -193,17 +195,26 @@ void setPrintsToWmf(bool on)
     ToWmf.store(on);
 }
 
-std::unique_ptr<InvoiceReport> invoiceReport(InvoicePrint kind,
-                                             std::shared_ptr<const InvoiceRecords> records,
-                                             int year)
+std::unique_ptr<InvoiceReport>
+invoiceReport(InvoicePrint kind, std::shared_ptr<const InvoiceRecords> records, int year)
 {
     switch (kind) {
     case InvoicePrint::Preferential:
         return std::make_unique<CzechInvoiceReport>(std::move(records), year, true);
+    case InvoicePrint::German:
+        return std::make_unique<ForeignInvoiceReport>(std::move(records), year, GermanTexts);
+    case InvoicePrint::English:
+        return std::make_unique<ForeignInvoiceReport>(std::move(records), year, EnglishTexts);
+    case InvoicePrint::DeliveryCzech:
+        return std::make_unique<DeliveryNoteReport>(std::move(records), year, CzechDelivery);
+    case InvoicePrint::DeliveryGerman:
+        return std::make_unique<DeliveryNoteReport>(std::move(records), year, GermanDelivery);
+    case InvoicePrint::CashVoucher:
+        return std::make_unique<CashVoucherReport>(std::move(records), year);
     case InvoicePrint::Czech:
-    default:
-        return std::make_unique<CzechInvoiceReport>(std::move(records), year, false);
+        break;
     }
+    return std::make_unique<CzechInvoiceReport>(std::move(records), year, false);
 }
 
 void Tisk_faktury(const dict::Record& invoice, int year)

@@ -39,9 +39,8 @@ enum class InvoicePrint {
 };
 
 // The report of `kind` over `records`; run it on a procedure thread.
-std::unique_ptr<InvoiceReport> invoiceReport(InvoicePrint kind,
-                                             std::shared_ptr<const InvoiceRecords> records,
-                                             int year);
+std::unique_ptr<InvoiceReport>
+invoiceReport(InvoicePrint kind, std::shared_ptr<const InvoiceRecords> records, int year);
 
 // " Tisk do souboru WMF": kept while the program runs (not between sessions).
 bool printsToWmf();

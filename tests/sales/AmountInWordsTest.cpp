@@ -54,8 +54,7 @@ TEST(AmountInWordsTest, WritesTheCrownsInWordsAndTheHellersInFigures)
         {"0.005", "nula korun 1 haléř"}, // rounded half away from zero
     };
     for (const auto& c : cases)
-        EXPECT_EQ(czechAmountInWords(*Decimal::parse(c.amount)).toStdString(), c.words)
-            << c.amount;
+        EXPECT_EQ(czechAmountInWords(*Decimal::parse(c.amount)).toStdString(), c.words) << c.amount;
 }
 
 } // namespace

@@ -1,0 +1,300 @@
+// The prints of an invoice over hand-made invoices of the year 2003 (rates 22 and 5) on the
+// sample firm's data directory: heading words, the running VAT bases and the rounding, the
+// page break of a long invoice and the WMF and PDF files.
+
+#include "OwnedRecord.h"
+#include "data/FileRegistry.h"
+#include "demo_firm.h"
+#include "print/Printer.h"
+#include "recording_printer.h"
+#include "runtime/values/Date.h"
+#include "sales/InvoiceRecords.h"
+#include "sales/InvoiceReport.h"
+#include "sales/Tisk_faktury.h"
+#include "ui/Requests.h"
+
+#include <QFileInfo>
+#include <atomic>
+
+namespace tvx::testing {
+namespace {
+
+using dict::FileId;
+using sales::InvoicePrint;
+
+struct Item {
+    const char* price;
+    const char* quantity;
+    const char* vat;
+    const char* name;
+};
+
+class InvoicePrintTest : public DemoFirmTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DemoFirmTest::SetUp());
+        print::setPrinter(printer);
+    }
+    void TearDown() override
+    {
+        print::setPrinter(nullptr);
+        DemoFirmTest::TearDown();
+    }
+
+    // Invoice 12 of 2003 with `items`; `fields` add to or replace the invoice's fields.
+    static std::shared_ptr<sales::InvoiceRecords>
+    invoice(const std::vector<Item>& items,
+            std::initializer_list<std::pair<const char*, const char*>> fields = {})
+    {
+        const QString day = QString::number(date::fromYmd(2003, 3, 14));
+        OwnedRecord fak(FileId::FAK_DAT, {{"CISLO", "12"},
+                                          {"ODBERATEL", "Pila Horní Lhota a.s."},
+                                          {"ULICE", "Náměstí 4"},
+                                          {"MESTO", "Horní Lhota"},
+                                          {"PSC", "67801"},
+                                          {"MENA", "Kč"},
+                                          {"FORMA_UHRADY", "Převodem"},
+                                          {"ZAPLACENO", "0"},
+                                          {"DOBROPIS", "0"},
+                                          {"PUVOD", "CZ"},
+                                          {"VYSTAVIL", "Novák"},
+                                          {"CASTKA", "139.00"},
+                                          {"ZALOHA", "10.00"}});
+        const QByteArray d = day.toUtf8();
+        fak.set("VYSTAVENI", d.constData()).set("ZD_PLNENI", d.constData());
+        fak.set("SPLATNOST", d.constData());
+        for (const auto& [name, value] : fields)
+            fak.set(name, value);
+        OwnedRecord company(FileId::TARVENIX, {{"JMENO", "Strojírna Vzor s.r.o."},
+                                               {"MESTO", "Brno"},
+                                               {"ICO", "12345678"},
+                                               {"CISLO_UCTU", "19-2000145399/0800"}});
+        auto r = std::make_shared<sales::InvoiceRecords>();
+        r->setInvoice(*fak);
+        r->setCompany(*company);
+        for (const Item& i : items) {
+            OwnedRecord pol(FileId::POL_DAT, {{"KOD", "12"},
+                                              {"NOVA_CENA", i.price},
+                                              {"MNOZSTVI", i.quantity},
+                                              {"NOVE_DPH", i.vat},
+                                              {"NOVY_NAZEV", i.name},
+                                              {"NOVA_MJ", "ks"}});
+            r->addItem(*pol);
+        }
+        return r;
+    }
+
+    // Runs the print `kind` with `options` on a procedure thread; its response.
+    int run(InvoicePrint kind, std::shared_ptr<sales::InvoiceRecords> records,
+            print::PrintOptions options = {},
+            std::shared_ptr<const print::PageSet>* pages = nullptr)
+    {
+        std::atomic<int> response{0};
+        rt->start(QStringLiteral("Tisk_faktury"), [&] {
+            auto report = sales::invoiceReport(kind, records, 3);
+            report->Options = options;
+            response = report->Run();
+            if (pages)
+                *pages = report->pages();
+        });
+        return finish(response);
+    }
+    int finish(std::atomic<int>& response)
+    {
+        rt->waitAllEnded();
+        return response;
+    }
+    // Every text of the last print job.
+    QStringList printed() const
+    {
+        return printer->texts.empty() ? QStringList() : printer->texts.back();
+    }
+
+    std::shared_ptr<RecordingPrinter> printer = std::make_shared<RecordingPrinter>();
+};
+
+const std::vector<Item> ThreeRates{{"100.00", "1", "22", "Pilový kotouč"},
+                                   {"10.01", "1", "5", "Příručka údržby"},
+                                   {"53.97", "1", "0", "Doprava do zahraničí"}};
+
+TEST_F(InvoicePrintTest, HeadingWordOfEveryLayoutForInvoiceAndCreditNote)
+{
+    const struct {
+        InvoicePrint kind;
+        const char* invoice;
+        const char* creditNote;
+    } cases[] = {
+        {InvoicePrint::Czech, "FAKTURA", "DOBROPIS"},
+        {InvoicePrint::Preferential, "FAKTURA", "DOBROPIS"},
+    };
+    for (const auto& c : cases) {
+        for (const char* flag : {"0", "1"}) {
+            SCOPED_TRACE(std::string(c.invoice) + " " + flag);
+            ASSERT_EQ(run(c.kind, invoice(ThreeRates, {{"DOBROPIS", flag}})), ui::RequestCompleted);
+            const QString expected = QString::fromUtf8(*flag == '1' ? c.creditNote : c.invoice);
+            EXPECT_TRUE(printed().contains(expected)) << printed().join(u'|').toStdString();
+            const QString other = QString::fromUtf8(*flag == '1' ? c.invoice : c.creditNote);
+            EXPECT_FALSE(printed().contains(other));
+        }
+    }
+}
+
+// The text printed right after `label` (the value beside it).
+QString after(const QStringList& texts, const QString& label)
+{
+    const qsizetype i = texts.indexOf(label);
+    return i >= 0 && i + 1 < texts.size() ? texts[i + 1].trimmed() : QStringLiteral("<none>");
+}
+
+TEST_F(InvoicePrintTest, BasesHoldTheirRateOnlyAndTheRoundingEveryLine)
+{
+    ASSERT_EQ(run(InvoicePrint::Czech, invoice(ThreeRates)), ui::RequestCompleted);
+    const QStringList t = printed();
+    EXPECT_EQ(after(t, QStringLiteral("Základ DPH 22%:")), QStringLiteral("100,00"));
+    EXPECT_EQ(after(t, QStringLiteral("DPH 22% :")), QStringLiteral("22,00"));
+    EXPECT_EQ(after(t, QStringLiteral("Základ DPH 5% :")), QStringLiteral("10,01"));
+    EXPECT_EQ(after(t, QStringLiteral("DPH 5% :")), QStringLiteral("0,50"));
+    EXPECT_EQ(after(t, QStringLiteral("Uhrazena záloha:")), QStringLiteral("10,00"));
+    // 139.00 - (163.98 + 22.00 + 0.50 - 10.00)
+    EXPECT_EQ(after(t, QStringLiteral("Zaokrouhleno:")), QStringLiteral("-37,48"));
+    EXPECT_EQ(after(t, QStringLiteral("Celkem k úhradě :")), QStringLiteral("139,00"));
+    for (const Item& i : ThreeRates)
+        EXPECT_TRUE(t.contains(QString::fromUtf8(i.name))) << i.name;
+}
+
+TEST_F(InvoicePrintTest, FortyItemsRepeatTheHeaderAndTotalOnlyOnTheLastPage)
+{
+    std::vector<Item> many(40, Item{"2.50", "2", "22", "Šroub M8"});
+    std::shared_ptr<const print::PageSet> pages;
+    ASSERT_EQ(run(InvoicePrint::Czech, invoice(many), {}, &pages), ui::RequestCompleted);
+    ASSERT_GE(pages->count(), 2);
+    for (int p = 0; p < pages->count(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList t = pages->texts(p);
+        EXPECT_TRUE(t.contains(QStringLiteral("FAKTURA")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Dodavatel")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Strana: %1").arg(p + 1)));
+        EXPECT_TRUE(t.contains(QStringLiteral("Celkem bez DPH")));
+        const bool last = p == pages->count() - 1;
+        EXPECT_EQ(t.contains(QStringLiteral("Celkem k úhradě :")), last);
+        EXPECT_EQ(t.contains(QStringLiteral("Základ DPH 22%:")), last);
+    }
+    EXPECT_EQ(after(pages->texts(pages->count() - 1), QStringLiteral("Základ DPH 22%:")),
+              QStringLiteral("200,00"));
+    int lines = 0;
+    for (int p = 0; p < pages->count(); ++p)
+        lines += int(pages->texts(p).count(QStringLiteral("Šroub M8")));
+    EXPECT_EQ(lines, 40);
+}
+
+TEST_F(InvoicePrintTest, WmfOptionWritesThePagesAndThePdfUnderTheInvoicesBaseName)
+{
+    const auto records = invoice(ThreeRates);
+    // Runs the print with the WMF option and answers "Export do WMF souboru" with `button`
+    // after typing `path` (when not empty).
+    auto toWmf = [&](const QString& button, const QString& path) {
+        std::atomic<int> response{0};
+        rt->start(QStringLiteral("Tisk_faktury"), [&] {
+            auto report = sales::invoiceReport(InvoicePrint::Czech, records, 3);
+            report->Options.ToWmf = true;
+            response = report->Run();
+        });
+        gui.waitIdle();
+        const int w = gui.findWindow(QStringLiteral("Export do WMF souboru"));
+        EXPECT_NE(w, 0);
+        EXPECT_EQ(gui.value(w, QStringLiteral("Umístění a název WMF souboru"))
+                      .value_or(QString())
+                      .trimmed(),
+                  QDir::current().absoluteFilePath(QStringLiteral("FAK_0300012")));
+        if (!path.isEmpty()) {
+            EXPECT_EQ(gui.type(w, QStringLiteral("Umístění a název WMF souboru"), path), QString());
+        }
+        EXPECT_EQ(gui.press(w, button), QString());
+        return finish(response);
+    };
+
+    EXPECT_EQ(toWmf(QStringLiteral("&Storno"), {}), ui::RequestCancelled);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("FAK_0300012_1.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("FAK_0300012.pdf")));
+
+    EXPECT_EQ(toWmf(QStringLiteral("&OK"), {}), ui::RequestCompleted);
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("FAK_0300012_1.wmf")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("FAK_0300012_2.wmf")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("FAK_0300012.pdf")));
+
+    // A name chosen with its extension: the pages and the PDF take the name without it.
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("odeslat")));
+    EXPECT_EQ(toWmf(QStringLiteral("&OK"),
+                    QDir::current().absoluteFilePath(QStringLiteral("odeslat/pila.wmf"))),
+              ui::RequestCompleted);
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("odeslat/pila_1.wmf")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("odeslat/pila.pdf")));
+    EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOtherOptions)
+{
+    // The first invoice of the sample firm, as the invoice list holds it in its buffer.
+    rt->start(QStringLiteral("FAKTURY"), [] {
+        FileManager& fak = fileManager(FileId::FAK_DAT);
+        ASSERT_EQ(fak.Open(), LevelOk);
+        ASSERT_EQ(fak.EnsureUsable(2), LevelOk);
+        fak.File().setRecordOrder();
+        ASSERT_EQ(fak.ReadNextQuiet(), LevelOk);
+        sales::Tisk_faktury(dict::Record(fak.Decl(), fak.Buffer()), 26);
+        fak.Close();
+    });
+    gui.waitIdle();
+    const int w = gui.findWindow(QStringLiteral("Tisk"));
+    ASSERT_NE(w, 0);
+    for (const char* button :
+         {"Faktura", "Faktura s preferenční větou", "Faktura německy", "Faktura anglicky",
+          "Dodací list k faktuře", "Dodací list k faktuře německy", "Příjmový pokladní doklad",
+          "Export ISDOC", "Odeslat e-mailem", "Konec"})
+        EXPECT_NE(gui.findControl(w, QString::fromUtf8(button)), 0) << button;
+    auto enabled = [&](const char* what) {
+        const auto model = gui.window(w);
+        return model && model->controls.at(gui.findControl(w, QString::fromUtf8(what))).enabled;
+    };
+
+    // Each button prints and the window stays.
+    const struct {
+        const char* button;
+        const char* heading;
+    } prints[] = {{"Faktura", "FAKTURA"},
+                  {"Faktura německy", "RECHNUNG"},
+                  {"Faktura anglicky", "INVOICE"},
+                  {"Dodací list k faktuře", "DODACÍ LIST"},
+                  {"Dodací list k faktuře německy", "LIEFERSCHEIN"},
+                  {"Příjmový pokladní doklad", "Příjmový pokladní doklad"}};
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.button);
+        const std::size_t before = printer->jobs.size();
+        EXPECT_EQ(gui.press(w, QString::fromUtf8(p.button)), QString());
+        gui.waitIdle();
+        ASSERT_EQ(printer->jobs.size(), before + 1);
+        EXPECT_TRUE(printed().contains(QString::fromUtf8(p.heading)));
+        EXPECT_EQ(gui.findWindow(QStringLiteral("Tisk")), w);
+    }
+
+    EXPECT_TRUE(enabled(" Výběr tiskárny před tiskem"));
+    EXPECT_EQ(gui.choose(w, QStringLiteral(" Tisk do souboru WMF"), QStringLiteral("1")),
+              QString());
+    gui.waitIdle();
+    EXPECT_FALSE(enabled(" Výběr tiskárny před tiskem"));
+    EXPECT_FALSE(enabled(" Náhled před tiskem"));
+    EXPECT_TRUE(sales::printsToWmf());
+    EXPECT_EQ(gui.choose(w, QStringLiteral(" Tisk do souboru WMF"), QStringLiteral("0")),
+              QString());
+    gui.waitIdle();
+    EXPECT_TRUE(enabled(" Výběr tiskárny před tiskem"));
+    EXPECT_TRUE(enabled(" Náhled před tiskem"));
+
+    EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
+    rt->waitAllEnded();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Tisk")), 0);
+}
+
+} // namespace
+} // namespace tvx::testing
