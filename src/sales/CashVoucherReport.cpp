@@ -11,10 +11,6 @@ using namespace tvx::print;
 
 namespace {
 
-const QString Amount = QStringLiteral("@N-14_`2");
-const QString Text = QStringLiteral("text");
-const QString Bold = QStringLiteral("bold");
-const QString Small = QStringLiteral("small");
 constexpr double Line = 4.6;
 
 } // namespace
@@ -23,7 +19,8 @@ CashVoucherReport::CashVoucherReport(std::shared_ptr<const InvoiceRecords> recor
     : InvoiceReport(QStringLiteral("Pokladni_doklad"), std::move(records), year)
 {
     const double width = pageLayout(layout());
-    layout().pageHeader(5).text(0, 0, 90, 4, QStringLiteral("Vytištěno programem TARVENIX"), Small);
+    layout().pageHeader(5).text(0, 0, 90, 4, QStringLiteral("Vytištěno programem TARVENIX"),
+                                FontSmall);
     layout().detail(0); // the items count only in the recapitulation at the end
     voucher(width);
 }
@@ -40,29 +37,29 @@ QString CashVoucherReport::inWords() const
 void CashVoucherReport::voucher(double width)
 {
     Band& t = layout().totals(0);
-    t.text(0, 0, 120, 10, QStringLiteral("Příjmový pokladní doklad"), QStringLiteral("title"));
-    t.text(width - 80, 2, 38, 6, QStringLiteral("číslo:"), Bold, Align::Right);
+    t.text(0, 0, 120, 10, QStringLiteral("Příjmový pokladní doklad"), FontTitle);
+    t.text(width - 80, 2, 38, 6, QStringLiteral("číslo:"), FontBold, Align::Right);
     t.box(width - 40, 0.5, 40, 9, 0.4);
-    t.text(width - 40, 0.5, 40, 9, documentNumber(), QStringLiteral("big"), Align::Center);
+    t.text(width - 40, 0.5, 40, 9, documentNumber(), FontBig, Align::Center);
 
     // Who received: the firm.
     const double half = width / 2 - 1;
     const CompanyBlock& f = firm();
     double y = 13;
     t.box(0, y, half, 30);
-    t.text(2, y + 0.5, 40, 4, QStringLiteral("Příjemce"), Small);
-    t.text(2, y + 4.5, half - 4, 5, f.Jmeno, Bold);
-    t.text(2, y + 9.5, half - 4, Line, f.Ulice, Text);
-    t.text(2, y + 9.5 + Line, half - 4, Line, f.Mp, Text);
-    t.text(2, y + 10 + 2 * Line, half - 4, Line, QStringLiteral("IČO: ") + f.Ico, Text);
-    t.text(2, y + 10 + 3 * Line, half - 4, Line, QStringLiteral("DIČ: ") + f.Dic, Text);
+    t.text(2, y + 0.5, 40, 4, QStringLiteral("Příjemce"), FontSmall);
+    t.text(2, y + 4.5, half - 4, 5, f.Jmeno, FontBold);
+    t.text(2, y + 9.5, half - 4, Line, f.Ulice, FontText);
+    t.text(2, y + 9.5 + Line, half - 4, Line, f.Mp, FontText);
+    t.text(2, y + 10 + 2 * Line, half - 4, Line, QStringLiteral("IČO: ") + f.Ico, FontText);
+    t.text(2, y + 10 + 3 * Line, half - 4, Line, QStringLiteral("DIČ: ") + f.Dic, FontText);
 
     // From whom: the customer.
     const double x = width / 2 + 1;
     t.box(x, y, half, 30, 0.4);
-    t.text(x + 2, y + 0.5, 40, 4, QStringLiteral("Přijato od"), Small);
-    t.field(x + 2, y + 4.5, half - 4, 5, invoiceText("ODBERATEL"), Bold);
-    t.field(x + 2, y + 9.5, half - 4, Line, invoiceText("ULICE"), Text);
+    t.text(x + 2, y + 0.5, 40, 4, QStringLiteral("Přijato od"), FontSmall);
+    t.field(x + 2, y + 4.5, half - 4, 5, invoiceText("ODBERATEL"), FontBold);
+    t.field(x + 2, y + 9.5, half - 4, Line, invoiceText("ULICE"), FontText);
     t.field(
         x + 2, y + 9.5 + Line, half - 4, Line,
         [this]() -> QString {
@@ -70,26 +67,26 @@ void CashVoucherReport::voucher(double width)
                            invoice()["MESTO"].toText().trimmed())
                 .trimmed();
         },
-        Text);
+        FontText);
     t.field(
         x + 2, y + 10 + 2 * Line, half - 4, Line,
         [this]() -> QString {
             const QString ico = invoice()["ICO"].toText().trimmed();
             return ico.isEmpty() ? QString() : QStringLiteral("IČO: ") + ico;
         },
-        Text);
+        FontText);
 
     y += 33;
-    t.text(0, y, 30, Line, QStringLiteral("Datum:"), Text);
+    t.text(0, y, 30, Line, QStringLiteral("Datum:"), FontText);
     t.field(
         30, y, 50, Line,
         [this] {
             const bool paid = invoice()["ZAPLACENO_KDY"].toInt() != 0;
             return invoiceDate(paid ? "ZAPLACENO_KDY" : "VYSTAVENI")();
         },
-        Bold);
+        FontBold);
     y += Line;
-    t.text(0, y, 30, Line, QStringLiteral("Účel platby:"), Text);
+    t.text(0, y, 30, Line, QStringLiteral("Účel platby:"), FontText);
     t.field(
         30, y, width - 30, Line,
         [this]() -> QString {
@@ -97,25 +94,26 @@ void CashVoucherReport::voucher(double width)
                                  : QStringLiteral("Úhrada faktury č. ")) +
                    documentNumber();
         },
-        Bold);
+        FontBold);
 
     // The VAT recapitulation of the invoice.
     y += Line + 3;
     const VatRates& r = rates();
     const double col = 40;
     t.box(0, y, 4 * col, 6, 0.2, true);
-    t.text(2, y, col, 6, QStringLiteral("Sazba DPH"), Bold);
-    t.text(col, y, col - 2, 6, QStringLiteral("Základ"), Bold, Align::Right);
-    t.text(2 * col, y, col - 2, 6, QStringLiteral("DPH"), Bold, Align::Right);
-    t.text(3 * col, y, col - 2, 6, QStringLiteral("Celkem"), Bold, Align::Right);
+    t.text(2, y, col, 6, QStringLiteral("Sazba DPH"), FontBold);
+    t.text(col, y, col - 2, 6, QStringLiteral("Základ"), FontBold, Align::Right);
+    t.text(2 * col, y, col - 2, 6, QStringLiteral("DPH"), FontBold, Align::Right);
+    t.text(3 * col, y, col - 2, 6, QStringLiteral("Celkem"), FontBold, Align::Right);
     y += 6.5;
     auto rateRow = [&](const QString& label, std::function<Decimal()> base,
                        std::function<Decimal()> vat) {
-        t.text(2, y, col, Line, label, Text);
-        t.number(col, y, col - 2, Line, base, Amount, Text);
-        t.number(2 * col, y, col - 2, Line, vat, Amount, Text);
+        t.text(2, y, col, Line, label, FontText);
+        t.number(col, y, col - 2, Line, base, AmountPicture, FontText);
+        t.number(2 * col, y, col - 2, Line, vat, AmountPicture, FontText);
         t.number(
-            3 * col, y, col - 2, Line, [base, vat] { return base() + vat(); }, Amount, Text);
+            3 * col, y, col - 2, Line, [base, vat] { return base() + vat(); }, AmountPicture,
+            FontText);
         y += Line;
     };
     rateRow(
@@ -128,23 +126,23 @@ void CashVoucherReport::voucher(double width)
         QStringLiteral("Bez DPH"),
         [this] { return totals().lines() - totals().base22() - totals().base5(); },
         [] { return Decimal(); });
-    t.text(2, y, 80, Line, QStringLiteral("Uhrazená záloha:"), Text);
+    t.text(2, y, 80, Line, QStringLiteral("Uhrazená záloha:"), FontText);
     t.number(
-        3 * col, y, col - 2, Line, [this] { return -invoice()["ZALOHA"].toDecimal(); }, Amount,
-        Text);
+        3 * col, y, col - 2, Line, [this] { return -invoice()["ZALOHA"].toDecimal(); },
+        AmountPicture, FontText);
     y += Line;
-    t.text(2, y, 80, Line, QStringLiteral("Zaokrouhleno:"), Text);
+    t.text(2, y, 80, Line, QStringLiteral("Zaokrouhleno:"), FontText);
     t.number(
-        3 * col, y, col - 2, Line, [this] { return totals().rounding(); }, Amount, Text);
+        3 * col, y, col - 2, Line, [this] { return totals().rounding(); }, AmountPicture, FontText);
     y += Line + 2;
 
     // The amount in figures and in words.
     t.box(0, y, width, 16, 0.4);
-    t.text(2, y + 1, 40, 6, QStringLiteral("Celkem přijato:"), Bold);
-    t.number(40, y + 1, 50, 6, invoiceNumber("CASTKA"), Amount, QStringLiteral("big"), Align::Left);
-    t.field(92, y + 1, 20, 6, invoiceText("MENA"), Bold);
+    t.text(2, y + 1, 40, 6, QStringLiteral("Celkem přijato:"), FontBold);
+    t.number(40, y + 1, 50, 6, invoiceNumber("CASTKA"), AmountPicture, FontBig, Align::Left);
+    t.field(92, y + 1, 20, 6, invoiceText("MENA"), FontBold);
     t.field(
-        2, y + 8.5, width - 4, 6, [this] { return inWords(); }, Text);
+        2, y + 8.5, width - 4, 6, [this] { return inWords(); }, FontText);
     y += 19;
 
     // Signatures: who issued, who received the money, who paid.
@@ -153,10 +151,10 @@ void CashVoucherReport::voucher(double width)
     const QString labels[] = {QStringLiteral("Vystavil"), QStringLiteral("Přijal (pokladník)"),
                               QStringLiteral("Zaplatil")};
     for (int i = 0; i < 3; ++i) {
-        t.text(i * w, y + 10, w, Line, dots, Text, Align::Center);
-        t.text(i * w, y + 10 + Line, w, Line, labels[i], Small, Align::Center);
+        t.text(i * w, y + 10, w, Line, dots, FontText, Align::Center);
+        t.text(i * w, y + 10 + Line, w, Line, labels[i], FontSmall, Align::Center);
     }
-    t.field(0, y + 5, w, Line, invoiceText("VYSTAVIL"), Text, Align::Center);
+    t.field(0, y + 5, w, Line, invoiceText("VYSTAVIL"), FontText, Align::Center);
     t.setHeight(y + 12 + 2 * Line);
 }
 

@@ -7,15 +7,6 @@ namespace tvx::sales {
 
 using namespace tvx::print;
 
-namespace {
-
-const QString Amount = QStringLiteral("@N-14_`2");
-const QString Text = QStringLiteral("text");
-const QString Bold = QStringLiteral("bold");
-const QString Small = QStringLiteral("small");
-
-} // namespace
-
 CzechInvoiceReport::CzechInvoiceReport(std::shared_ptr<const InvoiceRecords> records, int year,
                                        bool preferential)
     : InvoiceReport(preferential ? QStringLiteral("Tisk_faktury_PV")
@@ -32,80 +23,58 @@ CzechInvoiceReport::CzechInvoiceReport(std::shared_ptr<const InvoiceRecords> rec
 void CzechInvoiceReport::headerBand(double width)
 {
     Band& h = layout().pageHeader(0);
-    HeaderTexts t;
-    t.Heading = creditNote() ? QStringLiteral("DOBROPIS") : QStringLiteral("FAKTURA");
-    t.Number = QStringLiteral("Daňový doklad číslo:");
-    t.Page = QStringLiteral("Strana: %1");
-    t.Supplier = QStringLiteral("Dodavatel");
-    t.Customer = QStringLiteral("Odběratel");
-    t.Ico = QStringLiteral("IČO:");
-    t.Dic = QStringLiteral("DIČ:");
-    t.Bank = QStringLiteral("Bankovní spojení:");
-    t.Account = QStringLiteral("Č. účtu:");
-    t.Phone = QStringLiteral("Tel.:");
-    t.Fax = QStringLiteral("FAX:");
-    t.WithNote = !Preferential_;
+    const HeaderTexts t{creditNote() ? QStringLiteral("DOBROPIS") : QStringLiteral("FAKTURA"),
+                        QStringLiteral("Daňový doklad číslo:"),
+                        QStringLiteral("Strana: %1"),
+                        QStringLiteral("Dodavatel"),
+                        QStringLiteral("Odběratel"),
+                        QStringLiteral("IČO:"),
+                        QStringLiteral("DIČ:"),
+                        QStringLiteral("Bankovní spojení:"),
+                        QStringLiteral("Č. účtu:"),
+                        !Preferential_};
     double y = firmAndCustomer(h, *this, t, width);
 
     // Dates and who issued the invoice, under the customer.
-    const double x = width / 2 + 2;
-    const double labels = 52;
-    const struct {
-        const char16_t* label;
-        const char* field;
-        bool date;
-    } rows[] = {{u"Doklad vystaven:", "VYSTAVENI", true},
-                {u"Uskutečnění zdanitelného plnění:", "ZD_PLNENI", true},
-                {u"Splatnost:", "SPLATNOST", true},
-                {u"Forma úhrady:", "FORMA_UHRADY", false},
-                {u"Doklad vystavil:", "VYSTAVIL", false}};
-    double row = CustomerBottom;
-    for (const auto& r : rows) {
-        h.text(x, row, labels, 4.5, QString::fromUtf16(r.label), Text);
-        h.field(x + labels, row, 38, 4.5, r.date ? invoiceDate(r.field) : invoiceText(r.field),
-                Bold);
-        if (QStringView(r.label) == u"Splatnost:")
-            h.box(x + labels - 1, row, 36, 4.5);
-        row += 4.6;
-    }
+    const double row = besideTheFirm(
+        h, width, 52,
+        {{QStringLiteral("Doklad vystaven:"), invoiceDate("VYSTAVENI")},
+         {QStringLiteral("Uskutečnění zdanitelného plnění:"), invoiceDate("ZD_PLNENI")},
+         {QStringLiteral("Splatnost:"), invoiceDate("SPLATNOST")},
+         {QStringLiteral("Forma úhrady:"), invoiceText("FORMA_UHRADY")},
+         {QStringLiteral("Doklad vystavil:"), invoiceText("VYSTAVIL")}});
+    h.box(width / 2 + 2 + 51, CustomerBottom + 2 * 4.6, 36, 4.5); // the due date
     y = std::max(y, row) + 2;
     y = openingText(h, *this, y, width);
 
     const Columns c = czechColumns(width);
-    h.box(0, y, width, 6, 0.2, true);
-    h.text(c.orderNo, y, 28, 6, QStringLiteral("Obj. číslo"), Bold);
-    h.text(c.name, y, 60, 6, QStringLiteral("Kategorie / Název zboží"), Bold);
-    h.text(c.quantity, y, 28, 6, QStringLiteral("Množství / MJ"), Bold);
-    h.text(c.price, y, c.vat - c.price - 1, 6, QStringLiteral("Cena/MJ"), Bold, Align::Right);
-    h.text(c.vat, y, c.discount - c.vat, 6, QStringLiteral("DPH"), Bold, Align::Right);
-    h.text(c.discount, y, c.total - c.discount, 6, QStringLiteral("Sleva"), Bold, Align::Right);
-    h.text(c.total, y, width - c.total - 1, 6, QStringLiteral("Celkem bez DPH"), Bold,
-           Align::Right);
-    h.setHeight(y + 7);
+    h.setHeight(columnTitles(
+        h, y, width,
+        {{c.orderNo, c.name - c.orderNo, QStringLiteral("Obj. číslo")},
+         {c.name, c.quantity - c.name, QStringLiteral("Kategorie / Název zboží")},
+         {c.quantity, c.price - c.quantity, QStringLiteral("Množství / MJ")},
+         {c.price, c.vat - c.price - 1, QStringLiteral("Cena/MJ"), Align::Right},
+         {c.vat, c.discount - c.vat, QStringLiteral("DPH"), Align::Right},
+         {c.discount, c.total - c.discount, QStringLiteral("Sleva"), Align::Right},
+         {c.total, width - c.total - 1, QStringLiteral("Celkem bez DPH"), Align::Right}}));
 }
 
 void CzechInvoiceReport::detailBand(double width)
 {
     const Columns c = czechColumns(width);
-    Band& d = layout().detail(9);
-    d.number(
-        0, 0, c.orderNo - 1, 4.5, [this] { return Decimal(totals().count()); },
-        QStringLiteral("@P<<#P"), Text, Align::Left);
-    d.field(c.orderNo, 0, c.name - c.orderNo, 4.5, itemText("NOVE_OBJ_CISLO"), Text);
-    d.field(c.name, 0, c.quantity - c.name, 4.5, itemText("NOVA_KATEGORIE"), Small);
-    d.field(c.name, 4.2, c.quantity - c.name + 30, 4.5, itemText("NOVY_NAZEV"), Text);
-    d.number(c.quantity, 0, 18, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), Text);
-    d.field(c.quantity + 19, 0, 9, 4.5, itemText("NOVA_MJ"), Text);
+    Band& d = layout().detail(ItemHeight);
+    itemIdentity(d, *this, c.orderNo, c.name, c.quantity - c.name, width);
+    d.number(c.quantity, 0, 18, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), FontText);
+    d.field(c.quantity + 19, 0, 9, 4.5, itemText("NOVA_MJ"), FontText);
     d.number(c.price, 0, c.vat - c.price - 1, 4.5, itemNumber("NOVA_CENA"),
-             QStringLiteral("@N-11_`2"), Text);
+             QStringLiteral("@N-11_`2"), FontText);
     d.number(c.vat, 0, c.discount - c.vat, 4.5, itemNumber("NOVE_DPH"), QStringLiteral("@P<# %P"),
-             Text);
+             FontText);
     d.number(c.discount, 0, c.total - c.discount, 4.5, itemNumber("SLEVA"),
-             QStringLiteral("@P<<# %P"), Text);
+             QStringLiteral("@P<<# %P"), FontText);
     d.number(
-        c.total, 0, width - c.total - 1, 4.5, [this] { return totals().itemTotal(); }, Amount,
-        Text);
-    d.line(0, 8.8, width, 8.8, 0.1);
+        c.total, 0, width - c.total - 1, 4.5, [this] { return totals().itemTotal(); },
+        AmountPicture, FontText);
 }
 
 double CzechInvoiceReport::totalsBand(double width)
@@ -121,13 +90,13 @@ double CzechInvoiceReport::totalsBand(double width)
                         std::function<Decimal()> base, const QString& vatLabelText,
                         std::function<Decimal()> vat) {
         t.box(0, top, groupW, 15);
-        t.text(2, top + 0.5, groupW - 4, 4.5, title, Bold);
-        t.text(2, top + 5, 30, 4.5, baseLabel, Text);
-        t.number(32, top + 5, 32, 4.5, std::move(base), Amount, Text);
-        t.field(65, top + 5, 11, 4.5, currency, Text);
-        t.text(2, top + 9.8, 30, 4.5, vatLabelText, Text);
-        t.number(32, top + 9.8, 32, 4.5, std::move(vat), Amount, Text);
-        t.field(65, top + 9.8, 11, 4.5, currency, Text);
+        t.text(2, top + 0.5, groupW - 4, 4.5, title, FontBold);
+        t.text(2, top + 5, 30, 4.5, baseLabel, FontText);
+        t.number(32, top + 5, 32, 4.5, std::move(base), AmountPicture, FontText);
+        t.field(65, top + 5, 11, 4.5, currency, FontText);
+        t.text(2, top + 9.8, 30, 4.5, vatLabelText, FontText);
+        t.number(32, top + 9.8, 32, 4.5, std::move(vat), AmountPicture, FontText);
+        t.field(65, top + 9.8, 11, 4.5, currency, FontText);
     };
     vatGroup(
         3, vatLabel(u"Sazba 5% DPH", r), vatLabel(u"Základ DPH 5% :", r),
@@ -143,17 +112,17 @@ double CzechInvoiceReport::totalsBand(double width)
 
     // The amounts on the right.
     const double x = width - 72;
-    t.text(x, 4, 34, 5, QStringLiteral("Uhrazena záloha:"), Text);
-    t.number(x + 34, 4, 28, 5, invoiceNumber("ZALOHA"), Amount, Text);
-    t.field(x + 63, 4, 9, 5, currency, Text);
-    t.text(x, 10, 34, 5, QStringLiteral("Zaokrouhleno:"), Text);
+    t.text(x, 4, 34, 5, QStringLiteral("Uhrazena záloha:"), FontText);
+    t.number(x + 34, 4, 28, 5, invoiceNumber("ZALOHA"), AmountPicture, FontText);
+    t.field(x + 63, 4, 9, 5, currency, FontText);
+    t.text(x, 10, 34, 5, QStringLiteral("Zaokrouhleno:"), FontText);
     t.number(
-        x + 34, 10, 28, 5, [this] { return totals().rounding(); }, Amount, Text);
-    t.field(x + 63, 10, 9, 5, currency, Text);
+        x + 34, 10, 28, 5, [this] { return totals().rounding(); }, AmountPicture, FontText);
+    t.field(x + 63, 10, 9, 5, currency, FontText);
     t.box(x - 1, 19, 73, 8, 0.4);
-    t.text(x, 20, 34, 6, QStringLiteral("Celkem k úhradě :"), Bold);
-    t.number(x + 31, 20, 31, 6, invoiceNumber("CASTKA"), Amount, QStringLiteral("big"));
-    t.field(x + 63, 20, 9, 6, currency, Bold);
+    t.text(x, 20, 34, 6, QStringLiteral("Celkem k úhradě :"), FontBold);
+    t.number(x + 31, 20, 31, 6, invoiceNumber("CASTKA"), AmountPicture, FontBig);
+    t.field(x + 63, 20, 9, 6, currency, FontBold);
 
     double y = appendix(t, *this, 38, width, QStringLiteral("Poznámka"));
     if (Preferential_) {
@@ -168,24 +137,25 @@ double CzechInvoiceReport::totalsBand(double width)
 void CzechInvoiceReport::declaration(Band& t, double top, double width)
 {
     t.box(0, top, width, 28);
-    t.text(2, top + 0.5, 80, 4.5, QStringLiteral("Preferenční věta"), Bold);
+    t.text(2, top + 0.5, 80, 4.5, QStringLiteral("Preferenční věta"), FontBold);
     t.text(2, top + 5, width - 4, 4.5,
            QStringLiteral("Vývozce výrobků uvedených v tomto dokumentu prohlašuje, že kromě "
                           "zřetelně označených mají"),
-           Text);
+           FontText);
     t.field(
         2, top + 9.5, width - 4, 4.5,
         [this]() -> QString {
             return QStringLiteral("tyto výrobky preferenční původ v ") +
                    invoice()["PUVOD"].toText().trimmed();
         },
-        Text);
+        FontText);
     t.field(
-        2, top + 17, 40, 4.5, [this] { return firm().Mesto; }, Text);
-    t.field(44, top + 17, 40, 4.5, invoiceText("VYSTAVIL"), Text);
-    t.field(86, top + 17, 30, 4.5, invoiceDate("VYSTAVENI"), Text);
-    t.text(width - 70, top + 17, 66, 4.5, QString(66, u'.'), Text, Align::Center);
-    t.text(width - 70, top + 21.5, 66, 4.5, QStringLiteral("Podpis vývozce"), Small, Align::Center);
+        2, top + 17, 40, 4.5, [this] { return firm().Mesto; }, FontText);
+    t.field(44, top + 17, 40, 4.5, invoiceText("VYSTAVIL"), FontText);
+    t.field(86, top + 17, 30, 4.5, invoiceDate("VYSTAVENI"), FontText);
+    t.text(width - 70, top + 17, 66, 4.5, QString(66, u'.'), FontText, Align::Center);
+    t.text(width - 70, top + 21.5, 66, 4.5, QStringLiteral("Podpis vývozce"), FontSmall,
+           Align::Center);
 }
 
 } // namespace tvx::sales

@@ -8,10 +8,6 @@ using namespace tvx::print;
 
 namespace {
 
-const QString Text = QStringLiteral("text");
-const QString Bold = QStringLiteral("bold");
-const QString Small = QStringLiteral("small");
-
 QString s(const char16_t* text)
 {
     return QString::fromUtf16(text);
@@ -86,74 +82,55 @@ DeliveryNoteReport::DeliveryNoteReport(std::shared_ptr<const InvoiceRecords> rec
 void DeliveryNoteReport::headerBand(double width)
 {
     Band& h = layout().pageHeader(0);
-    HeaderTexts t;
-    t.Heading = s(T_.heading);
-    t.Number = s(T_.number);
-    t.Page = s(T_.page);
-    t.Supplier = s(T_.supplier);
-    t.Customer = s(T_.customer);
-    t.Ico = s(T_.ico);
-    t.Dic = s(T_.dic);
-    t.Bank = s(T_.bank);
-    t.Account = s(T_.account);
-    t.Phone = QStringLiteral("Tel.:");
-    t.Fax = QStringLiteral("FAX:");
-    t.CustomerIds = T_.openingText;
+    // The German note is for a customer abroad: without the Czech numbers.
+    const HeaderTexts t{s(T_.heading),  s(T_.number), s(T_.page),    s(T_.supplier),
+                        s(T_.customer), s(T_.ico),    s(T_.dic),     s(T_.bank),
+                        s(T_.account),  false,        T_.openingText};
     double y = firmAndCustomer(h, *this, t, width);
 
-    const double x = width / 2 + 2;
-    double row = CustomerBottom;
-    h.text(x, row, 36, 4.5, s(T_.date), Text);
-    h.field(x + 36, row, 50, 4.5, invoiceDate("VYSTAVENI"), Bold);
-    row += 4.6;
-    h.text(x, row, 36, 4.5, s(T_.issuedBy), Text);
-    h.field(x + 36, row, 50, 4.5, invoiceText("VYSTAVIL"), Bold);
-    y = std::max(y, row + 4.6) + 2;
+    y = std::max(y, besideTheFirm(h, width, 36,
+                                  {{s(T_.date), invoiceDate("VYSTAVENI")},
+                                   {s(T_.issuedBy), invoiceText("VYSTAVIL")}})) +
+        2;
     if (T_.openingText) {
         for (const QString& line : wrappedLines(company()["FAK_TEXT_DZLIST"].toText(), 105)) {
-            h.text(0, y, width, 4.3, line, Text);
+            h.text(0, y, width, 4.3, line, FontText);
             y += 4.3;
         }
         y += 1.5;
     }
 
     const DeliveryColumns c;
-    h.box(0, y, width, 6, 0.2, true);
-    h.text(c.orderNo, y, c.name - c.orderNo, 6, s(T_.colOrder), Bold);
-    h.text(c.name, y, c.quantity - c.name, 6, s(T_.colName), Bold);
-    h.text(c.quantity, y, c.unit - c.quantity - 1, 6, s(T_.colQuantity), Bold, Align::Right);
-    h.text(c.unit, y, c.warranty - c.unit, 6, s(T_.colUnit), Bold);
-    h.text(c.warranty, y, c.serial - c.warranty, 6, s(T_.colWarranty), Bold);
-    h.text(c.serial, y, width - c.serial, 6, s(T_.colSerial), Bold);
-    h.setHeight(y + 7);
+    h.setHeight(
+        columnTitles(h, y, width,
+                     {{c.orderNo, c.name - c.orderNo, s(T_.colOrder)},
+                      {c.name, c.quantity - c.name, s(T_.colName)},
+                      {c.quantity, c.unit - c.quantity - 1, s(T_.colQuantity), Align::Right},
+                      {c.unit, c.warranty - c.unit, s(T_.colUnit)},
+                      {c.warranty, c.serial - c.warranty, s(T_.colWarranty)},
+                      {c.serial, width - c.serial, s(T_.colSerial)}}));
 }
 
 void DeliveryNoteReport::detailBand(double width)
 {
     const DeliveryColumns c;
-    Band& d = layout().detail(9);
-    d.number(
-        0, 0, c.orderNo - 1, 4.5, [this] { return Decimal(totals().count()); },
-        QStringLiteral("@P<<#P"), Text, Align::Left);
-    d.field(c.orderNo, 0, c.name - c.orderNo, 4.5, itemText("NOVE_OBJ_CISLO"), Text);
-    d.field(c.name, 0, c.quantity - c.name, 4.5, itemText("NOVA_KATEGORIE"), Small);
-    d.field(c.name, 4.2, c.quantity - c.name, 4.5, itemText("NOVY_NAZEV"), Text);
+    Band& d = layout().detail(ItemHeight);
+    itemIdentity(d, *this, c.orderNo, c.name, c.quantity - c.name, width);
     d.number(c.quantity, 0, c.unit - c.quantity - 1, 4.5, itemNumber("MNOZSTVI"),
-             QStringLiteral("@N-9_`2"), Text);
-    d.field(c.unit, 0, c.warranty - c.unit, 4.5, itemText("NOVA_MJ"), Text);
-    d.field(c.warranty, 0, c.serial - c.warranty, 4.5, itemText("ZARUKA"), Text);
-    d.field(c.serial, 0, width - c.serial, 4.5, itemText("SERIAL_NO"), Small);
-    d.line(0, 8.8, width, 8.8, 0.1);
+             QStringLiteral("@N-9_`2"), FontText);
+    d.field(c.unit, 0, c.warranty - c.unit, 4.5, itemText("NOVA_MJ"), FontText);
+    d.field(c.warranty, 0, c.serial - c.warranty, 4.5, itemText("ZARUKA"), FontText);
+    d.field(c.serial, 0, width - c.serial, 4.5, itemText("SERIAL_NO"), FontSmall);
 }
 
 void DeliveryNoteReport::totalsBand(double width)
 {
     Band& t = layout().totals(0);
     t.line(0, 1, width, 1, 0.3);
-    t.text(0, 3, 50, 5, s(T_.lines), Bold);
+    t.text(0, 3, 50, 5, s(T_.lines), FontBold);
     t.number(
-        50, 3, 15, 5, [this] { return Decimal(totals().count()); }, QStringLiteral("@P<<#P"), Bold,
-        Align::Left);
+        50, 3, 15, 5, [this] { return Decimal(totals().count()); }, QStringLiteral("@P<<#P"),
+        FontBold, Align::Left);
     const double y = signatures(t, 10, width, s(T_.handed), s(T_.taken));
     t.setHeight(y);
 }

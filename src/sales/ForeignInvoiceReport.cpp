@@ -8,11 +8,6 @@ using namespace tvx::print;
 
 namespace {
 
-const QString Amount = QStringLiteral("@N-14_`2");
-const QString Text = QStringLiteral("text");
-const QString Bold = QStringLiteral("bold");
-const QString Small = QStringLiteral("small");
-
 QString s(const char16_t* text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -96,70 +91,49 @@ ForeignInvoiceReport::ForeignInvoiceReport(std::shared_ptr<const InvoiceRecords>
 void ForeignInvoiceReport::headerBand(double width)
 {
     Band& h = layout().pageHeader(0);
-    HeaderTexts t;
-    t.Heading = s(creditNote() ? T_.creditNote : T_.invoice);
-    t.Number = s(T_.number);
-    t.Page = s(T_.page);
-    t.Supplier = s(T_.supplier);
-    t.Customer = s(T_.customer);
-    t.Ico = s(T_.ico);
-    t.Bank = s(T_.bank);
-    t.Account = s(T_.account);
-    t.Phone = QStringLiteral("Tel.:");
-    t.Fax = QStringLiteral("FAX:");
-    t.CustomerIds = false;
+    const HeaderTexts t{s(creditNote() ? T_.creditNote : T_.invoice),
+                        s(T_.number),
+                        s(T_.page),
+                        s(T_.supplier),
+                        s(T_.customer),
+                        s(T_.ico),
+                        {},
+                        s(T_.bank),
+                        s(T_.account),
+                        false,
+                        false};
     double y = firmAndCustomer(h, *this, t, width);
 
-    const double x = width / 2 + 2;
-    const double labels = 40;
-    double row = CustomerBottom;
-    if (T_.order) {
-        h.text(x, row, labels, 4.5, s(T_.order), Text);
-        row += 4.6;
-    }
-    const struct {
-        const char16_t* label;
-        const char* field;
-        bool date;
-    } rows[] = {{T_.issued, "VYSTAVENI", true},
-                {T_.due, "SPLATNOST", true},
-                {T_.issuedBy, "VYSTAVIL", false}};
-    for (const auto& r : rows) {
-        h.text(x, row, labels, 4.5, s(r.label), Text);
-        h.field(x + labels, row, 50, 4.5, r.date ? invoiceDate(r.field) : invoiceText(r.field),
-                Bold);
-        row += 4.6;
-    }
-    y = std::max(y, row) + 2;
+    std::vector<LabelledValue> rows;
+    if (T_.order)
+        rows.push_back({s(T_.order), {}});
+    rows.push_back({s(T_.issued), invoiceDate("VYSTAVENI")});
+    rows.push_back({s(T_.due), invoiceDate("SPLATNOST")});
+    rows.push_back({s(T_.issuedBy), invoiceText("VYSTAVIL")});
+    y = std::max(y, besideTheFirm(h, width, 40, rows)) + 2;
     y = openingText(h, *this, y, width);
 
     const ForeignColumns c;
-    h.box(0, y, width, 6, 0.2, true);
-    h.text(c.orderNo, y, c.name - c.orderNo, 6, s(T_.colOrder), Bold);
-    h.text(c.name, y, c.quantity - c.name, 6, s(T_.colName), Bold);
-    h.text(c.quantity, y, c.price - c.quantity, 6, s(T_.colQuantity), Bold, Align::Right);
-    h.text(c.price, y, c.total - c.price, 6, s(T_.colPrice), Bold, Align::Right);
-    h.text(c.total, y, width - c.total - 1, 6, s(T_.colTotal), Bold, Align::Right);
-    h.setHeight(y + 7);
+    h.setHeight(columnTitles(h, y, width,
+                             {{c.orderNo, c.name - c.orderNo, s(T_.colOrder)},
+                              {c.name, c.quantity - c.name, s(T_.colName)},
+                              {c.quantity, c.price - c.quantity, s(T_.colQuantity), Align::Right},
+                              {c.price, c.total - c.price, s(T_.colPrice), Align::Right},
+                              {c.total, width - c.total - 1, s(T_.colTotal), Align::Right}}));
 }
 
 void ForeignInvoiceReport::detailBand(double width)
 {
     const ForeignColumns c;
-    Band& d = layout().detail(9);
-    d.number(
-        0, 0, c.orderNo - 1, 4.5, [this] { return Decimal(totals().count()); },
-        QStringLiteral("@P<<#P"), Text, Align::Left);
-    d.field(c.orderNo, 0, c.name - c.orderNo, 4.5, itemText("NOVE_OBJ_CISLO"), Text);
-    d.field(c.name, 0, c.quantity - c.name, 4.5, itemText("NOVA_KATEGORIE"), Small);
-    d.field(c.name, 4.2, c.quantity - c.name, 4.5, itemText("NOVY_NAZEV"), Text);
-    d.number(c.quantity, 0, 12, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), Text);
-    d.field(c.quantity + 13, 0, 7, 4.5, itemText("NOVA_MJ"), Text);
+    Band& d = layout().detail(ItemHeight);
+    itemIdentity(d, *this, c.orderNo, c.name, c.quantity - c.name, width);
+    d.number(c.quantity, 0, 12, 4.5, itemNumber("MNOZSTVI"), QStringLiteral("@N-9_`2"), FontText);
+    d.field(c.quantity + 13, 0, 7, 4.5, itemText("NOVA_MJ"), FontText);
     d.number(c.price, 0, c.total - c.price, 4.5, itemNumber("NOVA_CENA"),
-             QStringLiteral("@N-11_`2"), Text);
+             QStringLiteral("@N-11_`2"), FontText);
     d.number(
-        c.total, 0, width - c.total - 1, 4.5, [this] { return totals().itemTotal(); }, Amount, Text);
-    d.line(0, 8.8, width, 8.8, 0.1);
+        c.total, 0, width - c.total - 1, 4.5, [this] { return totals().itemTotal(); },
+        AmountPicture, FontText);
 }
 
 void ForeignInvoiceReport::totalsBand(double width)
@@ -168,28 +142,28 @@ void ForeignInvoiceReport::totalsBand(double width)
     t.line(0, 1, width, 1, 0.3);
     const double x = width - 80;
     t.box(x - 1, 3, 81, 8, 0.4);
-    t.text(x, 4, 34, 6, s(T_.total), Bold);
-    t.number(x + 30, 4, 38, 6, invoiceNumber("CASTKA"), Amount, QStringLiteral("big"));
-    t.field(x + 70, 4, 10, 6, invoiceText("MENA"), Bold);
+    t.text(x, 4, 34, 6, s(T_.total), FontBold);
+    t.number(x + 30, 4, 38, 6, invoiceNumber("CASTKA"), AmountPicture, FontBig);
+    t.field(x + 70, 4, 10, 6, invoiceText("MENA"), FontBold);
 
     // The exporter's declaration of origin.
     double y = 15;
     t.box(0, y, width, 30);
-    t.text(2, y + 1, width - 4, 4.5, s(T_.declaration1), Small);
-    t.text(2, y + 5.5, width - 4, 4.5, s(T_.declaration2), Small);
-    t.field(2, y + 10, 20, 4.5, invoiceText("PUVOD"), Bold);
-    t.text(2, y + 14.5, width - 4, 4.5, s(T_.declaration3), Small);
-    t.field(2, y + 21, 40, 4.5, invoiceText("VYSTAVIL"), Text);
+    t.text(2, y + 1, width - 4, 4.5, s(T_.declaration1), FontSmall);
+    t.text(2, y + 5.5, width - 4, 4.5, s(T_.declaration2), FontSmall);
+    t.field(2, y + 10, 20, 4.5, invoiceText("PUVOD"), FontBold);
+    t.text(2, y + 14.5, width - 4, 4.5, s(T_.declaration3), FontSmall);
+    t.field(2, y + 21, 40, 4.5, invoiceText("VYSTAVIL"), FontText);
     t.field(
-        44, y + 21, 40, 4.5, [this] { return firm().Mesto; }, Text);
-    t.field(86, y + 21, 30, 4.5, invoiceDate("VYSTAVENI"), Text);
-    t.text(width - 70, y + 20, 66, 4.5, QString(66, u'.'), Text, Align::Center);
-    t.text(width - 70, y + 24.5, 66, 4.5, s(T_.signature), Small, Align::Center);
+        44, y + 21, 40, 4.5, [this] { return firm().Mesto; }, FontText);
+    t.field(86, y + 21, 30, 4.5, invoiceDate("VYSTAVENI"), FontText);
+    t.text(width - 70, y + 20, 66, 4.5, QString(66, u'.'), FontText, Align::Center);
+    t.text(width - 70, y + 24.5, 66, 4.5, s(T_.signature), FontSmall, Align::Center);
 
     y = appendix(t, *this, y + 33, width, s(T_.note));
     // The final signature line with the name of who issued the invoice.
-    t.text(width - 70, y + 8, 66, 4.5, QString(66, u'.'), Text, Align::Center);
-    t.field(width - 70, y + 12.5, 66, 4.5, invoiceText("VYSTAVIL"), Small, Align::Center);
+    t.text(width - 70, y + 8, 66, 4.5, QString(66, u'.'), FontText, Align::Center);
+    t.field(width - 70, y + 12.5, 66, 4.5, invoiceText("VYSTAVIL"), FontSmall, Align::Center);
     t.setHeight(y + 18);
 }
 
