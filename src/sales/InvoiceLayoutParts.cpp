@@ -194,7 +194,7 @@ void itemIdentity(Band& d, const InvoiceReport& r, double orderNo, double name, 
 
 Columns czechColumns(double width)
 {
-    return {7, 35, 90, 118, 138, 147, width - 30};
+    return {7, 35, 88, 114, 134, 146, width - 30};
 }
 
 } // namespace tvx::sales

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace tvx::sales {
 
@@ -25,6 +26,15 @@ using namespace tvx::win;
 namespace {
 
 std::atomic<bool> ToWmf{false};
+
+std::mutex LauncherLock;
+std::optional<MailLauncher> Launcher;
+
+MailLauncher mailLauncher()
+{
+    std::lock_guard lock(LauncherLock);
+    return Launcher ? *Launcher : desktopLauncher();
+}
 
 enum Control : int {
     FirstPrint = 1, // one button per InvoicePrint, in its order
@@ -171,7 +181,8 @@ private:
         QString isdocFile;
         // An invoice the electronic form cannot carry still goes out as PDF.
         (void)exportIsdoc(Records_->invoice(), Year_, QDir::currentPath(), &isdocFile);
-        const MailOutcome out = sendInvoiceByEmail(Records_->invoice(), Year_, pdf, isdocFile);
+        const MailOutcome out =
+            sendInvoiceByEmail(Records_->invoice(), Year_, pdf, isdocFile, mailLauncher());
         if (!out.Message.isEmpty())
             message(out.Message, QStringLiteral("Odeslat e-mailem"),
                     out.How == MailHandoff::Failed ? QStringLiteral("STOP.ICO")
@@ -184,6 +195,12 @@ private:
 };
 
 } // namespace
+
+void setInvoiceMailLauncher(std::optional<MailLauncher> launcher)
+{
+    std::lock_guard lock(LauncherLock);
+    Launcher = std::move(launcher);
+}
 
 bool printsToWmf()
 {

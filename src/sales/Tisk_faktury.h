@@ -14,6 +14,7 @@
 // front and returns. Its placement is kept under "Tisk_faktury".
 
 #include "dict/Record.h"
+#include "sales/InvoiceMail.h"
 
 #include <memory>
 
@@ -41,6 +42,10 @@ enum class InvoicePrint {
 // The report of `kind` over `records`; run it on a procedure thread.
 std::unique_ptr<InvoiceReport>
 invoiceReport(InvoicePrint kind, std::shared_ptr<const InvoiceRecords> records, int year);
+
+// The mail program "Odeslat e-mailem" hands the invoice to: the desktop's until another is set
+// (tests put their own); nullopt puts the desktop's back.
+void setInvoiceMailLauncher(std::optional<MailLauncher> launcher);
 
 // " Tisk do souboru WMF": kept while the program runs (not between sessions).
 bool printsToWmf();

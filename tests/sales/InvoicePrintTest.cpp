@@ -5,6 +5,7 @@
 #include "OwnedRecord.h"
 #include "data/FileRegistry.h"
 #include "demo_firm.h"
+#include "print/PageExport.h"
 #include "print/Printer.h"
 #include "recording_printer.h"
 #include "runtime/values/Date.h"
@@ -186,6 +187,13 @@ TEST_F(InvoicePrintTest, FortyItemsRepeatTheHeaderAndTotalOnlyOnTheLastPage)
     for (int p = 0; p < pages->count(); ++p)
         lines += int(pages->texts(p).count(QStringLiteral("Šroub M8")));
     EXPECT_EQ(lines, 40);
+    // Kept to be looked at.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(TVX_PRINTS_DIR)));
+    const QString kept = QStringLiteral(TVX_PRINTS_DIR "/faktura_40_polozek");
+    EXPECT_EQ(print::writePdf(*pages, kept + QStringLiteral(".pdf")), QString());
+    for (int p = 0; p < pages->count(); ++p)
+        EXPECT_EQ(print::writePng(*pages, p, kept + QStringLiteral("-%1.png").arg(p + 1), 100),
+                  QString());
 }
 
 TEST_F(InvoicePrintTest, WmfOptionWritesThePagesAndThePdfUnderTheInvoicesBaseName)
@@ -290,6 +298,36 @@ TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOthe
     gui.waitIdle();
     EXPECT_TRUE(enabled(" Výběr tiskárny před tiskem"));
     EXPECT_TRUE(enabled(" Náhled před tiskem"));
+
+    // The electronic invoice beside the data, then both files handed to the mail program.
+    EXPECT_EQ(gui.press(w, QStringLiteral("Export ISDOC")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_TRUE(gui.dialogs().front().text.startsWith(
+        QStringLiteral("Elektronická faktura byla uložena do souboru")));
+    EXPECT_EQ(gui.answer(QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    const QStringList isdoc = QDir::current().entryList({QStringLiteral("FAK_26*.isdoc")});
+    ASSERT_EQ(isdoc.size(), 1);
+    QString program;
+    QStringList arguments;
+    sales::setInvoiceMailLauncher(sales::MailLauncher{[&](const QString& p, const QStringList& a) {
+                                                          program = p;
+                                                          arguments = a;
+                                                          return 0;
+                                                      },
+                                                      [](const QUrl&) { return true; }});
+    EXPECT_EQ(gui.press(w, QStringLiteral("Odeslat e-mailem")), QString());
+    gui.waitIdle();
+    sales::setInvoiceMailLauncher(std::nullopt);
+    EXPECT_EQ(program, QStringLiteral("xdg-email"));
+    const QString pdf =
+        QString(isdoc.front()).replace(QStringLiteral(".isdoc"), QStringLiteral(".pdf"));
+    EXPECT_TRUE(arguments.contains(QDir::current().absoluteFilePath(pdf)))
+        << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(arguments.contains(QDir::current().absoluteFilePath(isdoc.front())));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(gui.dialogs().empty());
 
     EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
     rt->waitAllEnded();
