@@ -126,8 +126,8 @@ double CzechInvoiceReport::totalsBand(double width)
 
     double y = appendix(t, *this, 38, width, QStringLiteral("Poznámka"));
     if (Preferential_) {
-        declaration(t, y, width);
-        y += 30;
+        declaration(t, y + 2, width);
+        y += 32;
     }
     y = signatures(t, y + 4, width, QStringLiteral("Převzal"), QStringLiteral("Podpis"));
     t.setHeight(y);
