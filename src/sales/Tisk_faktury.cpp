@@ -45,6 +45,9 @@ enum Control : int {
     MailButton,
     HelpButton,
     EndButton,
+    GroupInvoices = 31,
+    GroupOthers,
+    GroupOptions,
 };
 
 constexpr std::array<const char16_t*, 7> PrintButtons{u"Faktura",
@@ -70,15 +73,20 @@ public:
         d.icon(QStringLiteral("print1.ico"))
             .help(QStringLiteral("Tisk_faktury.htm"))
             .named(QStringLiteral("Tisk_faktury"));
+        // The invoices in one row, the other documents in the next, the options under them.
+        ControlDesc& invoices = d.group(GroupInvoices, QStringLiteral("Tisk faktury"));
+        ControlDesc& others = d.group(GroupOthers, QStringLiteral("Další doklady k faktuře"));
         for (std::size_t i = 0; i < PrintButtons.size(); ++i)
-            d.button(FirstPrint + int(i), QString::fromUtf16(PrintButtons[i]));
-        d.check(ChoosePrinterCheck, QStringLiteral(" Výběr tiskárny před tiskem"))
+            (i < 4 ? invoices : others)
+                .button(FirstPrint + int(i), QString::fromUtf16(PrintButtons[i]));
+        ControlDesc& options = d.group(GroupOptions, QStringLiteral("Volby tisku"));
+        options.check(ChoosePrinterCheck, QStringLiteral(" Výběr tiskárny před tiskem"))
             .use(ChoosePrinter_)
             .withTip(QStringLiteral("Otevře okno pro výběr a nastavení tiskárny před tiskem"));
-        d.check(PreviewCheck, QStringLiteral(" Náhled před tiskem"))
+        options.check(PreviewCheck, QStringLiteral(" Náhled před tiskem"))
             .use(Preview_)
             .withTip(QStringLiteral("Před tiskem zobrazí náhled"));
-        d.check(WmfCheck, QStringLiteral(" Tisk do souboru WMF"))
+        options.check(WmfCheck, QStringLiteral(" Tisk do souboru WMF"))
             .use(Wmf_)
             .withTip(QStringLiteral("(vhodné např. pokud chcete tisk poslat e-mailem)"));
         d.button(IsdocButton, QStringLiteral("Export ISDOC"))
