@@ -1,6 +1,7 @@
 #include "sales/InvoiceLayoutParts.h"
 
 #include <QDir>
+#include <QImageReader>
 
 namespace tvx::sales {
 
@@ -24,8 +25,14 @@ void firm(Band& b, const InvoiceReport& r, const HeaderTexts& t, double w)
     const CompanyBlock& f = r.firm();
     b.box(0, Top, w, FirmH);
     b.text(2, Top + 0.5, 40, 4, t.Supplier, FontSmall);
-    if (!f.Logo.isEmpty())
-        b.image(w - 27, Top + 1, 25, 16, QDir::current().absoluteFilePath(f.Logo));
+    if (!f.Logo.isEmpty()) {
+        // The logo keeps its proportions inside its corner of the block.
+        const QString file = QDir::current().absoluteFilePath(f.Logo);
+        const QSizeF size =
+            QSizeF(QImageReader(file).size()).scaled(QSizeF(25, 16), Qt::KeepAspectRatio);
+        if (!size.isEmpty())
+            b.image(w - 2 - size.width(), Top + 1, size.width(), size.height(), file);
+    }
     const double inner = w - 4;
     double y = Top + 4.5;
     b.text(2, y, inner - 26, 5, f.Jmeno, FontBold);

@@ -15,6 +15,9 @@
 #include "ui/Requests.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <atomic>
 
 namespace tvx::testing {
@@ -46,7 +49,8 @@ protected:
     // Invoice 12 of 2003 with `items`; `fields` add to or replace the invoice's fields.
     static std::shared_ptr<sales::InvoiceRecords>
     invoice(const std::vector<Item>& items,
-            std::initializer_list<std::pair<const char*, const char*>> fields = {})
+            std::initializer_list<std::pair<const char*, const char*>> fields = {},
+            const char* logo = "")
     {
         const QString day = QString::number(date::fromYmd(2003, 3, 14));
         OwnedRecord fak(FileId::FAK_DAT, {{"CISLO", "12"},
@@ -70,7 +74,8 @@ protected:
         OwnedRecord company(FileId::TARVENIX, {{"JMENO", "Strojírna Vzor s.r.o."},
                                                {"MESTO", "Brno"},
                                                {"ICO", "12345678"},
-                                               {"CISLO_UCTU", "19-2000145399/0800"}});
+                                               {"CISLO_UCTU", "19-2000145399/0800"},
+                                               {"LOGO", logo}});
         auto r = std::make_shared<sales::InvoiceRecords>();
         r->setInvoice(*fak);
         r->setCompany(*company);
@@ -128,6 +133,8 @@ TEST_F(InvoicePrintTest, HeadingWordOfEveryLayoutForInvoiceAndCreditNote)
     } cases[] = {
         {InvoicePrint::Czech, "FAKTURA", "DOBROPIS"},
         {InvoicePrint::Preferential, "FAKTURA", "DOBROPIS"},
+        {InvoicePrint::German, "RECHNUNG", "GUTSCHRIFT"},
+        {InvoicePrint::English, "INVOICE", "CREDIT NOTE"},
     };
     for (const auto& c : cases) {
         for (const char* flag : {"0", "1"}) {
@@ -230,6 +237,20 @@ TEST_F(InvoicePrintTest, WmfOptionWritesThePagesAndThePdfUnderTheInvoicesBaseNam
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("FAK_0300012_1.wmf")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("FAK_0300012_2.wmf")));
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("FAK_0300012.pdf")));
+    // The page reads back with a WMF reader.
+    if (const QString wmf2svg = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+        !wmf2svg.isEmpty()) {
+        QProcess convert;
+        convert.start(wmf2svg, {QStringLiteral("-o"), QStringLiteral("strana.svg"),
+                                QStringLiteral("FAK_0300012_1.wmf")});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+        QFile svg(QStringLiteral("strana.svg"));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        const QByteArray content = svg.readAll();
+        EXPECT_TRUE(content.contains("FAKTURA"));
+        EXPECT_TRUE(content.contains("0300012"));
+    }
 
     // A name chosen with its extension: the pages and the PDF take the name without it.
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("odeslat")));
@@ -332,6 +353,24 @@ TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOthe
     EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
     rt->waitAllEnded();
     EXPECT_EQ(gui.findWindow(QStringLiteral("Tisk")), 0);
+}
+
+TEST_F(InvoicePrintTest, FirmsLogoStandsInTheHeaderOfEveryPageInItsProportions)
+{
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(QStringLiteral("logo.png")));
+    std::shared_ptr<const print::PageSet> pages;
+    std::vector<Item> many(30, Item{"1.00", "1", "22", "Podložka"});
+    ASSERT_EQ(run(InvoicePrint::Czech, invoice(many, {}, "logo.png"), {}, &pages),
+              ui::RequestCompleted);
+    ASSERT_GE(pages->count(), 2);
+    for (const print::Page& page : pages->pages) {
+        const auto image = std::find_if(page.items.begin(), page.items.end(),
+                                        [](const print::PageItem& i) { return i.image; });
+        ASSERT_NE(image, page.items.end());
+        EXPECT_NEAR(image->mm.width() / image->mm.height(), 3.0, 0.01);
+    }
 }
 
 } // namespace
