@@ -104,7 +104,7 @@ sqlite3* raw()
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(d, "COMMIT; CREATE INDEX viz_prijmeni ON viz(prijmeni, rowid);", nullptr,
+        sqlite3_exec(d, "COMMIT; CREATE INDEX viz_prijmeni ON viz(prijmeni);", nullptr,
                      nullptr, nullptr);
         return d;
     }();

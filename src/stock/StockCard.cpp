@@ -61,15 +61,12 @@ int sumCards(RecordFile& file, const QString& filter, const expr::Binder* extra,
         view.setBinder(extra);
     if (int rc = view.setFilter(filter); rc != 0)
         return rc;
-    if (int rc = view.set(); rc != 0)
-        return rc;
     const CardFields f(file.declaration());
     const dict::Record card(file.declaration(), file.record());
-    int rc = 0;
-    while ((rc = view.next()) == 0)
+    return view.scan({f.Quantity, f.Lowest, f.Highest, f.Base}, [&] {
         out.add(card.field(f.Quantity).toDecimal(), card.field(f.Lowest).toDecimal(),
                 card.field(f.Highest).toDecimal(), card.field(f.Base).toDecimal());
-    return rc == RecordNotAvailable ? 0 : rc;
+    });
 }
 
 StockNames::StockNames(const FileManager& cards)

@@ -5,6 +5,7 @@
 #include "runtime/values/Date.h"
 #include "runtime/values/Decimal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -606,7 +607,12 @@ private:
             return value(T::Text, "substr(" + args[0].sql + ", " + args[1].number.toString() +
                                       (args.size() == 3 ? ", " + args[2].number.toString() : "") +
                                       ")");
-        if (function == "INSTRING" && args.size() == 2 && args[0].type == T::TextLiteral &&
+        // A step and a start of 1 (as the list locators write them) search as the plain form.
+        auto one = [](const Piece& p) {
+            return p.type == T::NumberLiteral && p.number == Decimal(1);
+        };
+        if (function == "INSTRING" && args.size() >= 2 &&
+            std::all_of(args.begin() + 2, args.end(), one) && args[0].type == T::TextLiteral &&
             !args[0].text.empty() && args[1].type == T::Text)
             return value(T::Integer, "instr(" + args[1].sql + ", " + sqlText(args[0].text) + ")");
         return Untranslated;

@@ -172,6 +172,11 @@ int SqliteFile::createKeyIndexes(sqlitedb::Db& d)
         if (!where.empty())
             sql += " WHERE " + where;
         rc = d.exec(sql);
+        // The records such a key leaves out, indexed on their own (a small index), so that a
+        // view can tell at once whether reading through the key alone shows every record.
+        if (rc == SQLITE_OK && !where.empty())
+            rc = d.exec("CREATE INDEX main.tvx_void_" + std::to_string(k) + " ON " +
+                        ColumnMap::quote(tableName()) + "(pos) WHERE " + emptyCondition(int(k)));
     }
     return rc;
 }
@@ -240,10 +245,16 @@ int SqliteFile::createSchema(sqlitedb::Db& d, const std::string& name, bool with
 
 std::string SqliteFile::excludeCondition(int key) const
 {
+    const std::string empty = emptyCondition(key);
+    return empty.empty() ? empty : "NOT " + empty;
+}
+
+std::string SqliteFile::emptyCondition(int key) const
+{
     const KeyDecl& k = m_decl.keys[static_cast<std::size_t>(key)];
     if (!k.excludeEmpty || m_encrypted)
         return {};
-    std::string s = "NOT (";
+    std::string s = "(";
     for (std::size_t c = 0; c < k.components.size(); ++c)
         s += (c ? " AND " : "") + m_columns.emptyTest(k.components[c].field);
     return s + ")";
@@ -490,7 +501,7 @@ int SqliteFile::rebuildKeys()
     // Drop the old keys first: they may not match the records (that is why we rebuild).
     std::vector<std::string> oldIndexes;
     if (sqlite3_stmt* st = d.prepare("SELECT name FROM main.sqlite_schema WHERE type='index' AND "
-                                     "name GLOB 'tvx_key_*'")) {
+                                     "(name GLOB 'tvx_key_*' OR name GLOB 'tvx_void_*')")) {
         while (sqlite3_step(st) == SQLITE_ROW)
             if (const unsigned char* n = sqlite3_column_text(st, 0))
                 oldIndexes.emplace_back(reinterpret_cast<const char*>(n));

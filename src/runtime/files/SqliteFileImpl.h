@@ -110,6 +110,18 @@ public:
     // `where` must outlive its use; nullptr for none.
     void setRowFilter(const std::string* where) { m_rowFilter = where; }
 
+    // Whether `key` holds every record that meets `where` (a condition on the columns, empty
+    // for all): true when none of them has the empty values the key leaves out. A view reads
+    // such records straight through the key. False for a sealed file and on errors.
+    bool keyHoldsAll(int key, const std::string& where);
+
+    // Reads fields `fields` of every record that meets `where` (empty for all) with one query
+    // of only their columns: each record's values go into those fields of `record` (the other
+    // bytes stay as they are), then `row` is called. 0; 36 for a column that holds no value of
+    // its field; 47 for a sealed file, which has no columns.
+    int scanFields(const std::vector<int>& fields, const std::string& where, char* record,
+                   const std::function<void()>& row);
+
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
 
@@ -171,6 +183,9 @@ private:
 
     std::string keyColumns(int key) const;
     std::string excludeCondition(int key) const;
+    // The condition of the records `key` leaves out (every component empty); empty when the
+    // key leaves none out.
+    std::string emptyCondition(int key) const;
     std::string orderBy(int key, int dir) const;
     // `nulls`: bit c set when component c of the anchor is NULL (an empty date or time).
     // `anyPosition`: every record at or beyond the values, whatever its position.

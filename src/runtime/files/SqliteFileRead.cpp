@@ -527,6 +527,76 @@ int SqliteFile::step(int dir)
     return ok();
 }
 
+bool SqliteFile::keyHoldsAll(int key, const std::string& where)
+{
+    if (needOpen() != 0 || checkKey(key) != 0 || m_encrypted)
+        return false;
+    const std::string empty = emptyCondition(key);
+    if (empty.empty())
+        return true;
+    sqlite3_stmt* st =
+        db().prepare("SELECT 1 FROM " + table() + " WHERE " + empty +
+                     (where.empty() ? std::string() : " AND (" + where + ")") + " LIMIT 1");
+    if (st == nullptr)
+        return false;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
+
+int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& where, char* record,
+                           const std::function<void()>& row)
+{
+    if (int rc = needOpen())
+        return rc;
+    if (m_encrypted)
+        return fail(InvalidFileDeclaration,
+                    q(m_name) + QStringLiteral(": a sealed file has no columns to read"));
+    std::string sql = "SELECT pos, tvx_raw";
+    for (int f : fields) {
+        if (f < 0 || f >= static_cast<int>(m_decl.fields.size()))
+            return fail(InvalidFileDeclaration, q(m_name) + QStringLiteral(": no field %1").arg(f));
+        sql += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(f)].name);
+    }
+    sql += " FROM " + table() + (where.empty() ? std::string() : " WHERE (" + where + ")");
+    sqlite3_stmt* st = db().prepare(sql);
+    if (st == nullptr)
+        return sqlFail(sqlite3_errcode(db().handle()), "read");
+    int rc;
+    int result = 0;
+    while (result == 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // A record kept as bytes beside its columns is read from its bytes.
+        if (const void* raw = sqlite3_column_blob(st, 1)) {
+            if (sqlite3_column_bytes(st, 1) != m_decl.recordSize) {
+                result = fail(InvalidDataFile, q(m_name) + QStringLiteral(": record %1 has a "
+                                                                          "wrong size")
+                                                               .arg(sqlite3_column_int64(st, 0)));
+                break;
+            }
+            for (int f : fields) {
+                const FieldDecl& fd = m_decl.fields[static_cast<std::size_t>(f)];
+                std::memcpy(record + fd.offset, static_cast<const char*>(raw) + fd.offset,
+                            static_cast<std::size_t>(fd.size));
+            }
+        } else {
+            for (std::size_t i = 0; i < fields.size() && result == 0; ++i)
+                if (!m_columns.decode(fields[i], sqlitedb::column(st, static_cast<int>(i) + 2),
+                                      record, m_texts[0]))
+                    result = fail(InvalidDataFile,
+                                  q(m_name) + QStringLiteral(": record %1: column %2 holds no "
+                                                             "value of its field")
+                                                  .arg(sqlite3_column_int64(st, 0))
+                                                  .arg(q(m_columns.columns()[fields[i]].name)));
+        }
+        if (result == 0)
+            row();
+    }
+    sqlite3_reset(st);
+    if (result != 0)
+        return result;
+    return rc == SQLITE_DONE ? ok() : sqlFail(rc, "read");
+}
+
 std::int64_t SqliteFile::records()
 {
     if (needOpen() != 0)

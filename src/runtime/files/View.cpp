@@ -186,7 +186,12 @@ struct View::Impl : expr::Binder {
     bool sqlComplete = false; // the database tests the whole filter exactly
     bool translate = true;
 
-    int streamKey = -2; // -2: rows sorted in memory; -1: record order; >= 0 a primary key
+    // The key the order reads in: -2 none (rows sorted in memory); -1 record order; >= 0 a
+    // primary key. A key that leaves empty values out is read only while it holds every row
+    // (`streaming`, decided at each set); otherwise the rows are sorted in memory.
+    int orderKey = -2;
+    int streamKey = -2; // the way the current sequence reads, as orderKey
+    bool emptyLeftOut = false; // orderKey leaves records with empty values out
     std::vector<Row> rows;
     std::ptrdiff_t nextAt = 0; // the row next() reads
     std::ptrdiff_t prevAt = -1;
@@ -224,7 +229,10 @@ struct View::Impl : expr::Binder {
     {
         order = expr::Order::compile(orderText, *this);
         orderOk = order.isValid();
-        streamKey = matchingKey();
+        orderKey = matchingKey();
+        emptyLeftOut = orderKey >= 0 &&
+                       primary->declaration().keys[static_cast<std::size_t>(orderKey)].excludeEmpty;
+        streamKey = emptyLeftOut ? -2 : orderKey;
         if (!orderOk)
             return fileerrors::set(InvalidFileDeclaration, order.error().message);
         return 0;
@@ -305,7 +313,7 @@ struct View::Impl : expr::Binder {
         const FileDecl& d = primary->declaration();
         for (std::size_t k = 0; k < d.keys.size(); ++k) {
             const KeyDecl& key = d.keys[k];
-            if (key.excludeEmpty || terms.size() > key.components.size())
+            if (terms.size() > key.components.size())
                 continue;
             bool match = true;
             for (std::size_t i = 0; i < terms.size() && match; ++i) {
@@ -353,6 +361,16 @@ struct View::Impl : expr::Binder {
             }
         }
         return true;
+    }
+
+    // Chooses how the next sequence reads: through the order's key when it holds every row
+    // the filter can let through, else sorted in memory.
+    void chooseStream()
+    {
+        if (!emptyLeftOut)
+            return;
+        SqliteFile* file = sqlitePrimary();
+        streamKey = file != nullptr && file->keyHoldsAll(orderKey, sqlFilter) ? orderKey : -2;
     }
 
     bool accepted() { return !hasFilter || filter.test(); }
@@ -499,6 +517,7 @@ int View::set()
     if (int rc = d->compile())
         return rc;
     d->atEnd = false;
+    d->chooseStream();
     int rc = 0;
     if (d->streamKey == -1)
         rc = d->primary->setRecordOrder(0);
@@ -519,6 +538,7 @@ int View::setFromRecord()
     if (int rc = d->compile())
         return rc;
     d->atEnd = false;
+    d->chooseStream();
     if (d->streamKey >= 0)
         return d->primary->setFromRecord(d->streamKey);
     if (d->streamKey == -1)
@@ -593,6 +613,37 @@ int View::reget(const std::vector<std::int64_t>& positions)
     d->atEnd = false;
     fileerrors::clear();
     return 0;
+}
+
+int View::scan(const std::vector<int>& fields, const std::function<void()>& row)
+{
+    if (int rc = d->compile())
+        return rc;
+    std::vector<std::vector<char>> saved;
+    for (RecordFile* f : d->files())
+        saved.emplace_back(f->record(), f->record() + f->declaration().recordSize);
+    int rc = 0;
+    SqliteFile* file = d->sqlitePrimary();
+    if (file != nullptr && file->columnMap() != nullptr && d->joins.empty() &&
+        (!d->hasFilter || d->sqlComplete)) {
+        rc = file->scanFields(fields, d->sqlFilter, file->record(), row);
+    } else {
+        // Record order: the rows come as they lie, with no sorting.
+        const int key = d->streamKey;
+        d->streamKey = -1;
+        rc = d->primary->setRecordOrder(0);
+        while (rc == 0 && (rc = d->stepStream(+1)) == 0)
+            row();
+        d->streamKey = key;
+        if (rc == RecordNotAvailable)
+            rc = 0;
+    }
+    const auto files = d->files();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        std::copy(saved[i].begin(), saved[i].end(), files[i]->record());
+    if (rc == 0)
+        fileerrors::clear();
+    return rc;
 }
 
 std::vector<RecordFile*> View::files() const

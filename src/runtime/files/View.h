@@ -27,6 +27,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ public:
     // binder's), for an expression evaluated on the view's rows (a search). Valid while the
     // view lives.
     const expr::Binder& names() const;
+
+    // Calls `row` once for every row of the view, in no particular order, with fields
+    // `fields` of the primary file in its record buffer (other fields may hold anything), for
+    // counts and sums over the whole view. When the database can test the whole filter and the
+    // view joins no file, one query reads only those columns; otherwise the rows are read one
+    // by one. The record buffers are put back afterwards; the read sequence starts again at
+    // the next set(). 0 or the read error.
+    int scan(const std::vector<int>& fields, const std::function<void()>& row);
 
     // Whether the filter is handed to the primary file's database as far as SQL can test it
     // (on by default). Off, every record is read and tested here; the rows are the same.

@@ -8,6 +8,7 @@
 #include "runtime/values/Date.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <vector>
@@ -96,6 +97,9 @@ TEST_F(files_Filter, SameRowsWithAndWithoutTheDatabaseTestingTheFilter)
         {"(ADR:CISLO > 5) = 0", All},
         {"INSTRING('ov', ADR:NAZEV)", All},
         {"INSTRING('á', UPPER(ADR:NAZEV)) = 0", All},
+        {"INSTRING('OV', UPPER(ADR:NAZEV), 1, 1) <> 0", All},
+        {"INSTRING('o', ADR:NAZEV, 2, 1) <> 0", None},
+        {"INSTRING('o', ADR:NAZEV, 1, 3) <> 0", None},
         {"SUB(ADR:NAZEV, 2, 2) = 'id' OR SUB(ADR:NAZEV, 3) = 'vák'", All},
         {"LEN(ADR:POZN) > 3", All},
         {"ADR:MESTO = 'Brno' XOR ADR:CASTKA > 100", All},
@@ -130,6 +134,37 @@ TEST_F(files_Filter, SameRowsWithAndWithoutTheDatabaseTestingTheFilter)
                          c.filter.find("Brno") != std::string::npos)
                 << "the case selects rows";
         }
+    }
+}
+
+// A scan for counts and sums gives the rows a walk gives, with their values, whether the
+// database reads only the columns (a filter it tests whole) or the rows are walked, and leaves
+// the record buffer as it was.
+TEST_F(files_Filter, ScanGivesTheRowsOfTheViewWithTheirValues)
+{
+    auto cislo = [&] { return getLong(*adr, Cislo); };
+    auto amount = [&] {
+        return Decimal::unpack(reinterpret_cast<const std::uint8_t*>(adr->record()) + 48, 6, 2)
+            .value_or(Decimal(-1))
+            .toString(2);
+    };
+    for (const char* filter :
+         {"", "ADR:CASTKA > 0 AND ADR:MESTO = 'Brno'", "ADR:CISLO % 3 = 0 AND ADR:CASTKA < 1",
+          "MATCH(ADR:NAZEV, '*á*')"}) {
+        SCOPED_TRACE(filter);
+        View v(adr.get());
+        ASSERT_EQ(v.setFilter(QString::fromUtf8(filter)), 0);
+        std::vector<std::pair<int, std::string>> walked, scanned;
+        ASSERT_EQ(v.set(), 0);
+        while (v.next() == 0)
+            walked.emplace_back(cislo(), amount());
+        adr->clearRecord();
+        setLong(*adr, Cislo, 777);
+        ASSERT_EQ(v.scan({Cislo, Castka}, [&] { scanned.emplace_back(cislo(), amount()); }), 0);
+        EXPECT_EQ(cislo(), 777) << "the buffer is put back";
+        std::sort(scanned.begin(), scanned.end());
+        EXPECT_EQ(scanned, walked);
+        EXPECT_FALSE(walked.empty());
     }
 }
 

@@ -163,6 +163,52 @@ TEST_F(files_View, PositioningAndRereadInBothKindsOfOrder)
     }
 }
 
+// An order on a key that leaves zero values out: the records the key lacks still show, in
+// their place, and once none is left (or the filter drops them) the key alone is read.
+TEST_F(files_View, KeyLeavingEmptyValuesOutStillShowsEveryRecord)
+{
+    FileDecl decl = fakDecl(dir.filePath(QStringLiteral("FAK0.TPS")).toStdString());
+    decl.keys[FakKeyOdberatel].excludeEmpty = true;
+    auto file = makeSqliteFile(decl);
+    ASSERT_EQ(file->create(), 0);
+    ASSERT_EQ(file->open(), 0);
+    for (const Invoice& i : {Invoice{30, 1, "1"}, Invoice{60, 0, "1"}, Invoice{10, 2, "1"},
+                             Invoice{70, -5, "1"}, Invoice{40, 1, "1"}, Invoice{80, 0, "1"}}) {
+        file->clearRecord();
+        setLong(*file, FakCislo, i.cislo);
+        setLong(*file, FakOdberatel, i.odberatel);
+        ASSERT_EQ(file->add(), 0);
+    }
+    struct Case {
+        const char* filter;
+        std::vector<int> expected;
+    };
+    auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.filter);
+        View v(file.get());
+        ASSERT_EQ(v.setOrder(QStringLiteral("FAK:ODBERATEL")), 0);
+        ASSERT_EQ(v.setFilter(QString::fromUtf8(c.filter)), 0);
+        ASSERT_EQ(v.set(), 0);
+        EXPECT_EQ(walk(v, +1), c.expected);
+        ASSERT_EQ(v.set(), 0);
+        EXPECT_EQ(walk(v, -1), std::vector<int>(c.expected.rbegin(), c.expected.rend()));
+        file->clearRecord();
+        setLong(*file, FakOdberatel, 1);
+        ASSERT_EQ(v.setFromRecord(), 0);
+        ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(getLong(*file, FakCislo), 30) << "positioned at the first customer 1";
+    };
+    check({"", {70, 60, 80, 30, 40, 10}});
+    check({"FAK:ODBERATEL <> 0", {70, 30, 40, 10}});
+    check({"FAK:CISLO < 65", {60, 30, 40, 10}});
+    for (int gone : {60, 80}) {
+        setLong(*file, FakCislo, gone);
+        ASSERT_EQ(file->get(FakKeyCislo), 0);
+        ASSERT_EQ(file->deleteRecord(), 0);
+    }
+    check({"", {70, 30, 40, 10}});
+}
+
 TEST_F(files_View, BadExpressionsAreRefusedWithTheCompilersMessage)
 {
     View v(fak.get());
