@@ -545,7 +545,7 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
 }
 
 int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& where, char* record,
-                           const std::function<void()>& row)
+                           const std::function<void(std::int64_t)>& row)
 {
     if (int rc = needOpen())
         return rc;
@@ -589,7 +589,7 @@ int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& wh
                                                   .arg(q(m_columns.columns()[fields[i]].name)));
         }
         if (result == 0)
-            row();
+            row(sqlite3_column_int64(st, 0));
     }
     sqlite3_reset(st);
     if (result != 0)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 namespace tvx {
 namespace {
@@ -163,6 +164,9 @@ struct View::Impl : expr::Binder {
         std::vector<int> parentFields;
         bool inner = false;
         std::int64_t pos = 0;
+        // While the rows of a sorted view are gathered: the record found for each value of
+        // the link fields (position 0: none), so that each is looked up once.
+        std::unordered_map<std::string, std::pair<std::int64_t, std::string>> found;
     };
     struct Row {
         std::vector<std::int64_t> pos;
@@ -193,6 +197,16 @@ struct View::Impl : expr::Binder {
     int streamKey = -2; // the way the current sequence reads, as orderKey
     bool emptyLeftOut = false; // orderKey leaves records with empty values out
     std::vector<Row> rows;
+    // Sorted rows are put in their places only as far as they are read: rows[0, sortedFront)
+    // and the last sortedBack rows hold theirs; the rest lie in any order between them.
+    std::size_t sortedFront = 0;
+    std::size_t sortedBack = 0;
+    // The primary file's fields that the order and the filter name, and whether they use
+    // names of the extra binder (which may read any field of the buffers).
+    std::vector<int> orderFields, filterFields;
+    bool orderExtra = false, filterExtra = false;
+    mutable std::vector<int>* usedFields = nullptr;
+    mutable bool* usedExtra = nullptr;
     std::ptrdiff_t nextAt = 0; // the row next() reads
     std::ptrdiff_t prevAt = -1;
     bool atEnd = false;
@@ -210,10 +224,14 @@ struct View::Impl : expr::Binder {
                 if (i < 0)
                     continue;
                 const FieldDecl& fd = d.fields[static_cast<std::size_t>(i)];
+                if (usedFields != nullptr && f == primary)
+                    usedFields->push_back(i);
                 return expr::Binding::field(kindOf(fd.type), f->record() + fd.offset, fd.size,
                                             fd.places);
             }
         }
+        if (usedExtra != nullptr && extra != nullptr)
+            *usedExtra = true;
         return extra != nullptr ? extra->resolve(name) : std::nullopt;
     }
 
@@ -227,7 +245,13 @@ struct View::Impl : expr::Binder {
 
     int compileOrder()
     {
+        orderFields.clear();
+        orderExtra = false;
+        usedFields = &orderFields;
+        usedExtra = &orderExtra;
         order = expr::Order::compile(orderText, *this);
+        usedFields = nullptr;
+        usedExtra = nullptr;
         orderOk = order.isValid();
         orderKey = matchingKey();
         emptyLeftOut = orderKey >= 0 &&
@@ -242,8 +266,14 @@ struct View::Impl : expr::Binder {
     {
         hasFilter = !filterText.trimmed().isEmpty();
         filterOk = true;
+        filterFields.clear();
+        filterExtra = false;
         if (hasFilter) {
+            usedFields = &filterFields;
+            usedExtra = &filterExtra;
             filter = expr::Expression::compile(filterText, *this);
+            usedFields = nullptr;
+            usedExtra = nullptr;
             filterOk = filter.isValid();
             if (!filterOk)
                 return fileerrors::set(InvalidFileDeclaration, filter.error().message);
@@ -333,11 +363,26 @@ struct View::Impl : expr::Binder {
 
     // Fills the joined files' buffers for the primary record in its buffer. False when an
     // inner join finds no record.
-    bool joinAll()
+    bool joinAll(bool cached = false)
     {
         for (Join& j : joins) {
             const FileDecl& pd = j.parent->declaration();
             const FileDecl& cd = j.file->declaration();
+            std::string link;
+            if (cached) {
+                for (int f : j.parentFields) {
+                    const FieldDecl& fd = pd.fields[static_cast<std::size_t>(f)];
+                    link.append(j.parent->record() + fd.offset, static_cast<std::size_t>(fd.size));
+                }
+                if (const auto it = j.found.find(link); it != j.found.end()) {
+                    j.pos = it->second.first;
+                    std::copy(it->second.second.begin(), it->second.second.end(),
+                              j.file->record());
+                    if (j.pos == 0 && j.inner)
+                        return false;
+                    continue;
+                }
+            }
             const KeyDecl& key = cd.keys[static_cast<std::size_t>(j.key)];
             keys::Values want;
             j.file->clearRecord();
@@ -354,11 +399,15 @@ struct View::Impl : expr::Binder {
                                            keys::fieldValue(f, j.file->record()), want[i]) == 0;
             }
             j.pos = found ? j.file->position() : 0;
-            if (!found) {
+            if (!found)
                 j.file->clearRecord();
-                if (j.inner)
-                    return false;
-            }
+            if (cached)
+                j.found.emplace(std::move(link),
+                                std::pair{j.pos, std::string(j.file->record(),
+                                                             static_cast<std::size_t>(
+                                                                 cd.recordSize))});
+            if (!found && j.inner)
+                return false;
         }
         return true;
     }
@@ -377,29 +426,101 @@ struct View::Impl : expr::Binder {
     // For a row the database returned under sqlFilter.
     bool acceptedRead() { return sqlComplete || accepted(); }
 
+    // The primary fields a sorted view must read to order, filter and join its rows; empty
+    // when it must read whole records (names of the extra binder may read any field).
+    std::vector<int> fieldsToGather() const
+    {
+        if (orderExtra || (filterExtra && !sqlComplete))
+            return {};
+        std::vector<int> out = orderFields;
+        if (!sqlComplete)
+            out.insert(out.end(), filterFields.begin(), filterFields.end());
+        for (const Join& j : joins)
+            if (j.parent == primary)
+                out.insert(out.end(), j.parentFields.begin(), j.parentFields.end());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+    // Gathers the rows of a sorted view with their order values; they are put in order as
+    // they are read (place()).
     int build()
     {
         rows.clear();
-        if (int rc = primary->setRecordOrder(0))
-            return rc;
-        RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
-        int rc;
-        while ((rc = primary->next()) == 0) {
-            if (!joinAll() || !acceptedRead())
-                continue;
+        sortedFront = 0;
+        sortedBack = 0;
+        for (Join& j : joins)
+            j.found.clear();
+        auto take = [this](std::int64_t pos) {
+            if (!joinAll(true) || !acceptedRead())
+                return;
             Row r;
-            r.pos.push_back(primary->position());
+            r.pos.push_back(pos);
             for (const Join& j : joins)
                 r.pos.push_back(j.pos);
             order.evaluate(r.keys);
             rows.push_back(std::move(r));
+        };
+        int rc = 0;
+        SqliteFile* file = sqlitePrimary();
+        const std::vector<int> fields = fieldsToGather();
+        if (file != nullptr && file->columnMap() != nullptr && !fields.empty()) {
+            // Only the columns the order, the filter and the joins need are read.
+            primary->clearRecord();
+            rc = file->scanFields(fields, sqlFilter, file->record(), take);
+        } else {
+            if ((rc = primary->setRecordOrder(0)) != 0)
+                return rc;
+            RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
+            while ((rc = primary->next()) == 0)
+                take(primary->position());
+            if (rc == RecordNotAvailable)
+                rc = 0;
         }
-        if (rc != RecordNotAvailable)
-            return rc;
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            return order.compare(a.keys, b.keys) < 0;
-        });
-        return 0;
+        for (Join& j : joins)
+            j.found.clear();
+        return rc;
+    }
+
+    // The order of the sorted rows; rows of equal order values keep their record order.
+    bool before(const Row& a, const Row& b) const
+    {
+        const int c = order.compare(a.keys, b.keys);
+        return c != 0 ? c < 0 : a.pos[0] < b.pos[0];
+    }
+
+    // Puts row `i` in its place, sorting from the end that `dir` reads towards: a page at
+    // either end costs one pass over the rows, not a sort of them all.
+    void place(std::size_t i, int dir)
+    {
+        const std::size_t n = rows.size();
+        if (i < sortedFront || i + sortedBack >= n || sortedFront + sortedBack >= n)
+            return;
+        auto less = [this](const Row& a, const Row& b) { return before(a, b); };
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(sortedFront);
+        const auto last = rows.end() - static_cast<std::ptrdiff_t>(sortedBack);
+        if (dir > 0) {
+            const std::size_t want = std::min(n - sortedBack, std::max(i + 1, 2 * sortedFront + 64));
+            std::partial_sort(first, rows.begin() + static_cast<std::ptrdiff_t>(want), last, less);
+            sortedFront = want;
+        } else {
+            const std::size_t want = std::min(n - sortedFront, std::max(n - i, 2 * sortedBack + 64));
+            const auto cut = rows.end() - static_cast<std::ptrdiff_t>(want);
+            std::nth_element(first, cut, last, less);
+            std::sort(cut, last, less);
+            sortedBack = want;
+        }
+    }
+
+    void placeAll()
+    {
+        if (sortedFront + sortedBack >= rows.size())
+            return;
+        std::sort(rows.begin() + static_cast<std::ptrdiff_t>(sortedFront),
+                  rows.end() - static_cast<std::ptrdiff_t>(sortedBack),
+                  [this](const Row& a, const Row& b) { return before(a, b); });
+        sortedFront = rows.size() - sortedBack;
     }
 
     // Reads row `i` of the sorted rows again; false when it is gone or no longer passes.
@@ -427,6 +548,7 @@ struct View::Impl : expr::Binder {
             }
             nextAt = i + 1;
             prevAt = i - 1;
+            place(static_cast<std::size_t>(i), dir);
             const int rc = readRow(static_cast<std::size_t>(i));
             if (rc == RecordNotFound)
                 continue; // deleted or changed since the view was set
@@ -547,6 +669,7 @@ int View::setFromRecord()
     d->order.evaluate(want);
     if (int rc = d->build())
         return rc;
+    d->placeAll();
     const auto lo = std::lower_bound(d->rows.begin(), d->rows.end(), want,
                                      [&](const Impl::Row& r, const std::vector<expr::Value>& w) {
                                          return d->order.compare(r.keys, w) < 0;
@@ -604,6 +727,7 @@ int View::reget(const std::vector<std::int64_t>& positions)
             return rc;
     }
     if (d->streamKey == -2) {
+        d->placeAll();
         for (std::size_t i = 0; i < d->rows.size(); ++i)
             if (d->rows[i].pos[0] == positions[0]) {
                 d->nextAt = static_cast<std::ptrdiff_t>(i) + 1;
@@ -626,7 +750,8 @@ int View::scan(const std::vector<int>& fields, const std::function<void()>& row)
     SqliteFile* file = d->sqlitePrimary();
     if (file != nullptr && file->columnMap() != nullptr && d->joins.empty() &&
         (!d->hasFilter || d->sqlComplete)) {
-        rc = file->scanFields(fields, d->sqlFilter, file->record(), row);
+        rc = file->scanFields(fields, d->sqlFilter, file->record(),
+                              [&row](std::int64_t) { row(); });
     } else {
         // Record order: the rows come as they lie, with no sorting.
         const int key = d->streamKey;

@@ -7,6 +7,7 @@
 #include "runtime/files/View.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -207,6 +208,51 @@ TEST_F(files_View, KeyLeavingEmptyValuesOutStillShowsEveryRecord)
         ASSERT_EQ(file->deleteRecord(), 0);
     }
     check({"", {70, 30, 40, 10}});
+}
+
+// A sorted order over more rows than one pass places: rows are put in order only as they are
+// read, from either end, and every walk still meets the full order (ties in record order).
+TEST_F(files_View, SortedOrderHoldsWhereverTheReadsGo)
+{
+    auto file = makeSqliteFile(fakDecl(dir.filePath(QStringLiteral("MANY.TPS")).toStdString()));
+    ASSERT_EQ(file->create(), 0);
+    ASSERT_EQ(file->open(), 0);
+    std::vector<std::pair<int, int>> expected; // (customer, number) in the order's terms
+    for (int i = 1; i <= 700; ++i) {
+        const int customer = (i * 7919) % 53; // many ties
+        file->clearRecord();
+        setLong(*file, FakCislo, i);
+        setLong(*file, FakOdberatel, customer);
+        ASSERT_EQ(file->add(), 0);
+        expected.emplace_back(-customer, i);
+    }
+    std::sort(expected.begin(), expected.end()); // descending customer, then record order
+    auto number = [&](std::size_t i) { return expected[i].second; };
+    View v(file.get());
+    ASSERT_EQ(v.setOrder(QStringLiteral("-FAK:ODBERATEL")), 0);
+    ASSERT_EQ(v.set(), 0);
+    std::size_t at = 0; // the index of the row just read
+    for (; at < 150; ++at) {
+        ASSERT_EQ(v.next(), 0);
+        ASSERT_EQ(getLong(*file, FakCislo), number(at)) << at;
+    }
+    --at;
+    for (int back = 0; back < 40; ++back) {
+        ASSERT_EQ(v.previous(), 0);
+        ASSERT_EQ(getLong(*file, FakCislo), number(--at)) << at;
+    }
+    ASSERT_EQ(v.set(), 0);
+    for (std::size_t i = expected.size(); i-- > 300;) {
+        ASSERT_EQ(v.previous(), 0);
+        ASSERT_EQ(getLong(*file, FakCislo), number(i)) << i;
+    }
+    ASSERT_EQ(v.set(), 0);
+    std::vector<int> all;
+    while (v.next() == 0)
+        all.push_back(getLong(*file, FakCislo));
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i], number(i)) << i;
 }
 
 TEST_F(files_View, BadExpressionsAreRefusedWithTheCompilersMessage)
