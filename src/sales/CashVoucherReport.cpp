@@ -25,9 +25,15 @@ CashVoucherReport::CashVoucherReport(std::shared_ptr<const InvoiceRecords> recor
     voucher(width);
 }
 
-QString CashVoucherReport::inWords() const
+Decimal CashVoucherReport::paid() const
 {
     const Decimal amount = invoice()["CASTKA"].toDecimal();
+    return amount.sign() < 0 ? -amount : amount;
+}
+
+QString CashVoucherReport::inWords() const
+{
+    const Decimal amount = paid();
     if (currencyCode(invoice()["MENA"].toText()) == QStringLiteral("CZK"))
         return QStringLiteral("Slovy: ") + czechAmountInWords(amount);
     return QStringLiteral("Slovy: ") + QString::fromStdString(amount.rounded(2).toString(2)) +
@@ -37,7 +43,12 @@ QString CashVoucherReport::inWords() const
 void CashVoucherReport::voucher(double width)
 {
     Band& t = layout().totals(0);
-    t.text(0, 0, 120, 10, QStringLiteral("Příjmový pokladní doklad"), FontTitle);
+    // A credit note's money goes out of the till: the voucher is one of payment.
+    const bool out = creditNote();
+    t.text(0, 0, 120, 10,
+           out ? QStringLiteral("Výdajový pokladní doklad")
+               : QStringLiteral("Příjmový pokladní doklad"),
+           FontTitle);
     t.text(width - 80, 2, 38, 6, QStringLiteral("číslo:"), FontBold, Align::Right);
     t.box(width - 40, 0.5, 40, 9, 0.4);
     t.text(width - 40, 0.5, 40, 9, documentNumber(), FontBig, Align::Center);
@@ -47,7 +58,8 @@ void CashVoucherReport::voucher(double width)
     const CompanyBlock& f = firm();
     double y = 13;
     t.box(0, y, half, 30);
-    t.text(2, y + 0.5, 40, 4, QStringLiteral("Příjemce"), FontSmall);
+    t.text(2, y + 0.5, 40, 4, out ? QStringLiteral("Plátce") : QStringLiteral("Příjemce"),
+           FontSmall);
     t.text(2, y + 4.5, half - 4, 5, f.Jmeno, FontBold);
     t.text(2, y + 9.5, half - 4, Line, f.Ulice, FontText);
     t.text(2, y + 9.5 + Line, half - 4, Line, f.Mp, FontText);
@@ -57,7 +69,8 @@ void CashVoucherReport::voucher(double width)
     // From whom: the customer.
     const double x = width / 2 + 1;
     t.box(x, y, half, 30, 0.4);
-    t.text(x + 2, y + 0.5, 40, 4, QStringLiteral("Přijato od"), FontSmall);
+    t.text(x + 2, y + 0.5, 40, 4,
+           out ? QStringLiteral("Vyplaceno komu") : QStringLiteral("Přijato od"), FontSmall);
     t.field(x + 2, y + 4.5, half - 4, 5, invoiceText("ODBERATEL"), FontBold);
     t.field(x + 2, y + 9.5, half - 4, Line, invoiceText("ULICE"), FontText);
     t.field(
@@ -138,9 +151,11 @@ void CashVoucherReport::voucher(double width)
 
     // The amount in figures and in words.
     t.box(0, y, width, 16, 0.4);
-    t.text(2, y + 1, 40, 6, QStringLiteral("Celkem přijato:"), FontBold);
-    t.number(40, y + 1, 50, 6, invoiceNumber("CASTKA"), AmountPicture, FontBig, Align::Left);
-    t.field(92, y + 1, 20, 6, invoiceText("MENA"), FontBold);
+    t.text(2, y + 1, 40, 6,
+           out ? QStringLiteral("Celkem vyplaceno:") : QStringLiteral("Celkem přijato:"), FontBold);
+    t.number(
+        40, y + 1, 40, 6, [this] { return paid(); }, AmountPicture, FontBig);
+    t.field(82, y + 1, 20, 6, invoiceText("MENA"), FontBold);
     t.field(
         2, y + 8.5, width - 4, 6, [this] { return inWords(); }, FontText);
     y += 19;
@@ -148,8 +163,10 @@ void CashVoucherReport::voucher(double width)
     // Signatures: who issued, who received the money, who paid.
     const double w = width / 3;
     const QString dots(40, u'.');
-    const QString labels[] = {QStringLiteral("Vystavil"), QStringLiteral("Přijal (pokladník)"),
-                              QStringLiteral("Zaplatil")};
+    const QString labels[] = {QStringLiteral("Vystavil"),
+                              out ? QStringLiteral("Vyplatil (pokladník)")
+                                  : QStringLiteral("Přijal (pokladník)"),
+                              out ? QStringLiteral("Přijal") : QStringLiteral("Zaplatil")};
     for (int i = 0; i < 3; ++i) {
         t.text(i * w, y + 10, w, Line, dots, FontText, Align::Center);
         t.text(i * w, y + 10 + Line, w, Line, labels[i], FontSmall, Align::Center);

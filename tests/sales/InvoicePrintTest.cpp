@@ -373,5 +373,38 @@ TEST_F(InvoicePrintTest, FirmsLogoStandsInTheHeaderOfEveryPageInItsProportions)
     }
 }
 
+TEST_F(InvoicePrintTest, CashVoucherOfInvoiceAndOfCreditNoteWithTheAmountInWords)
+{
+    const struct {
+        const char* creditNote;
+        const char* amount;
+        const char* quantity;
+        QStringList expected;
+    } cases[] = {
+        {"0",
+         "132.51",
+         "1",
+         {"Příjmový pokladní doklad", "Přijato od", "Celkem přijato:", "132,51",
+          "Slovy: jedno sto třicet dva korun 51 haléřů", "Úhrada faktury č. 0300012"}},
+        {"1",
+         "-132.51",
+         "-1",
+         {"Výdajový pokladní doklad", "Vyplaceno komu", "Celkem vyplaceno:", "132,51",
+          "Slovy: jedno sto třicet dva korun 51 haléřů", "Vrácení platby k dobropisu č. 0300012"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const std::vector<Item> items{{"100.00", c.quantity, "22", "Pilový kotouč"},
+                                      {"10.01", c.quantity, "5", "Příručka údržby"}};
+        ASSERT_EQ(run(InvoicePrint::CashVoucher,
+                      invoice(items,
+                              {{"DOBROPIS", c.creditNote}, {"CASTKA", c.amount}, {"ZALOHA", "0"}})),
+                  ui::RequestCompleted);
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(printed().contains(e)) << e.toStdString() << "\n"
+                                               << printed().join(u'|').toStdString();
+    }
+}
+
 } // namespace
 } // namespace tvx::testing
