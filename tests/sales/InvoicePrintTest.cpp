@@ -265,7 +265,7 @@ TEST_F(InvoicePrintTest, WmfOptionWritesThePagesAndThePdfUnderTheInvoicesBaseNam
 TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOtherOptions)
 {
     // The first invoice of the sample firm, as the invoice list holds it in its buffer.
-    rt->start(QStringLiteral("FAKTURY"), [] {
+    const auto printFirst = [] {
         FileManager& fak = fileManager(FileId::FAK_DAT);
         ASSERT_EQ(fak.Open(), LevelOk);
         ASSERT_EQ(fak.EnsureUsable(2), LevelOk);
@@ -273,10 +273,18 @@ TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOthe
         ASSERT_EQ(fak.ReadNextQuiet(), LevelOk);
         sales::Tisk_faktury(dict::Record(fak.Decl(), fak.Buffer()), 26);
         fak.Close();
-    });
+    };
+    rt->start(QStringLiteral("FAKTURY"), printFirst);
     gui.waitIdle();
     const int w = gui.findWindow(QStringLiteral("Tisk"));
     ASSERT_NE(w, 0);
+    // A second call brings the open window forward and opens none.
+    const std::size_t open = gui.windows().size();
+    rt->start(QStringLiteral("FAKTURY"), printFirst);
+    gui.waitIdle();
+    EXPECT_EQ(rt->threadCount(), 1);
+    EXPECT_EQ(gui.windows().size(), open);
+    EXPECT_EQ(gui.active(), w);
     for (const char* button :
          {"Faktura", "Faktura s preferenční větou", "Faktura německy", "Faktura anglicky",
           "Dodací list k faktuře", "Dodací list k faktuře německy", "Příjmový pokladní doklad",
