@@ -14,7 +14,7 @@ QString s(const char16_t* text)
 }
 
 struct DeliveryColumns {
-    double orderNo = 8, name = 40, quantity = 112, unit = 132, warranty = 142, serial = 158;
+    double orderNo = 8, name = 40, quantity = 104, unit = 125, warranty = 141, serial = 159;
 };
 
 } // namespace
