@@ -6,6 +6,8 @@
 #include "runtime/files/Transaction.h"
 #include "runtime/values/Picture.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,29 @@ int collectItems(RecordFile& items, std::int32_t number, std::vector<ItemMove>& 
         out.push_back({items.position(), static_cast<std::int32_t>(r["SOUCASTKA"].toInt()),
                        r["MNOZSTVI"].toDecimal()});
     return rc == RecordNotAvailable || rc == NoError ? NoError : rc;
+}
+
+// The stock effect of an item, taken (forward) or taken back.
+StockMove moveFor(RecordFile& cards, const dict::Record& item, StockDirection direction,
+                  bool forward)
+{
+    const auto card = static_cast<std::int32_t>(item["SOUCASTKA"].toInt());
+    const Decimal quantity = item["MNOZSTVI"].toDecimal();
+    const bool raise = (direction == StockDirection::In) == forward;
+    std::optional<Decimal> price;
+    if (direction == StockDirection::In && forward)
+        if (const auto cena = item.field("CENA"))
+            price = cena->toDecimal();
+    return moveStock(cards, card, raise ? quantity : -quantity, price);
+}
+
+// A transaction over `files`, begun; false with the runtime's error set when it cannot be.
+bool begin(Transaction& t, std::initializer_list<RecordFile*> files, int timeoutSeconds)
+{
+    for (RecordFile* f : files)
+        if (f == nullptr || t.add(f) != NoError)
+            return false;
+    return t.begin(timeoutSeconds) == NoError;
 }
 
 StockMove reverseItems(RecordFile& cards, RecordFile& items, const std::vector<ItemMove>& all,
@@ -155,13 +180,46 @@ StockMove issueStock(RecordFile& cards, std::int32_t card, const Decimal& quanti
     return moveStock(cards, card, -quantity);
 }
 
+StockMove storeItem(RecordFile& cards, RecordFile& items, StockDirection direction,
+                    int timeoutSeconds)
+{
+    // The item's values survive the transaction's start; the card is read into its own buffer.
+    const std::vector<char> item(items.record(), items.record() + items.recordSize());
+    Transaction t;
+    if (!begin(t, {&cards, &items}, timeoutSeconds))
+        return failedInRuntime(StockMove{});
+    std::copy(item.begin(), item.end(), items.record());
+    StockMove m =
+        moveFor(cards, dict::Record(items.declaration(), items.record()), direction, true);
+    if (!m.ok())
+        return m;
+    if (items.add() != NoError || t.commit() != NoError)
+        return failedInRuntime(std::move(m));
+    return m;
+}
+
+StockMove deleteItem(RecordFile& cards, RecordFile& items, std::int64_t position,
+                     StockDirection direction, int timeoutSeconds)
+{
+    Transaction t;
+    if (!begin(t, {&cards, &items}, timeoutSeconds))
+        return failedInRuntime(StockMove{});
+    // The item as stored now, not as a list once showed it.
+    if (items.getPosition(position) != NoError)
+        return failedInRuntime(StockMove{});
+    StockMove m =
+        moveFor(cards, dict::Record(items.declaration(), items.record()), direction, false);
+    if (!m.ok())
+        return m;
+    if (items.deleteRecord() != NoError || t.commit() != NoError)
+        return failedInRuntime(std::move(m));
+    return m;
+}
+
 StockMove reverseDocument(RecordFile& cards, const StockDocument& document, int timeoutSeconds)
 {
     Transaction t;
-    for (RecordFile* f : {&cards, document.Header, document.Items})
-        if (f == nullptr || t.add(f) != NoError)
-            return failedInRuntime(StockMove{});
-    if (t.begin(timeoutSeconds) != NoError)
+    if (!begin(t, {&cards, document.Header, document.Items}, timeoutSeconds))
         return failedInRuntime(StockMove{});
     std::vector<ItemMove> items;
     if (collectItems(*document.Items, document.Number, items) != NoError)

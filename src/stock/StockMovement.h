@@ -16,6 +16,11 @@
 //     items.add();                                                 // the item itself
 //     t.commit();
 //
+// One item stored or deleted with its card change, in a transaction of its own:
+//
+//     StockMove m = storeItem(cards, items, StockDirection::In);   // the item in items' buffer
+//     StockMove m = deleteItem(cards, items, position, StockDirection::In);
+//
 // A whole document deleted (or a new one cancelled after its items were entered), in a
 // transaction of its own:
 //
@@ -85,6 +90,18 @@ struct StockDocument {
     std::int32_t Number = 0;
     StockDirection Direction = StockDirection::In;
 };
+
+// Adds the item in `items`' buffer (KOD, SOUCASTKA, MNOZSTVI and, for a receipt, CENA) and
+// moves its card (In: raised, the price range widened by CENA; Out: lowered), together in one
+// transaction of its own. Nothing is stored when the card refuses or anything fails. The item
+// added is then the current record of `items`.
+StockMove storeItem(RecordFile& cards, RecordFile& items, StockDirection direction,
+                    int timeoutSeconds = 2);
+// Deletes the item at `position` of `items` and takes its stock effect back, together in one
+// transaction of its own; nothing is deleted when the card refuses (a received item whose
+// goods were issued meanwhile) or anything fails. The price range stays as it is.
+StockMove deleteItem(RecordFile& cards, RecordFile& items, std::int64_t position,
+                     StockDirection direction, int timeoutSeconds = 2);
 
 // Takes back the stock effect of every item of the document and deletes the items and the
 // header, all in one transaction of its own (waiting up to `timeoutSeconds` for other

@@ -177,6 +177,40 @@ TEST_F(MovementTest, ReadsTheCardFreshNotFromAnOutdatedBuffer)
     EXPECT_EQ(stored(1, "MNOZSTVI"), Decimal(7));
 }
 
+TEST_F(MovementTest, AnItemAndItsCardChangeAreStoredAndDeletedTogether)
+{
+    auto item = [](int c, const char* quantity, const char* price) {
+        items().clearRecord();
+        const dict::Record i(items().declaration(), items().record());
+        EXPECT_EQ(i["KOD"].setInt(5), dict::FieldStatus::Ok);
+        EXPECT_EQ(i["SOUCASTKA"].setInt(c), dict::FieldStatus::Ok);
+        EXPECT_EQ(i["MNOZSTVI"].setDecimal(dec(quantity)), dict::FieldStatus::Ok);
+        EXPECT_EQ(i["CENA"].setDecimal(dec(price)), dict::FieldStatus::Ok);
+        return stock::storeItem(cards(), items(), stock::StockDirection::In);
+    };
+    ASSERT_TRUE(item(1, "2.5", "120").ok());
+    const std::int64_t position = items().position();
+    EXPECT_EQ(stored(1, "MNOZSTVI"), dec("3.50"));
+    EXPECT_EQ(stored(1, "CENA_MAX"), dec("120"));
+    // An item on a card that does not exist is not stored.
+    EXPECT_EQ(item(99, "1", "1").Outcome, StockMove::Failed);
+    EXPECT_EQ(items().records(), 1);
+
+    // Meanwhile 3 of the 3.50 were issued: the received item cannot be taken back.
+    ASSERT_TRUE(inTransaction(1, "-3").ok());
+    const StockMove refused =
+        stock::deleteItem(cards(), items(), position, stock::StockDirection::In);
+    EXPECT_EQ(refused.Outcome, StockMove::BelowZero);
+    EXPECT_EQ(items().records(), 1);
+    EXPECT_EQ(stored(1, "MNOZSTVI"), dec("0.50"));
+
+    ASSERT_TRUE(inTransaction(1, "3").ok());
+    ASSERT_TRUE(stock::deleteItem(cards(), items(), position, stock::StockDirection::In).ok());
+    EXPECT_EQ(items().records(), 0);
+    EXPECT_EQ(stored(1, "MNOZSTVI"), dec("1.00"));
+    EXPECT_EQ(stored(1, "CENA_MIN"), dec("120")); // the price range stays widened
+}
+
 TEST_F(MovementTest, ReversingAReceiptRestoresEveryCardAndDeletesItAll)
 {
     ASSERT_TRUE(inTransaction(1, "2.5", dec("10")).ok());
