@@ -14,6 +14,7 @@
 #include "master/ADRESY.h"
 #include "master/Export_Adresy_To_CSV.h"
 #include "stock/Export_Sklad_To_CSV.h"
+#include "stock/Receipts.h"
 #include "stock/Stav_skladu.h"
 #include "stock/StockCards.h"
 
@@ -39,6 +40,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     p.onNewThread(u"F9  Sklad", u"SOUCASTKY", [] { stock::SOUCASTKY(); });
 
     // Příjem na sklad
+    p.onNewThread(u"Příjem na sklad", u"SKLAD_IN", [] { stock::SKLAD_IN(); });
 
     // Výdej ze skladu
 

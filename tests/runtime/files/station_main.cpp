@@ -9,6 +9,7 @@
 //                                        with crash-at k > 0 the process dies at the k-th write,
 //                                        sync, truncate or delete of the commit; prints "ops n"
 
+#include "../../support/crash_shim.h"
 #include "files_fixture.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
@@ -27,123 +28,6 @@ using namespace tvx;
 using namespace tvx::testfiles;
 
 namespace {
-
-// ---- A file-system layer that can kill the process at a chosen step of a commit. ----
-
-int g_crashAt = 0;
-bool g_armed = false;
-int g_ops = 0;
-sqlite3_vfs* g_real = nullptr;
-
-void countStep()
-{
-    if (!g_armed)
-        return;
-    ++g_ops;
-    if (g_ops == g_crashAt)
-        _exit(9);
-}
-
-struct ShimFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-};
-
-sqlite3_file* realOf(sqlite3_file* f)
-{
-    return reinterpret_cast<ShimFile*>(f)->real;
-}
-
-int shimClose(sqlite3_file* f)
-{
-    sqlite3_file* r = realOf(f);
-    const int rc = r->pMethods != nullptr ? r->pMethods->xClose(r) : SQLITE_OK;
-    std::free(r);
-    return rc;
-}
-int shimRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
-{
-    return realOf(f)->pMethods->xRead(realOf(f), b, n, o);
-}
-int shimWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
-{
-    countStep();
-    return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
-}
-int shimTruncate(sqlite3_file* f, sqlite3_int64 s)
-{
-    countStep();
-    return realOf(f)->pMethods->xTruncate(realOf(f), s);
-}
-int shimSync(sqlite3_file* f, int flags)
-{
-    countStep();
-    return realOf(f)->pMethods->xSync(realOf(f), flags);
-}
-int shimSize(sqlite3_file* f, sqlite3_int64* s)
-{
-    return realOf(f)->pMethods->xFileSize(realOf(f), s);
-}
-int shimLock(sqlite3_file* f, int l)
-{
-    return realOf(f)->pMethods->xLock(realOf(f), l);
-}
-int shimUnlock(sqlite3_file* f, int l)
-{
-    return realOf(f)->pMethods->xUnlock(realOf(f), l);
-}
-int shimCheck(sqlite3_file* f, int* o)
-{
-    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), o);
-}
-int shimControl(sqlite3_file* f, int op, void* a)
-{
-    return realOf(f)->pMethods->xFileControl(realOf(f), op, a);
-}
-int shimSector(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xSectorSize(realOf(f));
-}
-int shimDevice(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
-}
-
-const sqlite3_io_methods shimMethods = {
-    1,        shimClose,  shimRead,  shimWrite,   shimTruncate, shimSync,   shimSize,
-    shimLock, shimUnlock, shimCheck, shimControl, shimSector,   shimDevice,
-};
-
-int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
-{
-    auto* shim = reinterpret_cast<ShimFile*>(f);
-    shim->real = static_cast<sqlite3_file*>(std::calloc(1, static_cast<size_t>(g_real->szOsFile)));
-    const int rc = g_real->xOpen(g_real, name, shim->real, flags, outFlags);
-    shim->base.pMethods = rc == SQLITE_OK ? &shimMethods : nullptr;
-    if (rc != SQLITE_OK) {
-        std::free(shim->real);
-        shim->real = nullptr;
-    }
-    return rc;
-}
-int shimDelete(sqlite3_vfs*, const char* name, int syncDir)
-{
-    countStep();
-    return g_real->xDelete(g_real, name, syncDir);
-}
-
-void installShim()
-{
-    static sqlite3_vfs shim;
-    g_real = sqlite3_vfs_find(nullptr);
-    shim = *g_real;
-    shim.iVersion = 1;
-    shim.szOsFile = sizeof(ShimFile);
-    shim.zName = "tvx-crash-shim";
-    shim.xOpen = shimOpen;
-    shim.xDelete = shimDelete;
-    sqlite3_vfs_register(&shim, 1);
-}
 
 // ---- Commands ----
 
@@ -204,11 +88,9 @@ int transaction(const std::string& dir, int crashAt)
         if (f->add() != 0)
             return 8;
     }
-    g_crashAt = crashAt;
-    g_armed = true;
+    testing::crash::arm(crashAt);
     const int rc = t.commit();
-    g_armed = false;
-    std::cout << "ops " << g_ops << std::endl;
+    std::cout << "ops " << testing::crash::disarm() << std::endl;
     return rc == 0 ? 0 : 10;
 }
 
@@ -245,7 +127,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (cmd == "txn" && argc == 4) {
-        installShim();
+        testing::crash::installShim();
         return transaction(argv[2], std::atoi(argv[3]));
     }
     std::cerr << "usage: see the comment at the top of station_main.cpp" << std::endl;
