@@ -189,6 +189,23 @@ TEST_F(ReceiptTest, APriceLeftZeroBecomesTheSalePriceWhenTheCardHasNoAverage)
     finish();
 }
 
+TEST_F(ReceiptTest, AQuantityUnderTheItemMinimumIsRefusedAndStoresNothing)
+{
+    const int form = newReceipt();
+    ASSERT_NE(form, 0);
+    itemsTab(form);
+    const int itemForm = item(form, Card, QStringLiteral("0"));
+    const auto refused = dialog(QStringLiteral("OK"));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->text.contains(QStringLiteral("0.01"))) << refused->text.toStdString();
+    EXPECT_EQ(gui.press(itemForm, QStringLiteral("OK")), QString());
+    dialog(QStringLiteral("OK"));
+    EXPECT_NE(gui.findWindow(QStringLiteral("Nová položka příjemky")), 0);
+    EXPECT_EQ(records(FileId::POL_IN), 0);
+    EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("1.00"));
+    finish();
+}
+
 TEST_F(ReceiptTest, CancellingANewReceiptWithItemsTakesTheirStockBack)
 {
     const int form = newReceipt();
