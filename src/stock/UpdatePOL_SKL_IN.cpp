@@ -253,11 +253,13 @@ private:
             FileManager& book = fileManager(FileId::ADR_DAT);
             if (book.Open() == LevelOk) {
                 if (book.PrimeNewRecord() == LevelOk) {
-                    (void)dict::Record(book.Decl(), book.Buffer())["NAZEV"].setText(Typed_);
+                    // The new card's number is given as it is primed; the form keeps it.
+                    const dict::Record adr(book.Decl(), book.Buffer());
+                    const long long code = adr["KOD"].toInt();
+                    (void)adr["NAZEV"].setText(Typed_);
                     ui::GlobalRequest() = ui::InsertRecord;
                     if (master::UpdateADRESY() == ui::RequestCompleted)
-                        (void)field("DODAVATEL")
-                            .setInt(dict::Record(book.Decl(), book.Buffer())["KOD"].toInt());
+                        (void)field("DODAVATEL").setInt(code);
                 }
                 book.Close();
             }

@@ -162,6 +162,52 @@ TEST_F(ReceiptTest, ItemsRaiseTheCardAndADeletedItemLowersItOnlyWhenReallyDelete
     finish();
 }
 
+TEST_F(ReceiptTest, ANewSupplierTheSupplierCardAndAUserTextAreReachedFromTheForm)
+{
+    put(FileId::TEXTY, {{{"KOD", "1"}, {"TEXT", "Zboží převzato bez výhrad."}}});
+    const int form = newReceipt();
+    ASSERT_NE(form, 0);
+    // A name the address book lacks: its card form adds it, and the receipt takes it.
+    EXPECT_EQ(gui.type(form, QStringLiteral("Dodavatel:"), QStringLiteral("Nový dodavatel")),
+              QString());
+    gui.waitIdle();
+    const int added = gui.findWindow(QStringLiteral("Přidání nové karty"));
+    ASSERT_NE(added, 0);
+    EXPECT_EQ(text(added, QStringLiteral("Název:")), QStringLiteral("Nový dodavatel"));
+    EXPECT_EQ(gui.type(added, QStringLiteral("Město:"), QStringLiteral("Olomouc")), QString());
+    EXPECT_EQ(gui.choose(added, QStringLiteral("Vztah:"), QStringLiteral("Dodavatel")), QString());
+    EXPECT_EQ(gui.choose(added, QStringLiteral("Forma úhrady:"), QStringLiteral("Převodem")),
+              QString());
+    EXPECT_EQ(gui.press(added, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(text(form, QStringLiteral("Dodavatel:")), QStringLiteral("Nový dodavatel"));
+    EXPECT_EQ(text(form, QStringLiteral("Město:")), QStringLiteral("Olomouc"));
+
+    // "Edituj" opens the chosen supplier's card.
+    EXPECT_EQ(gui.press(form, QStringLiteral("Edituj")), QString());
+    gui.waitIdle();
+    const int card = gui.findWindow(QStringLiteral("Změna karty"));
+    ASSERT_NE(card, 0);
+    EXPECT_EQ(text(card, QStringLiteral("Název:")), QStringLiteral("Nový dodavatel"));
+    EXPECT_EQ(gui.press(card, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+
+    // The user text becomes the note.
+    itemsTab(form);
+    EXPECT_EQ(gui.press(form, QStringLiteral("Vlož uživatelský text")), QString());
+    gui.waitIdle();
+    const int texts = gui.findWindow(QStringLiteral("Uživatelské texty"));
+    ASSERT_NE(texts, 0);
+    EXPECT_EQ(gui.press(texts, QStringLiteral("&Vyber")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(text(form, QStringLiteral("Poznámka:")),
+              QStringLiteral("Zboží převzato bez výhrad."));
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Příjem do skladu")), 0);
+    finish();
+}
+
 TEST_F(ReceiptTest, ABlankDateIsTodayAndAMissingSupplierBlocksSaving)
 {
     const int form = newReceipt();
@@ -280,6 +326,16 @@ TEST_F(ReceiptTest, AViewedReceiptNeitherAddsNorDeletesItems)
     gui.press(form, QStringLiteral("&Smaž"));
     gui.waitIdle();
     EXPECT_TRUE(gui.dialogs().empty());
+    // The item can be looked at; OK on it changes nothing.
+    EXPECT_EQ(gui.press(form, QStringLiteral("&Zobraz")), QString());
+    gui.waitIdle();
+    const int item = gui.findWindow(QStringLiteral("Zobrazení položky příjemky"));
+    ASSERT_NE(item, 0);
+    EXPECT_EQ(text(item, QStringLiteral("Množství:")), QStringLiteral("2,00"));
+    gui.press(item, QStringLiteral("OK"));
+    gui.waitIdle();
+    if (gui.findWindow(QStringLiteral("Zobrazení položky příjemky")) != 0)
+        gui.close(item);
     EXPECT_EQ(gui.findWindow(QStringLiteral("Nová položka příjemky")), 0);
     EXPECT_EQ(gui.findWindow(QStringLiteral("Sklad materiálu a výrobků")), 0);
     EXPECT_EQ(records(FileId::POL_IN), 1);
