@@ -168,11 +168,11 @@ void Tisk_prijemky::pageHeader()
         .text(77, 76, 26, 5, QStringLiteral("Druh"), bold)
         .text(103, 76, 22, 5, QStringLiteral("Množství / MJ"), bold, Align::Right)
         .text(126, 76, 8, 5, QStringLiteral("DPH"), bold, Align::Right)
-        .text(135, 76, 16, 5, QStringLiteral("Cena"), bold, Align::Right)
-        .text(135, 81, 16, 5, QStringLiteral("pořizovací"), small, Align::Right)
-        .text(152, 76, 14, 5, QStringLiteral("Cena"), bold, Align::Right)
-        .text(152, 81, 14, 5, QStringLiteral("průměrná"), small, Align::Right)
-        .text(167, 76, 16, 5, QStringLiteral("Cena Kč"), bold, Align::Right);
+        .text(134, 76, 15, 5, QStringLiteral("Cena"), bold, Align::Right)
+        .text(134, 81, 15, 5, QStringLiteral("pořizovací"), small, Align::Right)
+        .text(150, 76, 14, 5, QStringLiteral("Cena"), bold, Align::Right)
+        .text(150, 81, 14, 5, QStringLiteral("průměrná"), small, Align::Right)
+        .text(165, 76, 17, 5, QStringLiteral("Cena Kč"), bold, Align::Right);
 }
 
 void Tisk_prijemky::lines()
@@ -197,11 +197,11 @@ void Tisk_prijemky::lines()
                 return ViewReport::field(FileId::SOU2_DAT, "DPH").toText() + QStringLiteral(" %");
             },
             {}, Align::Right)
-        .number(135, 0, 16, 4.5, number(FileId::POL_IN, "CENA"), Price)
+        .number(134, 0, 15, 4.5, number(FileId::POL_IN, "CENA"), Price)
         .number(
-            152, 0, 14, 4.5, [this] { return Average_; }, Price)
+            150, 0, 14, 4.5, [this] { return Average_; }, Price)
         .number(
-            167, 0, 16, 4.5, [this] { return Value_; }, Money);
+            165, 0, 17, 4.5, [this] { return Value_; }, Money);
 }
 
 void Tisk_prijemky::totals()

@@ -178,7 +178,8 @@ private:
         ui::FormPanel t = tab(QStringLiteral("Hlavička příjemky"));
         t.node()
             .entry(NewId(), QStringLiteral("Číslo:"), QStringLiteral("@s8"))
-            .bind({[this] { return number(); }, [](const QString&) { return true; }});
+            .bind({[this] { return number(); }, [](const QString&) { return true; }})
+            .readOnly();
         Supplier_ = t.node()
                         .dropCombo(NewId(), QStringLiteral("Dodavatel:"), namesOf(Suppliers_))
                         .bind(supplierBinding())
