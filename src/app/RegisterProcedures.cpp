@@ -10,6 +10,7 @@
 #include "app/CodeLists.h"
 #include "app/CompanySettingsForm.h"
 #include "app/Procedures.h"
+#include "calc/Calculations.h"
 #include "maint/Procedures.h"
 #include "master/ADRESY.h"
 #include "master/Export_Adresy_To_CSV.h"
@@ -35,6 +36,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // F7  Zakázky
 
     // F8  Kalkulace
+    p.onNewThread(u"F8  Kalkulace", u"KALKULACE", [] { calc::KALKULACE(); });
 
     // &Sklad
     p.onNewThread(u"F9  Sklad", u"SOUCASTKY", [] { stock::SOUCASTKY(); });

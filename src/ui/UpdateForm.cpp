@@ -214,6 +214,8 @@ int UpdateForm::Init()
         if (PrimeUpdate() != TakeGoOn)
             return 1;
     }
+    if (OpenComponents() != 0)
+        return 1;
 
     win::WindowDesc desc = DescriptionFor(Request);
     FirstField = 0;

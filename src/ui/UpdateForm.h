@@ -127,6 +127,10 @@ public:
     // A refused drop list says why: empty, it gets the form's required-field message; holding
     // a value it does not offer, a message naming that value.
     int TakeRejected() override;
+    // Called by Init once the files are open and the record is prepared, before the window
+    // opens: a form registers its lists of related records here (ChildList::open). Non-zero
+    // ends the procedure at once.
+    virtual int OpenComponents() { return 0; }
 
 private:
     friend class FormPanel;

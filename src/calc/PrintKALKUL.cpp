@@ -1,0 +1,141 @@
+// The print choice of a calculation part: the component report of the part, the price offer
+// of the product, and the three print options kept in the saved settings.
+#include "calc/Calculations.h"
+#include "calc/Nabidka.h"
+#include "calc/Rozpiska_soucastek.h"
+#include "data/FileRegistry.h"
+#include "dict/Record.h"
+#include "runtime/settings/Globals.h"
+#include "runtime/settings/IniMgr.h"
+#include "runtime/window/Dialogs.h"
+#include "ui/WindowManager.h"
+
+namespace tvx::calc {
+
+namespace {
+
+using dict::FileId;
+
+enum Control { ComponentsButton = 1, OfferButton, ChoosePrinter, Preview, ToWmf, CloseButton };
+
+// Where the WMF choice is kept (the other two options are preserved globals).
+const QString Section = QStringLiteral("PrintKALKUL");
+const QString WmfEntry = QStringLiteral("TiskWMF");
+
+QString textOf(FileId file, const char* name)
+{
+    FileManager& fm = fileManager(file);
+    return dict::Record(fm.Decl(), fm.Buffer())[name].toText().trimmed();
+}
+
+class PrintChoice : public ui::WindowManager {
+public:
+    int Init() override
+    {
+        Errors->PushProcedureName(QStringLiteral("PrintKALKUL"));
+        Pushed_ = true;
+        WindowManager::Init();
+        // The part and its calculation as the calling form has them.
+        Part_ = textOf(FileId::KALKPART, "KOD").toLongLong();
+        PartName_ = textOf(FileId::KALKPART, "NAZEV");
+        Calculation_ = textOf(FileId::KAL_DAT, "CISLO").toLongLong();
+        Product_ = textOf(FileId::KAL_DAT, "NÁZEV");
+
+        win::WindowDesc d(win::WindowKind::Dialog, QStringLiteral("Tisk"));
+        d.help(QStringLiteral("PrintKALKUL.htm")).named(QStringLiteral("PrintKALKUL"));
+        d.button(ComponentsButton, QStringLiteral("Rozpiska součástek"))
+            .withTip(QStringLiteral("Tisk položek součásti s cenami a stavem skladu"));
+        d.button(OfferButton, QStringLiteral("Nabídka"))
+            .withTip(QStringLiteral("Cenová nabídka výrobku odběrateli z adresáře"));
+        d.check(ChoosePrinter, QStringLiteral(" Výběr tiskárny před tiskem"))
+            .bind({[] {
+                       return glo().Vyber_tiskarny.clipped() == u"1" ? QStringLiteral("1")
+                                                                     : QStringLiteral("0");
+                   },
+                   [](const QString& v) {
+                       glo().Vyber_tiskarny = v == u"1" ? QStringLiteral("1") : QString();
+                       return true;
+                   }});
+        d.check(Preview, QStringLiteral(" Náhled před tiskem"))
+            .bind({[] {
+                       return glo().Nahled_pred_tiskem != 0 ? QStringLiteral("1")
+                                                            : QStringLiteral("0");
+                   },
+                   [](const QString& v) {
+                       glo().Nahled_pred_tiskem = v == u"1" ? 1 : 0;
+                       return true;
+                   }});
+        d.check(ToWmf, QStringLiteral(" Tisk do souboru WMF"))
+            .bind({[] {
+                       return IniMgr::instance().fetch(Section, WmfEntry) == u"1"
+                                  ? QStringLiteral("1")
+                                  : QStringLiteral("0");
+                   },
+                   [](const QString& v) {
+                       IniMgr::instance().update(Section, WmfEntry,
+                                                 v == u"1" ? QStringLiteral("1")
+                                                           : QStringLiteral("0"));
+                       return true;
+                   }});
+        AddButton(d.button(CloseButton, QStringLiteral("Konec")).id, ui::RequestCompleted);
+        OpenWindow(std::move(d));
+        FirstField = ComponentsButton;
+        return 0;
+    }
+
+    int Kill() override
+    {
+        const int result = WindowManager::Kill();
+        if (Pushed_)
+            Errors->PopProcedureName();
+        Pushed_ = false;
+        return result;
+    }
+
+    int TakeAccepted() override
+    {
+        switch (Field()) {
+        case ComponentsButton:
+            printComponents();
+            return ui::TakeConsumed;
+        case OfferButton:
+            NabidkaKalkulace(Calculation_);
+            return ui::TakeConsumed;
+        default:
+            return WindowManager::TakeAccepted();
+        }
+    }
+
+private:
+    void printComponents()
+    {
+        Rozpiska_soucastek report(Part_, Product_, PartName_);
+        if (IniMgr::instance().fetch(Section, WmfEntry) == u"1") {
+            const auto base =
+                win::chooseFile(win::DialogKind::FileSave, QStringLiteral("Tisk do souboru WMF"),
+                                {}, QStringLiteral("Soubory WMF|*.wmf"));
+            if (!base || base->trimmed().isEmpty())
+                return;
+            QString path = base->trimmed();
+            if (path.endsWith(QStringLiteral(".wmf"), Qt::CaseInsensitive))
+                path.chop(4);
+            report.Options.ToWmf = true;
+            report.Options.WmfPath = path;
+        }
+        report.Run();
+    }
+
+    long long Part_ = 0, Calculation_ = 0;
+    QString PartName_, Product_;
+    bool Pushed_ = false;
+};
+
+} // namespace
+
+int PrintKALKUL()
+{
+    PrintChoice window;
+    return window.Run();
+}
+
+} // namespace tvx::calc
