@@ -46,7 +46,7 @@ Rozpiska_soucastek::Rozpiska_soucastek(long long part, const QString& product, c
         .text(91, 25, 30, 7, QStringLiteral("Množství / MJ"), QStringLiteral("bold"))
         .text(121, 25, 20, 7, QStringLiteral("Cena"), QStringLiteral("bold"), Align::Right)
         .text(141, 25, 23, 7, QStringLiteral("Cena celkem"), QStringLiteral("bold"), Align::Right)
-        .text(164, 25, 19, 7, QStringLiteral("Na skladě"), QStringLiteral("bold"), Align::Right);
+        .text(162, 25, 20, 7, QStringLiteral("Na skladě"), QStringLiteral("bold"), Align::Right);
 
     Sum& total = l.sum([this]() -> Decimal { return LineTotal_; });
     l.detail(9)
