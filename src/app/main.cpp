@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -42,7 +43,11 @@ int main(int argc, char** argv)
         // Only the main frame ends the program, never the last message box closing.
         QApplication::setQuitOnLastWindowClosed(false);
     } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        // A scripted run draws no window but prints and saves pages, and text on a page needs
+        // the fonts of a GUI application: one on the offscreen platform unless told otherwise.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
     }
 
     if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
