@@ -85,10 +85,6 @@ public:
         Copy_ =
             items.button(QStringLiteral("&Kopíruj"), QStringLiteral("Kopíruj položku kalkulace"))
                 .id;
-        Legend_ = items.node()
-                      .list(NewId(),
-                            {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 34}})
-                      .id;
         Total_ = items.node()
                      .entry(NewId(), QStringLiteral("Cena celkem bez rabatu:"), TotalPicture)
                      .use(TotalText_)
@@ -100,6 +96,10 @@ public:
                           .readOnly()
                           .id;
 
+        Legend_ = items.node()
+                      .list(NewId(),
+                            {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 34}})
+                      .id;
         Help_ = fields().button(QStringLiteral("Nápověda")).id;
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží součást a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
