@@ -1,5 +1,6 @@
 #include "calc/Nabidka.h"
 
+#include "calc/NamedWindow.h"
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "master/ADRESY.h"
@@ -8,7 +9,6 @@
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
 #include "ui/Requests.h"
-#include "ui/WindowManager.h"
 
 namespace tvx::calc {
 
@@ -194,15 +194,15 @@ enum Control {
     CancelButton
 };
 
-class OfferDialog : public ui::WindowManager {
+class OfferDialog : public NamedWindow {
 public:
-    explicit OfferDialog(long long number) : Number_(number) {}
+    explicit OfferDialog(long long number) : NamedWindow(QStringLiteral("Nabidka")), Number_(number)
+    {
+    }
 
     int Init() override
     {
-        Errors->PushProcedureName(QStringLiteral("Nabidka"));
-        Pushed_ = true;
-        WindowManager::Init();
+        NamedWindow::Init();
         Offer_.Day = date::today();
         Valid_ = QString::number(date::addDays(Offer_.Day, ValidDays));
         MadeBy_ = glo().Prihlaseny_uzivatel.clipped();
@@ -225,15 +225,6 @@ public:
         return 0;
     }
 
-    int Kill() override
-    {
-        const int result = WindowManager::Kill();
-        if (Pushed_)
-            Errors->PopProcedureName();
-        Pushed_ = false;
-        return result;
-    }
-
     int TakeAccepted() override
     {
         switch (Field()) {
@@ -245,7 +236,7 @@ public:
                 SetResponse(ui::RequestCompleted);
             return ui::TakeConsumed;
         default:
-            return WindowManager::TakeAccepted();
+            return NamedWindow::TakeAccepted();
         }
     }
 
@@ -304,7 +295,6 @@ private:
     QString Products_ = QStringLiteral("1");
     QString Valid_;
     QString MadeBy_;
-    bool Pushed_ = false;
 };
 
 } // namespace

@@ -2,13 +2,13 @@
 // of the product, and the three print options kept in the saved settings.
 #include "calc/Calculations.h"
 #include "calc/Nabidka.h"
+#include "calc/NamedWindow.h"
 #include "calc/Rozpiska_soucastek.h"
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/window/Dialogs.h"
-#include "ui/WindowManager.h"
 
 namespace tvx::calc {
 
@@ -28,13 +28,13 @@ QString textOf(FileId file, const char* name)
     return dict::Record(fm.Decl(), fm.Buffer())[name].toText().trimmed();
 }
 
-class PrintChoice : public ui::WindowManager {
+class PrintChoice : public NamedWindow {
 public:
+    PrintChoice() : NamedWindow(QStringLiteral("PrintKALKUL")) {}
+
     int Init() override
     {
-        Errors->PushProcedureName(QStringLiteral("PrintKALKUL"));
-        Pushed_ = true;
-        WindowManager::Init();
+        NamedWindow::Init();
         // The part and its calculation as the calling form has them.
         Part_ = textOf(FileId::KALKPART, "KOD").toLongLong();
         PartName_ = textOf(FileId::KALKPART, "NAZEV");
@@ -83,15 +83,6 @@ public:
         return 0;
     }
 
-    int Kill() override
-    {
-        const int result = WindowManager::Kill();
-        if (Pushed_)
-            Errors->PopProcedureName();
-        Pushed_ = false;
-        return result;
-    }
-
     int TakeAccepted() override
     {
         switch (Field()) {
@@ -102,7 +93,7 @@ public:
             NabidkaKalkulace(Calculation_);
             return ui::TakeConsumed;
         default:
-            return WindowManager::TakeAccepted();
+            return NamedWindow::TakeAccepted();
         }
     }
 
@@ -127,7 +118,6 @@ private:
 
     long long Part_ = 0, Calculation_ = 0;
     QString PartName_, Product_;
-    bool Pushed_ = false;
 };
 
 } // namespace
