@@ -1,5 +1,5 @@
 // The print choice of a calculation part: the component report of the part, the price offer
-// of the product, and the three print options kept in the saved settings.
+// of the product, and the three print options every print choice of the program shares.
 #include "calc/Calculations.h"
 #include "calc/Nabidka.h"
 #include "calc/NamedWindow.h"
@@ -7,8 +7,8 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "runtime/settings/Globals.h"
-#include "runtime/settings/IniMgr.h"
 #include "runtime/window/Dialogs.h"
+#include "sales/Tisk_faktury.h"
 
 namespace tvx::calc {
 
@@ -17,10 +17,6 @@ namespace {
 using dict::FileId;
 
 enum Control { ComponentsButton = 1, OfferButton, ChoosePrinter, Preview, ToWmf, CloseButton };
-
-// Where the WMF choice is kept (the other two options are preserved globals).
-const QString Section = QStringLiteral("PrintKALKUL");
-const QString WmfEntry = QStringLiteral("TiskWMF");
 
 QString textOf(FileId file, const char* name)
 {
@@ -66,15 +62,9 @@ public:
                        return true;
                    }});
         d.check(ToWmf, QStringLiteral(" Tisk do souboru WMF"))
-            .bind({[] {
-                       return IniMgr::instance().fetch(Section, WmfEntry) == u"1"
-                                  ? QStringLiteral("1")
-                                  : QStringLiteral("0");
-                   },
+            .bind({[] { return sales::printsToWmf() ? QStringLiteral("1") : QStringLiteral("0"); },
                    [](const QString& v) {
-                       IniMgr::instance().update(Section, WmfEntry,
-                                                 v == u"1" ? QStringLiteral("1")
-                                                           : QStringLiteral("0"));
+                       sales::setPrintsToWmf(v == u"1");
                        return true;
                    }});
         AddButton(d.button(CloseButton, QStringLiteral("Konec")).id, ui::RequestCompleted);
@@ -101,7 +91,7 @@ private:
     void printComponents()
     {
         Rozpiska_soucastek report(Part_, Product_, PartName_);
-        if (IniMgr::instance().fetch(Section, WmfEntry) == u"1") {
+        if (sales::printsToWmf()) {
             const auto base =
                 win::chooseFile(win::DialogKind::FileSave, QStringLiteral("Tisk do souboru WMF"),
                                 {}, QStringLiteral("Soubory WMF|*.wmf"));

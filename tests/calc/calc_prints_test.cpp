@@ -103,6 +103,24 @@ TEST_F(CalcPrints, ComponentReportListsThePartsItemsWithTheirTotal)
     finish();
 }
 
+TEST_F(CalcPrints, ComponentReportToWmfFilesPrintsNothing)
+{
+    const int choice = openChoice();
+    ASSERT_NE(choice, 0);
+    ASSERT_EQ(gui.choose(choice, QStringLiteral(" Tisk do souboru WMF"), QStringLiteral("1")),
+              QString());
+    ASSERT_EQ(gui.press(choice, QStringLiteral("Rozpiska součástek")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.answer(QDir::current().filePath(QStringLiteral("deska.wmf"))), QString());
+    gui.waitIdle();
+    EXPECT_TRUE(QFile::exists(QStringLiteral("deska_1.wmf")));
+    EXPECT_TRUE(printed().isEmpty());
+    ASSERT_EQ(gui.choose(choice, QStringLiteral(" Tisk do souboru WMF"), QStringLiteral("0")),
+              QString());
+    EXPECT_EQ(gui.press(choice, QStringLiteral("Konec")), QString());
+    finish();
+}
+
 TEST_F(CalcPrints, OfferNamesFirmCustomerPartsPricesValidityAndMaker)
 {
     const int choice = openChoice();
