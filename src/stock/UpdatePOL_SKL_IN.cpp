@@ -125,6 +125,10 @@ public:
                 userText();
             return ui::TakeConsumed;
         }
+        if (c == Locator_) {
+            locate();
+            return ui::TakeConsumed;
+        }
         if (c == Supplier_)
             takeSupplier();
         if (c == Received_)
@@ -206,6 +210,10 @@ private:
     void items()
     {
         ui::FormPanel t = tab(QStringLiteral("Položky příjemky"));
+        Locator_ = t.node()
+                       .entry(NewId(), QStringLiteral("Hledat:"), QStringLiteral("@s50"))
+                       .use(Sought_)
+                       .id;
         List_ = t.node()
                     .list(NewId(), {{QStringLiteral("Kategorie"), QStringLiteral("@s50"), 20},
                                     {QStringLiteral("Název"), QStringLiteral("@s50"), 30},
@@ -398,6 +406,20 @@ private:
             r.Category = category["KATEGORIE"].toText();
     }
 
+    // Highlights the first item whose card name begins with the locator's text.
+    void locate()
+    {
+        const QString wanted = Sought_.trimmed();
+        const auto it = std::find_if(Rows_.begin(), Rows_.end(), [&wanted](const ItemRow& r) {
+            return r.Name.trimmed().startsWith(wanted, Qt::CaseInsensitive);
+        });
+        if (it == Rows_.end())
+            return;
+        Choice_ = static_cast<int>(it - Rows_.begin()) + 1;
+        W().setChoice(List_, Choice_);
+        W().select(List_);
+    }
+
     const ItemRow* highlighted() const
     {
         const int c = W().choice(List_);
@@ -482,9 +504,9 @@ private:
     std::vector<CodeRow> Suppliers_, Users_;
     std::vector<ItemRow> Rows_;
     std::vector<FileId> Opened_;
-    QString Street_, Town_, Typed_;
+    QString Street_, Town_, Typed_, Sought_;
     int Supplier_ = 0, Edit_ = 0, Received_ = 0, Calendar_ = 0, Help_ = 0;
-    int List_ = 0, Insert_ = 0, Delete_ = 0, Show_ = 0, UserText_ = 0;
+    int Locator_ = 0, List_ = 0, Insert_ = 0, Delete_ = 0, Show_ = 0, UserText_ = 0;
     int Choice_ = 1;
 };
 

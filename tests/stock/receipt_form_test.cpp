@@ -137,23 +137,31 @@ TEST_F(ReceiptTest, ItemsRaiseTheCardAndADeletedItemLowersItOnlyWhenReallyDelete
     EXPECT_EQ(stored(Card, "CENA_MIN"), QStringLiteral("120.00"));
     EXPECT_EQ(stored(Card, "CENA_MAX"), QStringLiteral("120.00"));
     EXPECT_EQ(stored(Card, "CENA"), QStringLiteral("99.90"));
+    itemSaved(form, Other, QStringLiteral("1"), QStringLiteral("5"));
+    // The items stand by their card names; the locator finds one by the beginning of its name.
     const auto rows = itemRows(form);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].cells.value(0).trimmed(), QStringLiteral("Odpory"));
-    EXPECT_EQ(rows[0].cells.value(1).trimmed(), Card);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells.value(1).trimmed(), Other);
+    EXPECT_EQ(rows[1].cells.value(0).trimmed(), QStringLiteral("Odpory"));
+    EXPECT_EQ(rows[1].cells.value(1).trimmed(), Card);
+    EXPECT_EQ(gui.type(form, QStringLiteral("Hledat:"), QStringLiteral("odp")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.window(form)->controls.at(gui.currentList(form)).choice, 2);
+    // Only the item found is deleted below: the other stays, and so does its card.
 
     // A declined delete leaves the card as it was; a confirmed one lowers it, and the price
     // range stays widened.
     EXPECT_EQ(gui.press(form, QStringLiteral("&Smaž")), QString());
     ASSERT_TRUE(dialog(QStringLiteral("&Ne")));
     EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("3.50"));
-    EXPECT_EQ(itemRows(form).size(), 1u);
+    EXPECT_EQ(itemRows(form).size(), 2u);
     EXPECT_EQ(gui.press(form, QStringLiteral("&Smaž")), QString());
     ASSERT_TRUE(dialog(QStringLiteral("&Ano")));
     EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("1.00"));
     EXPECT_EQ(stored(Card, "CENA_MAX"), QStringLiteral("120.00"));
-    EXPECT_TRUE(itemRows(form).empty());
-    EXPECT_EQ(records(FileId::POL_IN), 0);
+    EXPECT_EQ(itemRows(form).size(), 1u);
+    EXPECT_EQ(records(FileId::POL_IN), 1);
+    EXPECT_EQ(stored(Other, "MNOZSTVI"), QStringLiteral("5.00"));
 
     EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
     gui.waitIdle();
