@@ -1,5 +1,7 @@
 // The receipt list, the receipt form and the item form over real record files on the headless
 // back end: the stock moves with the items, and only when they are really stored or deleted.
+#include "gui_app.h"
+#include "recording_printer.h"
 #include "stock/Receipts.h"
 #include "stock_fixture.h"
 
@@ -349,6 +351,31 @@ TEST_F(ReceiptTest, AViewedReceiptNeitherAddsNorDeletesItems)
     EXPECT_EQ(records(FileId::POL_IN), 1);
     EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("1.00"));
     finish();
+}
+
+TEST_F(ReceiptTest, TheListPrintsTheHighlightedReceiptWithExactValues)
+{
+    ensureGuiApp();
+    storedReceipt({{"1", "2.5"}, {"2", "0.333"}}); // 2.5 x 10 and 0.33 x 10
+    auto printer = std::make_shared<RecordingPrinter>();
+    print::setPrinter(printer);
+    const int l = list();
+    ASSERT_NE(l, 0);
+    EXPECT_EQ(gui.press(l, QStringLiteral("&Tisk")), QString());
+    gui.waitIdle();
+    finish();
+    print::setPrinter(nullptr);
+    ASSERT_EQ(printer->texts.size(), 1u);
+    const QStringList& printed = printer->texts[0];
+    for (const QString& part :
+         {QStringLiteral("PŘÍJMOVÝ LIST"), Supplier, QStringLiteral("Dlouhá 5"), Card, Other,
+          QStringLiteral("25,00"), QStringLiteral("3,30"), QStringLiteral("28,30"),
+          QStringLiteral("2,83"), QStringLiteral("Převzal"), QStringLiteral("Předal")})
+        EXPECT_TRUE(printed.contains(part) ||
+                    std::any_of(printed.begin(), printed.end(),
+                                [&part](const QString& t) { return t.contains(part); }))
+            << part.toStdString() << "\n"
+            << printed.join(u'|').toStdString();
 }
 
 } // namespace

@@ -100,6 +100,7 @@ TEST_F(ReceiptStations, KilledAtEveryStepOfAnItemSaveLeavesCardAndItemAgreeing)
     ASSERT_TRUE(out.startsWith(QStringLiteral("ops "))) << out.toStdString();
     const int steps = out.mid(4).toInt();
     ASSERT_GT(steps, 3);
+    RecordProperty("steps", steps);
     const State full = state();
     EXPECT_EQ(full.Quantity, *Decimal::parse("3.5"));
     EXPECT_EQ(full.Items, 1);
