@@ -18,6 +18,7 @@
 #include "stock/Receipts.h"
 #include "stock/Stav_skladu.h"
 #include "stock/StockCards.h"
+#include "stock/StockIssues.h"
 
 namespace tvx::app {
 
@@ -45,6 +46,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     p.onNewThread(u"Příjem na sklad", u"SKLAD_IN", [] { stock::SKLAD_IN(); });
 
     // Výdej ze skladu
+    p.onNewThread(u"Výdej ze skladu", u"SKLAD_OUT", [] { stock::SKLAD_OUT(); });
 
     // Op&ravy
     // Příjem do opravy

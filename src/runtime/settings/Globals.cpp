@@ -36,6 +36,7 @@ void Glo::clear()
     Pocet_spusteni_programu.clear();
     Prihlaseny_uzivatel.clear();
     Ucetni_rok.clear();
+    Kopie_do_WMF.clear();
 }
 
 void Glo::restore(const IniMgr& store)

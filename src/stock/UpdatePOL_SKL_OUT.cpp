@@ -1,0 +1,424 @@
+// The issue form: the header (number, customer with its address, date, issuer), the items with
+// their cards, and the note. Items are issued one by one in the item form, each lowering its
+// card when it is stored. Deleting the issue, or cancelling a new one whose items were already
+// entered, gives the items' quantities back to the cards together with the deletion.
+#include "app/CodeLists.h"
+#include "data/FileRegistry.h"
+#include "data/definitions/Relations.h"
+#include "dict/Record.h"
+#include "master/ADRESY.h"
+#include "runtime/files/View.h"
+#include "runtime/settings/Globals.h"
+#include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
+#include "runtime/window/Buttons.h"
+#include "runtime/window/Dialogs.h"
+#include "stock/CodeRows.h"
+#include "stock/IssueStock.h"
+#include "stock/StockIssues.h"
+#include "ui/BrowseManager.h"
+#include "ui/UpdateForm.h"
+
+namespace tvx::stock {
+
+namespace {
+
+using dict::FileId;
+
+// The form's sub-procedure: the item form.
+constexpr int ItemProcedure = 1;
+// The error manager's question whether to save a changed form (Ano / Ne / Storno).
+constexpr int MsgSaveChanges = 38;
+
+dict::Record recordOf(FileId id)
+{
+    FileManager& fm = fileManager(id);
+    return dict::Record(fm.Decl(), fm.Buffer());
+}
+
+class IssueForm : public ui::UpdateForm {
+public:
+    IssueForm()
+        : UpdateForm(relationManager(FileId::SKL_OUT), QStringLiteral("Editace_vydejky_ze_skladu")),
+          Items_(&relationManager(FileId::POL_OUT).Me().File())
+    {
+        named(QStringLiteral("UpdatePOL_SKL_OUT"));
+        captions(QStringLiteral("Výdej ze skladu"), QStringLiteral("Změna výdejky"),
+                 QStringLiteral("View Record"));
+        window(win::WindowKind::MdiChild, QStringLiteral("Výdej ze skladu"))
+            .icon(QStringLiteral("sklad_out.ico"))
+            .help(QStringLiteral("UpdatePOL_SKL_OUT.htm"));
+        requiredMessage(QStringLiteral("Chybějící údaje"),
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+        header(tab(QStringLiteral("Hlavička výdejky")));
+        items(tab(QStringLiteral("Položky výdejky")));
+        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        okButton(QStringLiteral("OK"), QStringLiteral("Uloží výdejku a zavře okno"));
+        cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
+    }
+
+    int Init() override
+    {
+        Viewing_ = ui::GlobalRequest() == ui::ViewRecord;
+        if (ui::GlobalRequest() != ui::DeleteRecord) {
+            Customers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
+            Users_ = codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
+            if (!openItemList())
+                return 1;
+        }
+        Year_ = Picture::cached(QStringLiteral("@N02"))->format(Decimal(glo().Ucetni_rok.get()));
+        if (const int stop = UpdateForm::Init())
+            return stop;
+        W().setItems(Customer_, namesOf(Customers_));
+        W().setItems(Issuer_, namesOf(Users_));
+        loadCustomer();
+        if (Viewing_)
+            for (int c : {Browse_.Buttons.Insert, Browse_.Buttons.Delete, Browse_.Buttons.View,
+                          EditCustomer_, Calendar_, UserText_})
+                W().enable(c, false);
+        W().display();
+        return 0;
+    }
+
+    int Kill() override
+    {
+        const int result = UpdateForm::Kill();
+        for (FileManager* fm : Opened_)
+            fm->Close();
+        Opened_.clear();
+        if (ItemsOpened_) {
+            relationManager(FileId::POL_OUT).CloseRelated();
+            ItemsOpened_ = false;
+        }
+        return result;
+    }
+
+    void PrimeFields() override
+    {
+        (void)field("PRIJATO").setInt(date::today());
+        (void)field("VYSTAVIL").setText(glo().Prihlaseny_uzivatel.clipped());
+    }
+
+    // A delete request deletes the issue with its items and gives their quantities back.
+    int PrimeUpdate() override
+    {
+        if (Request != ui::DeleteRecord)
+            return UpdateForm::PrimeUpdate();
+        Response = ui::RequestCancelled;
+        if (confirmDelete() && removeIssue())
+            Response = ui::RequestCompleted;
+        return ui::TakeEndLoop;
+    }
+
+    // The item list takes its events beside the form once the window opens (the base set-up
+    // starts the form without components).
+    void SetAlerts(win::WindowDesc& desc) override
+    {
+        if (ItemsOpened_)
+            AddItem(Browse_);
+        UpdateForm::SetAlerts(desc);
+    }
+
+    int RunProcedure(int number, int request) override
+    {
+        if (number != ItemProcedure || Viewing_)
+            return ui::RequestCancelled;
+        ui::GlobalRequest() = request;
+        const int response = UpdateSOUCASTKY3();
+        ui::GlobalRequest() = ui::NoRequest;
+        return response;
+    }
+
+    int TakeAccepted() override
+    {
+        const int c = Field();
+        if (c == Help_) {
+            W().help();
+            return ui::TakeConsumed;
+        }
+        if (c == EditCustomer_) {
+            editCustomer();
+            return ui::TakeConsumed;
+        }
+        if (c == Calendar_) {
+            if (const auto day = win::pickDate(field("PRIJATO").toInt())) {
+                (void)field("PRIJATO").setInt(*day);
+                W().display();
+            }
+            return ui::TakeConsumed;
+        }
+        if (c == UserText_) {
+            appendUserText();
+            return ui::TakeConsumed;
+        }
+        if (c == Customer_)
+            takeCustomer();
+        else if (c == Date_)
+            checkDate();
+        return UpdateForm::TakeAccepted();
+    }
+
+    // Closing a new issue whose items were already issued: saving keeps them; not saving
+    // deletes the issue and gives the items back, which the plain closing of a form cannot
+    // (it would only drop the header, and the items hold it).
+    int TakeCloseEvent() override
+    {
+        if (Response == ui::RequestCompleted || OriginalRequest != ui::InsertRecord ||
+            RecordSaved || !hasItems())
+            return UpdateForm::TakeCloseEvent();
+        const int answer =
+            Errors->AskMessage(MsgSaveChanges, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel);
+        if (answer == ButtonYes) {
+            W().post(win::EvAccepted, OkControl);
+            return ui::TakeConsumed;
+        }
+        if (answer != ButtonNo || !removeIssue()) {
+            Refocus();
+            return ui::TakeConsumed;
+        }
+        file().AutoIncDone = false; // the numbered header went with its items
+        Response = ui::RequestCancelled;
+        return ui::TakeGoOn;
+    }
+
+private:
+    // ---- Declaration -----------------------------------------------------------------------
+
+    void header(ui::FormPanel t)
+    {
+        t.node()
+            .entry(NewId(), QStringLiteral("Číslo:"), QStringLiteral("@s2"))
+            .use(Year_)
+            .readOnly();
+        t.entry(QString(), "SOT:KOD", QStringLiteral("@P#####P")).readOnly();
+        Customer_ = t.node()
+                        .dropCombo(NewId(), QStringLiteral("Odběratel:"), {})
+                        .bind(customerBinding())
+                        .required()
+                        .id;
+        EditCustomer_ =
+            t.button(QStringLiteral("Edituj"), QStringLiteral("Oprava karty odběratele")).id;
+        shows(t, QStringLiteral("Adresa:"), QStringLiteral("@S45"), "ULICE");
+        shows(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
+        shows(t, QStringLiteral("IČO:"), QStringLiteral("@s20"), "ICO");
+        Date_ = t.entry(QStringLiteral("Vystaveno:"), "SOT:PRIJATO", QStringLiteral("@d17")).id;
+        Calendar_ = t.button(QStringLiteral("Kalendář"), QStringLiteral("Zvolte datum")).id;
+        Issuer_ = t.dropCombo(QStringLiteral("Vystavil:"), "SOT:VYSTAVIL", {}).id;
+    }
+
+    void items(ui::FormPanel t)
+    {
+        ItemList_ = NewId();
+        t.node().list(ItemList_, {{QStringLiteral("Kategorie"), QStringLiteral("@s50"), 25},
+                                  {QStringLiteral("Název"), QStringLiteral("@s50"), 35},
+                                  {QStringLiteral("Množství"), QStringLiteral("@n-10.2"), 10}});
+        Browse_.Buttons.Insert =
+            t.button(QStringLiteral("&Vlož"), QStringLiteral("Nová položka")).id;
+        Browse_.Buttons.Delete =
+            t.button(QStringLiteral("&Smaž"), QStringLiteral("Smazání položky")).id;
+        Browse_.Buttons.View =
+            t.button(QStringLiteral("&Zobraz"), QStringLiteral("Zobrazení detailů položky")).id;
+        Note_ = t.textBox(QStringLiteral("Poznámka:"), "SOT:POZNÁMKA").id;
+        UserText_ = t.button(QString(), QStringLiteral("Vloží uživatelský text do poznámky"))
+                        .withIcon(QStringLiteral("open.gif"))
+                        .id;
+    }
+
+    void shows(ui::FormPanel& t, const QString& prompt, const QString& picture, const char* name)
+    {
+        t.node()
+            .entry(NewId(), prompt, picture)
+            .bind({[name] { return recordOf(FileId::ADR_DAT)[name].toText(); },
+                   [](const QString&) { return true; }})
+            .readOnly();
+    }
+
+    // The customer drop combo shows the name of the issue's customer; a chosen name stores its
+    // code; a name the address book lacks opens the address book to choose or add one.
+    win::Binding customerBinding()
+    {
+        return {[this] {
+                    const CodeRow* r = rowCoded(Customers_, field("ODBERATEL").toText());
+                    return r ? r->Name : QString();
+                },
+                [this](const QString& text) {
+                    Pending_.clear();
+                    if (text.trimmed().isEmpty())
+                        return field("ODBERATEL").setInt(0) == dict::FieldStatus::Ok;
+                    if (const CodeRow* r = rowNamed(Customers_, text))
+                        return field("ODBERATEL").setText(r->Code) == dict::FieldStatus::Ok;
+                    Pending_ = text;
+                    return true;
+                }};
+    }
+
+    // A date before 1980 (no date included) is taken for a slip: today's date stands in.
+    void checkDate()
+    {
+        if (field("PRIJATO").toInt() >= date::fromYmd(1980, 1, 1))
+            return;
+        (void)field("PRIJATO").setInt(date::today());
+        W().display(Date_);
+    }
+
+    // ---- The item list ---------------------------------------------------------------------
+
+    // The items of this issue joined to their cards and the cards' categories, in the order of
+    // the category.
+    bool openItemList()
+    {
+        RelationManager& items = relationManager(FileId::POL_OUT);
+        if (items.OpenRelated() != LevelOk)
+            return false;
+        ItemsOpened_ = true;
+        for (FileId id : {FileId::SOU2_DAT, FileId::KAT_DAT, FileId::ADR_DAT}) {
+            FileManager& fm = fileManager(id);
+            if (fm.Open() != LevelOk)
+                return false;
+            Opened_.push_back(&fm);
+        }
+        FileManager& cards = fileManager(FileId::SOU2_DAT);
+        FileManager& categories = fileManager(FileId::KAT_DAT);
+        const FileDecl& item = items.Me().Decl();
+        Items_.join(&cards.File(), cards.Decl().keyIndex("KeyKod"), &items.Me().File(),
+                    {item.fieldIndex("SOUCASTKA")}, false);
+        Items_.join(&categories.File(), categories.Decl().keyIndex("KeyKod"), &cards.File(),
+                    {cards.Decl().fieldIndex("KATEGORIE")}, false);
+        if (Browse_.Setup(ItemList_, Items_, items, *this) != LevelOk)
+            return false;
+        Browse_.AddSortOrder(item.keyIndex("KeyKod"));
+        Browse_.AddRange(item.fieldIndex("KOD"), [this] { return field("KOD").toText(); });
+        Browse_.AppendOrder(QStringLiteral("+DAT:Kategorie"));
+        Browse_.AddField(QStringLiteral("Kategorie"), "DAT:KATEGORIE", QStringLiteral("@s50"));
+        Browse_.AddField(QStringLiteral("Název"), "SOUC:NAZEV", QStringLiteral("@s50"));
+        Browse_.AddField(QStringLiteral("Množství"), "POT:MNOZSTVI", QStringLiteral("@n-10.2"));
+        Browse_.AskProcedure = ItemProcedure;
+        Browse_.LastItems = 10;
+        return true;
+    }
+
+    bool hasItems() const { return !Browse_.ListQueue.empty(); }
+
+    // ---- Customer --------------------------------------------------------------------------
+
+    // A typed name the address book lacks: the address book opens to choose (or add) one.
+    void takeCustomer()
+    {
+        if (!Pending_.isEmpty()) {
+            Pending_.clear();
+            ui::GlobalRequest() = ui::SelectRecord;
+            if (master::ADRESY() == ui::RequestCompleted)
+                (void)field("ODBERATEL").setInt(recordOf(FileId::ADR_DAT)["KOD"].toInt());
+            reloadCustomers();
+        }
+        loadCustomer();
+    }
+
+    // Reads the customer's card for the address displays; "Edituj" needs one.
+    void loadCustomer()
+    {
+        FileManager& adr = fileManager(FileId::ADR_DAT);
+        adr.File().clearRecord();
+        const long long code = field("ODBERATEL").toInt();
+        if (code != 0) {
+            (void)recordOf(FileId::ADR_DAT)["KOD"].setInt(code);
+            if (adr.FetchByKeyQuiet(adr.Decl().keyIndex("KeyKod")) != LevelOk)
+                adr.File().clearRecord();
+        }
+        W().enable(EditCustomer_, !Viewing_ && code != 0);
+        W().display();
+    }
+
+    void reloadCustomers()
+    {
+        Customers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
+        W().setItems(Customer_, namesOf(Customers_));
+    }
+
+    void editCustomer()
+    {
+        if (field("ODBERATEL").toInt() == 0)
+            return;
+        loadCustomer();
+        ui::GlobalRequest() = ui::ChangeRecord;
+        master::UpdateADRESY();
+        reloadCustomers();
+        loadCustomer();
+    }
+
+    // The chosen user text goes after the note's text.
+    void appendUserText()
+    {
+        ui::GlobalRequest() = ui::SelectRecord;
+        if (app::TEXTY() != ui::RequestCompleted)
+            return;
+        const QString chosen = recordOf(FileId::TEXTY)["TEXT"].toText().trimmed();
+        const QString note = field("POZNÁMKA").toText().trimmed();
+        (void)field("POZNÁMKA").setText(note.isEmpty() ? chosen : note + u'\n' + chosen);
+        W().display(Note_);
+    }
+
+    // ---- Deleting --------------------------------------------------------------------------
+
+    // The question before a delete; an issue made by an invoice says so.
+    bool confirmDelete()
+    {
+        const QString invoice = field("CISLO_FAKTURY").toText().trimmed();
+        if (invoice.isEmpty())
+            return file().Report(filemsg::ConfirmDelete) == LevelOk;
+        return win::message(QStringLiteral("Výdejka byla vytvořena odepsáním ze skladu u faktury "
+                                           "č. %1.|Smazáním se množství jejích položek vrátí na "
+                                           "skladové karty; faktura zůstane, jak je.||"
+                                           "Smazat výdejku?")
+                                .arg(invoice),
+                            QStringLiteral("Smazání výdejky"), QStringLiteral("QUESTION.ICO"),
+                            ButtonYes | ButtonNo, ButtonNo) == ButtonYes;
+    }
+
+    // Deletes this issue with its items, giving their quantities back; says why when it
+    // cannot.
+    bool removeIssue()
+    {
+        RelationManager& items = relationManager(FileId::POL_OUT);
+        FileManager& cards = fileManager(FileId::SOU2_DAT);
+        // A delete request comes without the item list: its files are opened here.
+        const bool opened = !ItemsOpened_;
+        if (opened && items.OpenRelated() != LevelOk)
+            return false;
+        if (opened && cards.Open() != LevelOk) {
+            items.CloseRelated();
+            return false;
+        }
+        const StockMove m =
+            deleteIssue(cards, file(), items.Me(), static_cast<std::int32_t>(field("KOD").toInt()));
+        if (opened) {
+            cards.Close();
+            items.CloseRelated();
+        }
+        if (!m.ok())
+            win::message(QStringLiteral("Výdejku nelze smazat.|") + m.message(),
+                         QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
+        return m.ok();
+    }
+
+    View Items_;
+    ui::BrowseManager Browse_;
+    std::vector<FileManager*> Opened_;
+    bool ItemsOpened_ = false;
+    bool Viewing_ = false;
+    std::vector<CodeRow> Customers_, Users_;
+    QString Pending_;
+    QString Year_;
+    int Customer_ = 0, EditCustomer_ = 0, Date_ = 0, Calendar_ = 0, Issuer_ = 0;
+    int ItemList_ = 0, Note_ = 0, UserText_ = 0, Help_ = 0;
+};
+
+} // namespace
+
+int UpdatePOL_SKL_OUT()
+{
+    IssueForm form;
+    return form.Run();
+}
+
+} // namespace tvx::stock
