@@ -4,6 +4,7 @@
 #include "data/FileRegistry.h"
 #include "demo_firm.h"
 #include "dict/Record.h"
+#include "pdf_pages.h"
 #include "recording_printer.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/settings/IniMgr.h"
@@ -12,7 +13,6 @@
 #include "stock/StockIssues.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -20,17 +20,6 @@ namespace tvx::testing {
 namespace {
 
 using dict::FileId;
-
-QString tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 dict::Record recordOf(FileId id)
 {
@@ -241,19 +230,10 @@ TEST_F(DeliveryNote, GermanNoteSavedAsPdfReadsBackWithItsTextsAndTotal)
         note.Options.Preview = true;
         note.Run();
     });
-    gui.waitIdle();
-    const int preview = gui.findWindow(QStringLiteral("Náhled před tiskem"));
-    ASSERT_NE(preview, 0);
-    ASSERT_EQ(gui.press(preview, QStringLiteral("&Uložit jako...")), QString());
-    gui.waitIdle();
-    ASSERT_EQ(gui.answer(QDir::current().filePath(QStringLiteral("lieferschein.pdf"))), QString());
-    gui.waitIdle();
-    ASSERT_EQ(gui.close(preview), QString());
+    ASSERT_TRUE(savePreviewAsPdf(gui, QStringLiteral("lieferschein.pdf")));
     rt->waitAllEnded();
 
-    const QString text =
-        tool(QStringLiteral("pdftotext"),
-             {QStringLiteral("-layout"), QStringLiteral("lieferschein.pdf"), QStringLiteral("-")});
+    const QString text = pdfText(QStringLiteral("lieferschein.pdf"));
     for (const char* t : {"LIEFERSCHEIN", "Lieferant", "Kunde", "Bezeichnung", "Menge",
                           "Einzelpreis", "Gesamtbetrag:", "Ware erhalten:", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
@@ -262,14 +242,8 @@ TEST_F(DeliveryNote, GermanNoteSavedAsPdfReadsBackWithItsTextsAndTotal)
     EXPECT_TRUE(text.contains(total)) << total.toStdString() << "\n" << text.toStdString();
 
     // The page as a picture, for people to look at.
-    const QString shot = QStringLiteral(TVX_SCREENSHOT_DIR "/dodaci_list_nemecky");
-    QFile::remove(shot + QStringLiteral(".pdf"));
-    QFile::copy(QStringLiteral("lieferschein.pdf"), shot + QStringLiteral(".pdf"));
-    tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-          QStringLiteral("-singlefile"), QStringLiteral("lieferschein.pdf"),
-          shot + QStringLiteral("_page1")});
-    EXPECT_TRUE(QFile::exists(shot + QStringLiteral("_page1.png")));
+    keepFirstPage(QStringLiteral("lieferschein.pdf"),
+                  QStringLiteral(TVX_SCREENSHOT_DIR "/dodaci_list_nemecky"));
 }
 
 } // namespace

@@ -7,19 +7,6 @@
 
 namespace tvx::testing {
 
-// An issue item as stored: its issue, card and quantity.
-struct StoredItem {
-    long long Issue = 0;
-    long long Card = 0;
-    QString Quantity;
-    bool operator==(const StoredItem&) const = default;
-};
-
-inline void PrintTo(const StoredItem& i, std::ostream* os)
-{
-    *os << "{" << i.Issue << ", " << i.Card << ", " << i.Quantity.toStdString() << "}";
-}
-
 class IssueTest : public StockTest {
 protected:
     void SetUp() override
@@ -52,35 +39,34 @@ protected:
         rt.emplace(gui);
     }
 
-    // Every stored item, in file order.
-    static std::vector<StoredItem> storedItems()
+    // The records of `file` in file order, each as the texts of `fields`.
+    static std::vector<QStringList> records(FileId file, std::initializer_list<const char*> fields)
     {
-        std::vector<StoredItem> out;
-        FileManager& fm = fileManager(FileId::POL_OUT);
+        std::vector<QStringList> out;
+        FileManager& fm = fileManager(file);
         if (fm.Open() != LevelOk)
             return out;
         EXPECT_EQ(fm.EnsureUsable(2), LevelOk);
         fm.File().setRecordOrder();
         const dict::Record r(fm.Decl(), fm.Buffer());
-        while (fm.File().next() == 0)
-            out.push_back({r["KOD"].toInt(), r["SOUCASTKA"].toInt(), r["MNOZSTVI"].toText()});
+        while (fm.File().next() == 0) {
+            QStringList values;
+            for (const char* f : fields)
+                values.append(r[f].toText().trimmed());
+            out.push_back(values);
+        }
         fm.Close();
         return out;
     }
-    // The stored issue numbers with their customers, in file order.
-    static std::vector<std::pair<long long, long long>> storedIssues()
+    // Every stored item as issue, card and quantity.
+    static std::vector<QStringList> storedItems()
     {
-        std::vector<std::pair<long long, long long>> out;
-        FileManager& fm = fileManager(FileId::SKL_OUT);
-        if (fm.Open() != LevelOk)
-            return out;
-        EXPECT_EQ(fm.EnsureUsable(2), LevelOk);
-        fm.File().setRecordOrder();
-        const dict::Record r(fm.Decl(), fm.Buffer());
-        while (fm.File().next() == 0)
-            out.emplace_back(r["KOD"].toInt(), r["ODBERATEL"].toInt());
-        fm.Close();
-        return out;
+        return records(FileId::POL_OUT, {"KOD", "SOUCASTKA", "MNOZSTVI"});
+    }
+    // Every stored issue as number and customer.
+    static std::vector<QStringList> storedIssues()
+    {
+        return records(FileId::SKL_OUT, {"KOD", "ODBERATEL"});
     }
 
     // Runs the issue list as the menu does; returns its window.

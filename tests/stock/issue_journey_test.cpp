@@ -2,28 +2,16 @@
 // stock list showing the card lowered, and the German delivery note with prices saved as PDF
 // and read back with pdftotext.
 #include "journey.h"
-
-#include <QProcess>
+#include "pdf_pages.h"
 
 namespace tvx::testing {
 namespace {
 
 #if defined(TARVENIX_EXE) && defined(TARVENIX_SETUP_EXE)
-QString tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // A value of the sample data, read with the sqlite3 tool as an administrator would.
 QString query(const tvx::test::SampleFirmRun& run, const QString& file, const QString& sql)
 {
-    return tool(QStringLiteral("sqlite3"), {run.dataDir() + u'/' + file, sql});
+    return runTool(QStringLiteral("sqlite3"), {run.dataDir() + u'/' + file, sql}).trimmed();
 }
 
 TEST(IssueJourney, ANewIssueLowersTheCardAndItsGermanNoteReadsBackWithTheTotal)
@@ -73,10 +61,7 @@ TEST(IssueJourney, ANewIssueLowersTheCardAndItsGermanNoteReadsBackWithTheTotal)
             .toLongLong(),
         issuesBefore + 1);
 
-    const QString text =
-        tool(QStringLiteral("pdftotext"),
-             {QStringLiteral("-layout"), run.path(QStringLiteral("out/lieferschein.pdf")),
-              QStringLiteral("-")});
+    const QString text = pdfText(run.path(QStringLiteral("out/lieferschein.pdf")));
     for (const char* t :
          {"LIEFERSCHEIN", "Lieferant", "Kunde", "Pivovar \"U Tygra\" s.r.o.", "Bezeichnung",
           "Menge", "Einzelpreis", "Serien-Nr.", "SN 2026-001, SN 2026-002",

@@ -56,7 +56,7 @@ TEST_F(IssueStations, TwoIssuingTheLastPiecesAtOnceLeaveTheCardAtTwoAndOneIsTold
                                  QStringLiteral("message Špatné množství|Nelze vydávat do "
                                                 "záporných hodnot!")}));
     EXPECT_EQ(stored(QStringLiteral("Rezistor"), "MNOZSTVI"), QStringLiteral("2.00"));
-    EXPECT_EQ(storedItems(), (std::vector<StoredItem>{{1, 1, QStringLiteral("3.00")}}));
+    EXPECT_EQ(storedItems(), (std::vector<QStringList>{{"1", "1", "3.00"}}));
     rt.emplace(gui);
 }
 #endif

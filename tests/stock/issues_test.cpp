@@ -156,8 +156,8 @@ TEST_P(IssueDelete, GivesEveryItemBackWithTheIssue)
         << question->text.toStdString();
     EXPECT_EQ(stored(QStringLiteral("Rezistor"), "MNOZSTVI"), QStringLiteral("3.00"));
     EXPECT_EQ(stored(QStringLiteral("Kondenzátor"), "MNOZSTVI"), QStringLiteral("1.50"));
-    EXPECT_EQ(storedIssues(), (std::vector<std::pair<long long, long long>>{{2, 2}}));
-    EXPECT_EQ(storedItems(), (std::vector<StoredItem>{{2, 1, QStringLiteral("4.00")}}));
+    EXPECT_EQ(storedIssues(), (std::vector<QStringList>{{"2", "2"}}));
+    EXPECT_EQ(storedItems(), (std::vector<QStringList>{{"2", "1", "4.00"}}));
     EXPECT_EQ(rowsOf(window, list).size(), 1u);
     finish();
 }
@@ -203,7 +203,7 @@ TEST_F(IssueTest, ANewIssueSavedIsListedWithItsCustomerAndIssuer)
     EXPECT_EQ(rowsOf(window, list),
               (std::vector<QStringList>{{QStringLiteral("00001"), QStringLiteral("Elektro Kos"),
                                          today, QStringLiteral("Skladnik")}}));
-    EXPECT_EQ(storedItems(), (std::vector<StoredItem>{{1, 1, QStringLiteral("2.00")}}));
+    EXPECT_EQ(storedItems(), (std::vector<QStringList>{{"1", "1", "2.00"}}));
     EXPECT_EQ(stored(QStringLiteral("Rezistor"), "MNOZSTVI"), QStringLiteral("3.00"));
     finish();
 }

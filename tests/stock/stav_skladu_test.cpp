@@ -5,6 +5,7 @@
 #include "data/FileRegistry.h"
 #include "demo_firm.h"
 #include "dict/Record.h"
+#include "pdf_pages.h"
 #include "print/PrintOptions.h"
 #include "recording_printer.h"
 #include "runtime/settings/Globals.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
@@ -24,17 +24,6 @@ namespace {
 
 using dict::FileId;
 using namespace tvx::win;
-
-QString tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString money(const Decimal& d)
 {
@@ -94,19 +83,10 @@ TEST_F(StavSkladu, PdfOfTheSampleFirmHoldsCardsTotalsAndPageCount)
         report.Options.Preview = true;
         report.Run();
     });
-    gui.waitIdle();
-    const int preview = gui.findWindow(QStringLiteral("Náhled před tiskem"));
-    ASSERT_NE(preview, 0);
-    ASSERT_EQ(gui.press(preview, QStringLiteral("&Uložit jako...")), QString());
-    gui.waitIdle();
-    ASSERT_EQ(gui.answer(QDir::current().filePath(QStringLiteral("stav.pdf"))), QString());
-    gui.waitIdle();
-    ASSERT_EQ(gui.close(preview), QString());
+    ASSERT_TRUE(savePreviewAsPdf(gui, QStringLiteral("stav.pdf")));
     rt->waitAllEnded();
 
-    const QString text =
-        tool(QStringLiteral("pdftotext"),
-             {QStringLiteral("-layout"), QStringLiteral("stav.pdf"), QStringLiteral("-")});
+    const QString text = pdfText(QStringLiteral("stav.pdf"));
     const int pages = int(text.count(u'\f'));
     ASSERT_GE(pages, 2);
     EXPECT_TRUE(text.contains(QStringLiteral("Stav skladu")));
@@ -138,7 +118,7 @@ TEST_F(StavSkladu, PdfOfTheSampleFirmHoldsCardsTotalsAndPageCount)
     std::sort(expectedTotals.begin(), expectedTotals.end());
     EXPECT_EQ(categoryTotals, expectedTotals);
 
-    const QStringList fonts = tool(QStringLiteral("pdffonts"), {QStringLiteral("stav.pdf")})
+    const QStringList fonts = runTool(QStringLiteral("pdffonts"), {QStringLiteral("stav.pdf")})
                                   .split(u'\n', Qt::SkipEmptyParts)
                                   .mid(2);
     ASSERT_FALSE(fonts.isEmpty());
@@ -148,15 +128,7 @@ TEST_F(StavSkladu, PdfOfTheSampleFirmHoldsCardsTotalsAndPageCount)
     }
 
     // The first page as a picture, for people to look at.
-    const QString shot = QStringLiteral(TVX_SCREENSHOT_DIR "/stav_skladu");
-    QFile::remove(shot + QStringLiteral(".pdf"));
-    QFile::copy(QStringLiteral("stav.pdf"), shot + QStringLiteral(".pdf"));
-    tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
-          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-          QStringLiteral("-singlefile"), QStringLiteral("stav.pdf"),
-          shot + QStringLiteral("_page1")});
-    EXPECT_TRUE(QFile::exists(shot + QStringLiteral("_page1.png")));
+    keepFirstPage(QStringLiteral("stav.pdf"), QStringLiteral(TVX_SCREENSHOT_DIR "/stav_skladu"));
 }
 
 TEST_F(StavSkladu, WithoutAChosenWarehouseTheFirstIsPrinted)
