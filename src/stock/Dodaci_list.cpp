@@ -144,8 +144,8 @@ void Dodaci_list::pageHeader()
     h.box(0, 65, 183, 6, 0.2, true);
     const QString b = QStringLiteral("itembold");
     if (prices()) {
-        h.text(1, 65, 6, 6, tr(u"Č.", u"Pos."), b)
-            .text(7, 65, 56, 6, tr(u"Název zboží", u"Bezeichnung"), b)
+        h.text(0.5, 65, 8, 6, tr(u"Č.", u"Pos."), b)
+            .text(9, 65, 54, 6, tr(u"Název zboží", u"Bezeichnung"), b)
             .text(64, 65, 26, 6, tr(u"Výrobní číslo", u"Serien-Nr."), b)
             .text(91, 65, 12, 6, tr(u"Záruka", u"Garantie"), b)
             .text(104, 65, 17, 6, tr(u"Množství", u"Menge"), b, Align::Right)
@@ -154,8 +154,8 @@ void Dodaci_list::pageHeader()
             .text(150, 65, 9, 6, tr(u"DPH", u"MwSt."), b, Align::Right)
             .text(160, 65, 22, 6, tr(u"Celkem bez DPH", u"Gesamt netto"), b, Align::Right);
     } else {
-        h.text(1, 65, 6, 6, tr(u"Č.", u"Pos."), b)
-            .text(7, 65, 40, 6, tr(u"Kategorie", u"Warengruppe"), b)
+        h.text(0.5, 65, 8, 6, tr(u"Č.", u"Pos."), b)
+            .text(9, 65, 38, 6, tr(u"Kategorie", u"Warengruppe"), b)
             .text(48, 65, 60, 6, tr(u"Název zboží", u"Bezeichnung"), b)
             .text(109, 65, 34, 6, tr(u"Výrobní číslo", u"Serien-Nr."), b)
             .text(144, 65, 12, 6, tr(u"Záruka", u"Garantie"), b)
@@ -183,7 +183,7 @@ void Dodaci_list::detail()
     d.field(
         1, 0, 6, 5, [this] { return QString::number(Line_); }, f);
     if (prices()) {
-        d.field(7, 0, 56, 5, name, f)
+        d.field(9, 0, 54, 5, name, f)
             .field(64, 0, 26, 5, serial, f)
             .field(91, 0, 12, 5, warranty, f)
             .number(104, 0, 17, 5, number(FileId::POL_OUT, "MNOZSTVI"), quantity, f)
@@ -204,7 +204,7 @@ void Dodaci_list::detail()
                 return ger;
             return ViewReport::field(FileId::KAT_DAT, "KATEGORIE").toText().trimmed();
         };
-        d.field(7, 0, 40, 5, category, f)
+        d.field(9, 0, 38, 5, category, f)
             .field(48, 0, 60, 5, name, f)
             .field(109, 0, 34, 5, serial, f)
             .field(144, 0, 12, 5, warranty, f)
@@ -332,7 +332,9 @@ void Dodaci_list::readFirm()
         if (!t("E_MAIL").isEmpty())
             Firm_ << tr(u"E-mail: ", u"E-Mail: ") + t("E_MAIL");
         Firm_.removeAll(QString());
-        Closing_ = printedLines(c["VYD_DODATEK"].toText(), LineChars).mid(0, ClosingLines);
+        // The firm writes its closing text in Czech: the German notes leave it out.
+        if (!german())
+            Closing_ = printedLines(c["VYD_DODATEK"].toText(), LineChars).mid(0, ClosingLines);
     }
     company.Close();
 }

@@ -2,7 +2,7 @@
 // The delivery note of a stock issue, in four kinds: Czech or German, with the cards' prices
 // and the VAT totals or without prices. It prints the firm, the customer, the issue's items
 // (with their serial numbers and warranty) and, at the end, the firm's closing text of issue
-// notes, the issue's note and the lines for the signatures of who handed the goods over and
+// notes (Czech notes only: the firm writes it in Czech), the issue's note and the lines for the signatures of who handed the goods over and
 // who took them.
 //
 // Prices are the cards' base prices (SOUC:CENA, without VAT) at the time of printing; each

@@ -137,7 +137,7 @@ const KindCase Kinds[] = {
      stock::Dodaci_list::GermanWithoutPrices,
      {"LIEFERSCHEIN", "Lieferant", "Kunde", "Menge", "Serien-Nr.", "Garantie",
       "Ware erhalten:", "Seite 1 von 1"},
-     {"Einzelpreis", "Gesamtbetrag:", "DODACÍ LIST", "Převzal:"}},
+     {"Einzelpreis", "Gesamtbetrag:", "DODACÍ LIST", "Převzal:", "Zboží převzal"}},
     {"GermanWithPrices",
      stock::Dodaci_list::GermanWithPrices,
      {"LIEFERSCHEIN", "Menge", "Einzelpreis", "Summe netto:", "Gesamtbetrag:", "Übergeben:"},
