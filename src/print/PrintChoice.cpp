@@ -6,19 +6,6 @@
 
 namespace tvx::print {
 
-namespace {
-
-// Where the WMF option is kept: beside the preserved globals, under its own name.
-const QString WmfSection = QString::fromLatin1(Glo::Section);
-const QString WmfName = QStringLiteral("GLO:Kopie_do_WMF");
-
-bool wmfSaved()
-{
-    return IniMgr::instance().fetch(WmfSection, WmfName).trimmed() == u"1";
-}
-
-} // namespace
-
 PrintChoice::PrintChoice(const QString& procedureName, const QString& helpTopic)
     : Procedure_(procedureName), Help_(helpTopic)
 {
@@ -46,7 +33,6 @@ int PrintChoice::Init()
     Errors->PushProcedureName(Procedure_);
     NamePushed_ = true;
     WindowManager::Init();
-    glo().Kopie_do_WMF = wmfSaved() ? 1 : 0;
     ChoosePrinter_ = glo().Vyber_tiskarny.clipped() == u"1";
     Preview_ = glo().Nahled_pred_tiskem != 0;
     ToWmf_ = glo().Kopie_do_WMF != 0;
@@ -106,9 +92,7 @@ int PrintChoice::TakeAccepted()
         glo().Nahled_pred_tiskem = Preview_ ? 1 : 0;
         glo().Kopie_do_WMF = ToWmf_ ? 1 : 0;
         // Kept at once: another window's report, or the next start, finds them so.
-        IniMgr& store = IniMgr::instance();
-        if (!glo().save(store) ||
-            !store.update(WmfSection, WmfName, ToWmf_ ? QStringLiteral("1") : QStringLiteral("0")))
+        if (!glo().save(IniMgr::instance()))
             win::message(QStringLiteral("Volbu tisku se nepodařilo uložit do nastavení programu; "
                                         "platí jen do jeho ukončení."),
                          QStringLiteral("Tisk"), QStringLiteral("WARNING2.ICO"));

@@ -1,8 +1,9 @@
 #pragma once
 // The print-choice window "Tisk": one button per report, each printing at once and leaving the
 // window open, the three print options every report shares, and "Konec". The options are the
-// saved settings: a change is kept in the settings store at once and holds for every report
-// printed afterwards, also after the next start.
+// program's globals: a change holds at once for every report printed afterwards, in any print
+// choice; the printer choice and the preview are also kept in the settings store at once, for
+// the next start, while the WMF files hold until the program ends.
 //
 //     print::PrintChoice choice(QStringLiteral("PrintSklad_out"), QStringLiteral("Tisk.htm"));
 //     choice.report(QStringLiteral("Dodací list s cenou"), [] { DeliveryNote(...).Run(); });

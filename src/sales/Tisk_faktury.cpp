@@ -25,8 +25,6 @@ using namespace tvx::win;
 
 namespace {
 
-std::atomic<bool> ToWmf{false};
-
 std::mutex LauncherLock;
 std::optional<MailLauncher> Launcher;
 
@@ -210,14 +208,15 @@ void setInvoiceMailLauncher(std::optional<MailLauncher> launcher)
     Launcher = std::move(launcher);
 }
 
+// One choice for every print-choice window: the program's global.
 bool printsToWmf()
 {
-    return ToWmf.load();
+    return glo().Kopie_do_WMF != 0;
 }
 
 void setPrintsToWmf(bool on)
 {
-    ToWmf.store(on);
+    glo().Kopie_do_WMF = on ? 1 : 0;
 }
 
 std::unique_ptr<InvoiceReport>

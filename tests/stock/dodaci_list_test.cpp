@@ -178,7 +178,8 @@ TEST_F(DeliveryNote, TotalsAddTheCardsPricesAndTheVatOfEachRate)
         << german.toStdString();
 }
 
-// The three options of the print choice are the saved settings; with the WMF files on, a note
+// The three options of the print choice are the program's settings (printer choice and preview
+// saved at once); with the WMF files on, a note
 // goes to files named after the issue and the other two options cannot be changed.
 TEST_F(DeliveryNote, PrintChoiceKeepsItsOptionsAndWritesWmfFiles)
 {
@@ -205,9 +206,7 @@ TEST_F(DeliveryNote, PrintChoiceKeepsItsOptionsAndWritesWmfFiles)
     gui.waitIdle();
     const auto m = gui.window(w);
     EXPECT_FALSE(m->controls.at(gui.findControl(w, QStringLiteral(" Náhled před tiskem"))).enabled);
-    EXPECT_EQ(
-        IniMgr::instance().fetch(QStringLiteral("Preserved"), QStringLiteral("GLO:Kopie_do_WMF")),
-        QStringLiteral("1"));
+    EXPECT_EQ(glo().Kopie_do_WMF.get(), 1) << "the one choice every print choice shares";
     EXPECT_EQ(gui.press(w, QStringLiteral("Dodací list s cenou německy")), QString());
     gui.waitIdle();
     const QString year =

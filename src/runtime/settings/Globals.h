@@ -124,8 +124,8 @@ public:
     GloNumber<std::int32_t, INT32_MIN, INT32_MAX> Pocet_spusteni_programu; // program starts
     GloText<20> Prihlaseny_uzivatel;                                       // user logged in last
     GloNumber<std::int16_t, -999, 999> Ucetni_rok; // accounting year: 3 means 2003
-    // 1: the reports of a print choice window write their pages as WMF files instead of
-    // printing. Not among the preserved values: the print choice keeps it in the store itself.
+    // 1: the reports of the print choice windows write their pages as WMF files instead of
+    // printing. Not among the preserved values: it holds until the program ends.
     GloNumber<std::uint8_t, 0, 1> Kopie_do_WMF;
 
     Glo() = default;
