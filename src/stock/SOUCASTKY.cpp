@@ -24,7 +24,7 @@ namespace {
 using dict::FileId;
 
 // Columns of the list, in order; the row colours address them.
-enum Column { Kategorie, Nazev, Druh, NaSklade, MJ, ColumnCount = 11 };
+enum Column { Kategorie, Nazev, Druh, NaSklade, MJ, Cena, Prumer, ColumnCount = 11 };
 
 // The totals group thousands with a space and show the decimal comma, as every other number
 // of the window: a comma between thousands ("10,000") reads in Czech as a decimal comma.
@@ -66,6 +66,7 @@ public:
         column(QStringLiteral("Pozice"), "SOUC:SKLAD", QStringLiteral("@s3"));
         column(QStringLiteral("Inventura"), "SOUC:INV_KDY", QStringLiteral("@D017"));
         colours([this](win::ListRow& row) { paint(row); });
+        sortByHeaders();
 
         All_ = &tab(QStringLiteral("Zobrazit vše"), "")
                     .order(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
@@ -132,6 +133,8 @@ public:
         setFilters();
         if (const int stop = BrowseList::Init())
             return stop;
+        // The average price is worked out per card; its header sorts by the same value.
+        Browse.Columns[Prumer].SortTerm = QStringLiteral("PRUMER");
         showWarehouse();
         return 0;
     }

@@ -111,6 +111,9 @@ public:
     void searchable(const QString& columns) { Searchable_ = columns; }
     // Row colours (per row or per cell) from the record at hand.
     void colours(std::function<void(win::ListRow&)> paint) { Colours_ = std::move(paint); }
+    // A click on a column header sorts the list by that column (a second click the other way
+    // round); choosing a tab goes back to the tab's order.
+    void sortByHeaders() { Browse.SortByHeaders = true; }
     // The page size (rows the list shows).
     void rows(int n) { Rows_ = n; }
     // Joins `file` to the primary file: each row carries the first record of `file`'s key

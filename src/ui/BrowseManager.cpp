@@ -63,7 +63,13 @@ BrowseManager::Column& BrowseManager::AddField(const QString& title, std::string
         const int index = file->declaration().fieldIndex(name);
         FileManager* fm = index >= 0 ? ManagerOfFile(file) : nullptr;
         if (fm) {
-            Columns.push_back({title, picture, fm, index, {}, 0});
+            const FileDecl& d = file->declaration();
+            const FieldDecl& f = d.fields[static_cast<std::size_t>(index)];
+            QString term = QString::fromStdString(d.prefix) + u':' + QString::fromStdString(f.name);
+            // Texts sort as people read them, without regard to case.
+            if (f.type == FieldType::String || f.type == FieldType::CString)
+                term = QStringLiteral("UPPER(") + term + u')';
+            Columns.push_back({title, picture, fm, index, {}, 0, term});
             return Columns.back();
         }
     }
@@ -603,8 +609,43 @@ void BrowseManager::TakeLocator(const QString& text)
 
 void BrowseManager::ChangeSort(int n)
 {
+    if (n == CurrentOrderNumber())
+        return;
+    RestoreHeaderOrder();
     if (SetSort(n) == 0)
         return;
+    Resort();
+}
+
+void BrowseManager::RestoreHeaderOrder()
+{
+    if (HeaderColumn != 0 && HeaderOrder_ >= 1 && HeaderOrder_ <= static_cast<int>(Orders().size()))
+        Orders()[static_cast<std::size_t>(HeaderOrder_ - 1)].Order = HeaderBase_;
+    HeaderColumn = 0;
+    HeaderOrder_ = 0;
+}
+
+void BrowseManager::TakeHeaderClick(int column)
+{
+    SortOrder* o = CurrentOrder();
+    if (!SortByHeaders || o == nullptr || column < 1 || column > static_cast<int>(Columns.size()))
+        return;
+    const QString& term = Columns[static_cast<std::size_t>(column - 1)].SortTerm;
+    if (term.isEmpty())
+        return;
+    if (HeaderColumn == 0) {
+        HeaderBase_ = o->Order;
+        HeaderOrder_ = CurrentOrderNumber();
+    }
+    const bool descending = HeaderColumn == column;
+    HeaderColumn = descending ? -column : column;
+    o->Order = (descending ? QStringLiteral("-") : QString()) + term +
+               (HeaderBase_.isEmpty() ? QString() : u',' + HeaderBase_);
+    Resort();
+}
+
+void BrowseManager::Resort()
+{
     // The highlighted record stays highlighted in the new order.
     if (!ListQueue.empty() && UpdateViewRecord()) {
         ResetQueue(ResetFromBuffer);
@@ -667,6 +708,9 @@ int BrowseManager::TakeEvent(WindowManager& window)
             return TakeConsumed;
         case win::EvScrollDrag:
             TakeScroll(w.value().toInt());
+            return TakeConsumed;
+        case win::EvHeaderClicked:
+            TakeHeaderClick(w.value().toInt());
             return TakeConsumed;
         case win::EvAlertKey:
             return TakeKey(w.keyCode()) ? TakeConsumed : TakeGoOn;

@@ -71,6 +71,7 @@ public:
         int Field = -1;
         std::function<QString()> Value; // a computed column's stored text
         int Width = 0;
+        QString SortTerm; // the order term a click on the header sorts by; empty: none
     };
     // What a sort order adds to the view manager's: its locator and thumb steps.
     struct SortExtra {
@@ -142,6 +143,11 @@ public:
     virtual void TakeLocator(const QString& text);
     // Makes order `n` current (a tab was chosen) and reads the list again from its start.
     virtual void ChangeSort(int n);
+    // Sorts the current order by column `column` (from 1) when its header is clicked (with
+    // SortByHeaders): ascending, and the other way round on a second click; the tab's order
+    // follows as the tie-break. The highlighted record stays highlighted. Choosing a tab goes
+    // back to the tab's own order.
+    virtual void TakeHeaderClick(int column);
     // The named filter "3 Locator" of a filtered locator for `text` (empty: none).
     QString LocatorFilter(const QString& text) const;
 
@@ -190,6 +196,10 @@ public:
     bool RetainRow = true;
     bool SelectWholeRecord = false;
     bool Selecting = false;
+    // Whether a click on a column header sorts the list by that column.
+    bool SortByHeaders = false;
+    // The column the list is sorted by (from 1; negative when descending); 0: its tab's order.
+    int HeaderColumn = 0;
     std::vector<Column> Columns;
     WindowManager* Window = nullptr;
     // The view start and end were met at the top (bottom) of the page.
@@ -214,7 +224,14 @@ protected:
     FileManager* ManagerOfFile(RecordFile* file) const;
 
 private:
+    // Reads the list again in the current order, keeping the highlighted record.
+    void Resort();
+    // Gives the order sorted by a header back its own order.
+    void RestoreHeaderOrder();
+
     std::vector<SortExtra> Extras_;
+    QString HeaderBase_; // the order's own expression while a header sorts it
+    int HeaderOrder_ = 0;
 };
 
 } // namespace tvx::ui

@@ -1,4 +1,5 @@
 // The stock list over real record files on the headless back end.
+#include "runtime/headless/ScriptRunner.h"
 #include "stock_fixture.h"
 
 namespace tvx::testing {
@@ -123,6 +124,45 @@ TEST_F(StockTest, TabsShowTheirCardsInCategoryThenNameOrder)
     EXPECT_EQ(tab(QStringLiteral("Pouze nenulové množství")), QString());
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Keramický"), QStringLiteral("Trimr")}));
     EXPECT_EQ(text(window, Count), QStringLiteral("2"));
+    finish();
+}
+
+// A journey's "header" clicks a column header: the cards sort by that column, a second click
+// the other way round; the average price sorts by its worked-out value.
+TEST_F(StockTest, AHeaderClickReSortsTheCards)
+{
+    cards({
+        {QStringLiteral("Trimr"),
+         QStringLiteral("1"),
+         {{"KATEGORIE", "1"}, {"MNOZSTVI", "5"}, {"CENA_MIN", "10"}, {"CENA_MAX", "30"}}},
+        {QStringLiteral("Elektrolyt"),
+         QStringLiteral("1"),
+         {{"KATEGORIE", "2"}, {"MNOZSTVI", "1"}, {"CENA_MIN", "1"}, {"CENA_MAX", "1"}}},
+        {QStringLiteral("Keramický"),
+         QStringLiteral("1"),
+         {{"KATEGORIE", "2"}, {"MNOZSTVI", "9"}, {"CENA_MIN", "4"}, {"CENA_MAX", "8"}}},
+    });
+    ASSERT_NE(start(), 0);
+    const QString e = QStringLiteral("Elektrolyt"), k = QStringLiteral("Keramický"),
+                  t = QStringLiteral("Trimr");
+    QString log;
+    QTextStream logStream(&log);
+    win::ScriptRunner runner{gui, logStream};
+    const struct {
+        const char* script;
+        QStringList rows;
+    } steps[] = {
+        {"header \"Na skladě\"", {e, t, k}},
+        {"header \"Na skladě\"", {k, t, e}},
+        {"header \"Průměrná cena\"", {e, k, t}},
+        {"header 2", {e, k, t}},
+    };
+    for (const auto& step : steps) {
+        const win::ScriptResult r = runner.run(QString::fromUtf8(step.script));
+        EXPECT_TRUE(r.ok) << step.script << ": " << r.message.toStdString();
+        EXPECT_EQ(shown(), step.rows) << step.script;
+    }
+    EXPECT_FALSE(runner.run(QStringLiteral("header Cena")).ok) << "no such column";
     finish();
 }
 

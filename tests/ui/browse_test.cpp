@@ -334,6 +334,51 @@ TEST_F(BrowseTest, ATabChangesTheOrderAndKeepsTheHighlightedRecord)
     finish();
 }
 
+TEST_F(BrowseTest, AHeaderClickSortsByItsColumnAndATabGoesBackToItsOrder)
+{
+    put({QStringLiteral("cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie"),
+         QStringLiteral("Čerpadla")});
+    ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) { l.sortByHeaders(); }), 0);
+    const QStringList byName{QStringLiteral("Antény"), QStringLiteral("Baterie"),
+                             QStringLiteral("cívky"), QStringLiteral("Čerpadla")};
+    ASSERT_EQ(shown(), byName);
+    gui.selectRow(window, list, 2); // Baterie, code 3
+    const struct {
+        int column;
+        QStringList rows;
+    } clicks[] = {
+        {2,
+         {QStringLiteral("cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie"),
+          QStringLiteral("Čerpadla")}},
+        {2,
+         {QStringLiteral("Čerpadla"), QStringLiteral("Baterie"), QStringLiteral("Antény"),
+          QStringLiteral("cívky")}},
+        {1, byName},
+        {1,
+         {QStringLiteral("Čerpadla"), QStringLiteral("cívky"), QStringLiteral("Baterie"),
+          QStringLiteral("Antény")}},
+    };
+    for (const auto& c : clicks) {
+        EXPECT_EQ(gui.clickHeader(window, list, c.column), QString());
+        EXPECT_EQ(shown(), c.rows) << "column " << c.column;
+        EXPECT_EQ(highlighted(), QStringLiteral("Baterie")) << "the record stays highlighted";
+    }
+    EXPECT_EQ(tab(QStringLiteral("Dle kódu")), QString());
+    EXPECT_EQ(tab(QStringLiteral("Dle názvu")), QString());
+    EXPECT_EQ(shown(), byName) << "a tab goes back to its own order";
+    EXPECT_NE(gui.clickHeader(window, list, 3), QString()) << "the list has two columns";
+    finish();
+}
+
+TEST_F(BrowseTest, WithoutSortableHeadersAClickLeavesTheOrder)
+{
+    put({QStringLiteral("Cívky"), QStringLiteral("Antény")});
+    ASSERT_NE(start(), 0);
+    EXPECT_EQ(gui.clickHeader(window, list, 2), QString());
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Antény"), QStringLiteral("Cívky")}));
+    finish();
+}
+
 TEST_F(BrowseTest, RowColoursComeFromTheRecord)
 {
     put({QStringLiteral("Antény")}, 100);

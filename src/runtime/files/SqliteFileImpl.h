@@ -117,8 +117,8 @@ public:
 
     // Reads fields `fields` of every record that meets `where` (empty for all) with one query
     // of only their columns: each record's values go into those fields of `record` (the other
-    // bytes stay as they are), then `row` is called with its position. 0; 36 for a column that holds no value of
-    // its field; 47 for a sealed file, which has no columns.
+    // bytes stay as they are), then `row` is called with its position. 0; 36 for a column that
+    // holds no value of its field; 47 for a sealed file, which has no columns.
     int scanFields(const std::vector<int>& fields, const std::string& where, char* record,
                    const std::function<void(std::int64_t)>& row);
 

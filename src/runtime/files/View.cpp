@@ -194,7 +194,7 @@ struct View::Impl : expr::Binder {
     // primary key. A key that leaves empty values out is read only while it holds every row
     // (`streaming`, decided at each set); otherwise the rows are sorted in memory.
     int orderKey = -2;
-    int streamKey = -2; // the way the current sequence reads, as orderKey
+    int streamKey = -2;        // the way the current sequence reads, as orderKey
     bool emptyLeftOut = false; // orderKey leaves records with empty values out
     std::vector<Row> rows;
     // Sorted rows are put in their places only as far as they are read: rows[0, sortedFront)
@@ -376,8 +376,7 @@ struct View::Impl : expr::Binder {
                 }
                 if (const auto it = j.found.find(link); it != j.found.end()) {
                     j.pos = it->second.first;
-                    std::copy(it->second.second.begin(), it->second.second.end(),
-                              j.file->record());
+                    std::copy(it->second.second.begin(), it->second.second.end(), j.file->record());
                     if (j.pos == 0 && j.inner)
                         return false;
                     continue;
@@ -402,10 +401,10 @@ struct View::Impl : expr::Binder {
             if (!found)
                 j.file->clearRecord();
             if (cached)
-                j.found.emplace(std::move(link),
-                                std::pair{j.pos, std::string(j.file->record(),
-                                                             static_cast<std::size_t>(
-                                                                 cd.recordSize))});
+                j.found.emplace(
+                    std::move(link),
+                    std::pair{j.pos, std::string(j.file->record(),
+                                                 static_cast<std::size_t>(cd.recordSize))});
             if (!found && j.inner)
                 return false;
         }
@@ -501,11 +500,13 @@ struct View::Impl : expr::Binder {
         const auto first = rows.begin() + static_cast<std::ptrdiff_t>(sortedFront);
         const auto last = rows.end() - static_cast<std::ptrdiff_t>(sortedBack);
         if (dir > 0) {
-            const std::size_t want = std::min(n - sortedBack, std::max(i + 1, 2 * sortedFront + 64));
+            const std::size_t want =
+                std::min(n - sortedBack, std::max(i + 1, 2 * sortedFront + 64));
             std::partial_sort(first, rows.begin() + static_cast<std::ptrdiff_t>(want), last, less);
             sortedFront = want;
         } else {
-            const std::size_t want = std::min(n - sortedFront, std::max(n - i, 2 * sortedBack + 64));
+            const std::size_t want =
+                std::min(n - sortedFront, std::max(n - i, 2 * sortedBack + 64));
             const auto cut = rows.end() - static_cast<std::ptrdiff_t>(want);
             std::nth_element(first, cut, last, less);
             std::sort(cut, last, less);
@@ -612,6 +613,11 @@ void View::setBinder(const expr::Binder* extra)
 
 int View::setOrder(const QString& order)
 {
+    // A list sets its order again at every reload: the same text compiles to the same order.
+    if (d->compiled && d->orderOk && order == d->orderText) {
+        fileerrors::clear();
+        return 0;
+    }
     d->orderText = order;
     if (!d->compiled) {
         if (int rc = d->compile(); rc != 0 && !d->orderOk)
@@ -624,6 +630,10 @@ int View::setOrder(const QString& order)
 
 int View::setFilter(const QString& filter)
 {
+    if (d->compiled && d->filterOk && filter == d->filterText) {
+        fileerrors::clear();
+        return 0;
+    }
     d->filterText = filter;
     if (!d->compiled) {
         if (int rc = d->compile(); rc != 0 && !d->filterOk)
@@ -750,8 +760,8 @@ int View::scan(const std::vector<int>& fields, const std::function<void()>& row)
     SqliteFile* file = d->sqlitePrimary();
     if (file != nullptr && file->columnMap() != nullptr && d->joins.empty() &&
         (!d->hasFilter || d->sqlComplete)) {
-        rc = file->scanFields(fields, d->sqlFilter, file->record(),
-                              [&row](std::int64_t) { row(); });
+        rc =
+            file->scanFields(fields, d->sqlFilter, file->record(), [&row](std::int64_t) { row(); });
     } else {
         // Record order: the rows come as they lie, with no sorting.
         const int key = d->streamKey;

@@ -623,6 +623,25 @@ QString Headless::scroll(int window, int list, int event, int value)
     return {};
 }
 
+QString Headless::clickHeader(int window, int list, int column)
+{
+    {
+        std::lock_guard lock(m_);
+        Win* w = win(window);
+        Control* c = w && w->controls.count(list) ? &w->controls.at(list) : nullptr;
+        if (w && !c)
+            return QStringLiteral("no list in window \"%1\"").arg(w->caption);
+        if (QString why = usable(w, c); !why.isEmpty())
+            return why;
+        const ControlDesc* d = w->desc.find(list);
+        const int columns = d ? static_cast<int>(d->columns.size()) : 0;
+        if (column < 1 || column > columns)
+            return QStringLiteral("the list has %1 columns, no column %2").arg(columns).arg(column);
+    }
+    post(window, {EvHeaderClicked, window, list, 0, QString::number(column)});
+    return {};
+}
+
 QString Headless::wheel(int window, int under, int delta)
 {
     std::vector<Event> events;

@@ -116,6 +116,8 @@ public:
     // Scrolls a list as its scroll bar would: `event` is EvScrollUp … EvScrollBottom, or
     // EvScrollDrag with the thumb position `value` (0..100).
     QString scroll(int window, int list, int event, int value = 0);
+    // Clicks the header of column `column` (from 1) of `list`.
+    QString clickHeader(int window, int list, int column);
     // Turns the mouse wheel by `delta` (120 a notch, positive away from the user) with the
     // mouse over control `under` (0: over none).
     QString wheel(int window, int under, int delta);

@@ -206,6 +206,20 @@ QString ScriptRunner::listStep(const QStringList& w, int win)
         return sheet ? gui_.choose(win, QStringLiteral("#") + QString::number(sheet), w[1])
                      : QStringLiteral("no tab %1").arg(q(w[1]));
     }
+    if (cmd == u"header" && w.size() == 2) {
+        const auto wm = gui_.window(win);
+        const int list = gui_.currentList(win);
+        const ControlDesc* d = wm && list ? wm->desc.find(list) : nullptr;
+        if (!d)
+            return QStringLiteral("no list in the active window");
+        bool isNumber = false;
+        int column = w[1].toInt(&isNumber);
+        for (std::size_t i = 0; !isNumber && i < d->columns.size(); ++i)
+            if (sameLabel(d->columns[i].title, w[1]))
+                column = static_cast<int>(i) + 1;
+        return column ? gui_.clickHeader(win, list, column)
+                      : QStringLiteral("no column %1").arg(q(w[1]));
+    }
     if (cmd != u"scroll" && cmd != u"thumb" && cmd != u"wheel")
         return QStringLiteral("-");
     const int list = gui_.currentList(win);

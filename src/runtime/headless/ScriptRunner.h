@@ -22,6 +22,7 @@
 //     scroll up|down|pageup|pagedown|top|bottom   as the scroll bar or the arrow keys would
 //     thumb N                          drag the scroll thumb to N (0..100)
 //     wheel DELTA                      turn the mouse wheel (120 a notch, negative down)
+//     header TITLE|N                   click the header of a column of the list
 //     tab "Caption"                    choose the tab with this caption
 //     expect cell ROW COL "text"       the cell shows the text (COL a number or a title)
 //     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)

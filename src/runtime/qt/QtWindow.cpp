@@ -314,6 +314,12 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         });
         connect(l->header(), &QHeaderView::sectionResized, this,
                 [this, l, id = c.id] { rememberColumnWidths(id, l); });
+        // A click on a header goes to the procedure, which sorts the records itself (the
+        // widget holds only the page).
+        l->header()->setSectionsClickable(true);
+        connect(l->header(), &QHeaderView::sectionClicked, this, [this, id = c.id](int section) {
+            post(EvHeaderClicked, id, QString::number(section + 1));
+        });
         l->viewport()->installEventFilter(this);
         byWidget_[l->viewport()] = &c;
         w = l;
@@ -594,8 +600,7 @@ void QtWindow::apply(const ControlUpdate& u)
                 showImage(l, u.text);
             else
                 l->setText(u.text);
-        }
-        else if (auto* canvas = qobject_cast<QtCanvas*>(w))
+        } else if (auto* canvas = qobject_cast<QtCanvas*>(w))
             canvas->setView(CanvasView::parse(u.text));
         else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             for (auto* r : g->findChildren<QRadioButton*>())

@@ -33,7 +33,8 @@ enum EventCode : int {
     EvCompleted = 549,  // the accept-all pass found every control valid
     EvSized = 561,
     EvTimer = 562,
-    EvUser = 1024 // window-specific events of procedures start here
+    EvHeaderClicked = 563, // a list's column header was clicked; value = the column, from 1
+    EvUser = 1024          // window-specific events of procedures start here
 };
 
 // Key codes: base key plus modifier offsets (Shift 256, Ctrl 512, Alt 1024).

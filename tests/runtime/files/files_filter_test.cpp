@@ -148,9 +148,8 @@ TEST_F(files_Filter, ScanGivesTheRowsOfTheViewWithTheirValues)
             .value_or(Decimal(-1))
             .toString(2);
     };
-    for (const char* filter :
-         {"", "ADR:CASTKA > 0 AND ADR:MESTO = 'Brno'", "ADR:CISLO % 3 = 0 AND ADR:CASTKA < 1",
-          "MATCH(ADR:NAZEV, '*á*')"}) {
+    for (const char* filter : {"", "ADR:CASTKA > 0 AND ADR:MESTO = 'Brno'",
+                               "ADR:CISLO % 3 = 0 AND ADR:CASTKA < 1", "MATCH(ADR:NAZEV, '*á*')"}) {
         SCOPED_TRACE(filter);
         View v(adr.get());
         ASSERT_EQ(v.setFilter(QString::fromUtf8(filter)), 0);
