@@ -14,6 +14,7 @@
 #include "maint/Procedures.h"
 #include "master/ADRESY.h"
 #include "master/Export_Adresy_To_CSV.h"
+#include "sales/Invoices.h"
 #include "stock/Export_Sklad_To_CSV.h"
 #include "stock/Receipts.h"
 #include "stock/Stav_skladu.h"
@@ -31,6 +32,7 @@ void registerProcedures([[maybe_unused]] Procedures& p)
     // F2  Paragony
 
     // F5  Fakturace
+    p.onNewThread(u"F5  Fakturace", u"FAKTURY", [] { sales::FAKTURY(); });
 
     // F6  Objednávky
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tvx::ui {
 
@@ -544,14 +545,18 @@ void BrowseManager::Popup()
     win::Window& w = Window->W();
     QStringList texts;
     std::vector<int> controls;
-    for (const Item& i : items) {
-        if (i.control == 0)
-            continue;
-        QString text = QString::fromUtf16(i.text);
-        if (i.control > 0 && w.prop(i.control, win::Prop::Enabled) == u"0")
+    const auto add = [&](int control, QString text) {
+        if (control > 0 && w.prop(control, win::Prop::Enabled) == u"0")
             text.prepend(u'~');
         texts.append(text);
-        controls.push_back(i.control);
+        controls.push_back(control);
+    };
+    for (const Item& i : items) {
+        if (i.control != 0)
+            add(i.control, QString::fromUtf16(i.text));
+        if (std::u16string_view(i.text) == u"&Tisk")
+            for (const auto& [control, text] : PopupButtons)
+                add(control, text);
     }
     // A separator with nothing after it is left out.
     if (!texts.isEmpty() && texts.last() == u"-") {

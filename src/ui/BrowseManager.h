@@ -181,6 +181,8 @@ public:
     bool AllowUnfilled = false;
     int AskProcedure = 0;
     BrowseButtons Buttons;
+    // The list's own buttons that also stand in the popup menu (after "&Tisk"), with their texts.
+    std::vector<std::pair<int, QString>> PopupButtons;
     int CurrentChoice = 0; // the highlighted row, from 1
     bool FileLoaded = false;
     bool HideSelect = false;

@@ -424,6 +424,11 @@ int WindowManager::TakeCompleted()
     }
 }
 
+int WindowManager::DropNewRecord()
+{
+    return Primary->Me().DropNumberedRecord(Primary);
+}
+
 int WindowManager::TakeCloseEvent()
 {
     if (Response == RequestCompleted || !Primary)
@@ -459,7 +464,7 @@ int WindowManager::TakeCloseEvent()
     }
     FileManager& fm = Primary->Me();
     if (OriginalRequest == InsertRecord && Response == RequestCancelled &&
-        fm.DropNumberedRecord(Primary) != LevelOk) {
+        DropNewRecord() != LevelOk) {
         Refocus();
         return TakeConsumed;
     }

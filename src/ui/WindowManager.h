@@ -165,6 +165,10 @@ public:
     // drops the record numbered for an abandoned insert, and makes the response (the last
     // record inserted by a form that stayed open becomes current). TakeGoOn closes.
     virtual int TakeCloseEvent();
+    // Removes the record numbered for an insert that is abandoned (TakeCloseEvent). The base
+    // drops it through the primary relation manager; a form whose record gathers dependants
+    // before it is saved removes them with it. A level; not LevelOk keeps the form open.
+    virtual int DropNewRecord();
     // A new tab of a sheet: Reset and re-target the toolbar.
     virtual int TakeNewSelection();
     // An input that did not fit: shows the stored value again and keeps the focus there; a

@@ -190,8 +190,8 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
     const Case cases[] = {
         {"menu, key and exit",
          "# the placeholder functions say so, under the item's name\n" LOGIN
-         "menu \"&Funkce\" \"F5  Fakturace\"\n"
-         "expect message \"Fakturace\" \"není k dispozici\"\n"
+         "menu \"S&estavy\" \"Přehled faktur za období\"\n"
+         "expect message \"Přehled faktur za období\" \"není k dispozici\"\n"
          "answer \"OK\"\n"
          "key \"F2\"\n"
          "expect message \"Paragony\" \"zatím\"\n"

@@ -123,6 +123,8 @@ QString ScriptRunner::step(const QStringList& w)
         return gui_.press(win, w[1]);
     if (cmd == u"key" && argc == 2)
         return gui_.key(win, w[1]);
+    if (cmd == u"enter" && argc == 2)
+        return gui_.enter(win, w[1]);
     if (cmd == u"close" && argc == 1)
         return win ? gui_.close(win) : QStringLiteral("no window is open");
     if (cmd == u"select") {

@@ -10,6 +10,7 @@
 //     choose "Prompt:" "item"          choose a drop-list item, a list row or a tab
 //     press "Text"                     press a button or menu item (by text or tip)
 //     key "Ctrl+F"                     press a key in the active window
+//     enter "Prompt:"                  move the focus into a field as a click would
 //     select row N | select "text"     highlight a row of the current list
 //     expect message "Caption" "part"  a message box with this caption whose text has part
 //     answer "&Ano"                    answer the oldest open dialog
