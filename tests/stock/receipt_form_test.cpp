@@ -356,6 +356,9 @@ TEST_F(ReceiptTest, AViewedReceiptNeitherAddsNorDeletesItems)
 TEST_F(ReceiptTest, TheListPrintsTheHighlightedReceiptWithExactValues)
 {
     ensureGuiApp();
+    // The receipt's head carries the firm's own record.
+    ASSERT_EQ(dict::installFile(FileId::TARVENIX), 0);
+    put(FileId::TARVENIX, {{{"JMENO", "Příjemce s.r.o."}, {"ULICE", "Krátká 1"}}});
     storedReceipt({{"1", "2.5"}, {"2", "0.333"}}); // 2.5 x 10 and 0.33 x 10
     auto printer = std::make_shared<RecordingPrinter>();
     print::setPrinter(printer);
@@ -368,7 +371,7 @@ TEST_F(ReceiptTest, TheListPrintsTheHighlightedReceiptWithExactValues)
     ASSERT_EQ(printer->texts.size(), 1u);
     const QStringList& printed = printer->texts[0];
     for (const QString& part :
-         {QStringLiteral("PŘÍJMOVÝ LIST"), Supplier, QStringLiteral("Dlouhá 5"), Card, Other,
+         {QStringLiteral("PŘÍJMOVÝ LIST"), QStringLiteral("Příjemce s.r.o."), Supplier, QStringLiteral("Dlouhá 5"), Card, Other,
           QStringLiteral("25,00"), QStringLiteral("3,30"), QStringLiteral("28,30"),
           QStringLiteral("2,83"), QStringLiteral("Převzal"), QStringLiteral("Předal")})
         EXPECT_TRUE(printed.contains(part) ||
