@@ -5,6 +5,7 @@
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
+#include "master/ADRESY.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
@@ -23,11 +24,16 @@ using dict::FileId;
 
 const QString Money = QStringLiteral("@N-14_`2");
 
-// The supplier a typed name that the address book does not have stands for. Until the address
-// book's list can be opened as a lookup, the typed name is kept as it is.
+// The supplier a typed name that the address book does not have stands for: the address list
+// opens as a lookup (where the user may also add a new card) and the chosen card's name is
+// taken. Without a choice the typed name stays as it was typed.
 QString supplierFor(const QString& typed)
 {
-    return typed;
+    ui::GlobalRequest() = ui::SelectRecord;
+    if (master::ADRESY() != ui::RequestCompleted)
+        return typed;
+    FileManager& book = fileManager(dict::FileId::ADR_DAT);
+    return dict::Record(book.Decl(), book.Buffer())["NAZEV"].toText();
 }
 
 // A lookup of a code list: the list opened for selection (where the user may also add a new
@@ -51,7 +57,11 @@ public:
             .help(QStringLiteral("UpdateSOUCASTKY.htm"));
         loadCodeRows();
 
-        ui::FormPanel t = tab(QStringLiteral("Skladová karta"));
+        // Four groups side by side: the card, its stock, its supply and its prices; one long
+        // column would run past the bottom of the window.
+        ui::FormPanel page = tab(QStringLiteral("Skladová karta"));
+        page.node().flag(win::FlagColumns);
+        ui::FormPanel t = page.group(QStringLiteral("Karta"));
         t.entry(QStringLiteral("Kód:"), "SOUC:KOD", QStringLiteral("@P<<<<<#P")).readOnly();
         t.entry(QStringLiteral("Název:"), "SOUC:NAZEV", QStringLiteral("@s50"));
         Category_ = lookup(t, QStringLiteral("Kategorie:"), Categories_, "KATEGORIE");
@@ -67,6 +77,8 @@ public:
                          .required()
                          .id;
         t.entry(QStringLiteral("Pozice:"), "SOUC:SKLAD", QStringLiteral("@s3"));
+        t.entry(QStringLiteral("Poznámka:"), "SOUC:POZNAMKA", QStringLiteral("@s50"));
+        t = page.group(QStringLiteral("Zásoba"));
         t.entry(QStringLiteral("Minimum:"), "SOUC:MINIMUM", QStringLiteral("@N10_`2"));
         t.entry(QStringLiteral("Inventura:"), "SOUC:INVENTURA", QStringLiteral("@N-10_`2"));
         UnitAfterInventory_ = t.node().staticText(NewId(), QString()).id;
@@ -74,6 +86,7 @@ public:
         Inventory_ = t.button(QStringLiteral("Inventarizuj"),
                               QStringLiteral("Na skladě bude inventurní množství k dnešnímu dni"))
                          .id;
+        t = page.group(QStringLiteral("Dodávky"));
         Supplier_ =
             t.dropCombo(QStringLiteral("Dodavatel:"), "SOUC:DODAVATEL", namesOf(Suppliers_)).id;
         ClearSupplier_ = clearButton(t, QStringLiteral("Dodavatel"));
@@ -91,6 +104,7 @@ public:
                     QStringLiteral("mg")});
         t.dropList(QStringLiteral("Záruka:"), "SOUC:ZARUKA",
                    QStringLiteral("|-|3|6|12|24|36|48|60").split(u'|'));
+        t = page.group(QStringLiteral("Ceny"));
         t.entry(QStringLiteral("Cena Kč:"), "SOUC:CENA", Money)
             .withTip(QStringLiteral("Základní cena v Kč bez rabatu"));
         VatDesc_ = &t.dropList(QStringLiteral("DPH:"), "SOUC:DPH", {});
@@ -119,7 +133,6 @@ public:
         t.entry(QStringLiteral("Rabat:"), "SOUC:RABAT", QStringLiteral("@P<<#P"))
             .withTip(QStringLiteral("Rabat, který se automaticky přičítá k prodejní ceně"));
         t.prompt(QStringLiteral("%"));
-        t.entry(QStringLiteral("Poznámka:"), "SOUC:POZNAMKA", QStringLiteral("@s50"));
         Help_ = fields().button(QStringLiteral("Nápověda")).id;
         okButton(QStringLiteral("OK"), QStringLiteral("Uložení karty a provedených změn"));
         cancelButton(QStringLiteral("Storno"));
@@ -177,8 +190,13 @@ public:
             takeLookup(c);
         } else if (c == Supplier_ || c == SecondSupplier_) {
             dict::FieldRef f = field(c == Supplier_ ? "DODAVATEL" : "DOD_EQ");
-            if (!f.isEmpty() && !rowNamed(Suppliers_, f.toText()))
+            if (!f.isEmpty() && !rowNamed(Suppliers_, f.toText())) {
                 (void)f.setText(supplierFor(f.toText()));
+                // The lookup may have added a card: offer it from now on.
+                Suppliers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
+                for (int combo : {Supplier_, SecondSupplier_})
+                    W().setItems(combo, namesOf(Suppliers_));
+            }
             W().display(c);
         } else if (c == Lowest_ || c == Highest_ || c == Warehouse_) {
             showDerived();

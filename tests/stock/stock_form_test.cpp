@@ -166,6 +166,48 @@ TEST_F(CardFormTest, ANameTheCategoriesLackIsAddedThroughTheirList)
     finish();
 }
 
+// A supplier the address book lacks is picked from the address list opened as a lookup,
+// where it can be added; without a choice the typed name stays.
+TEST_F(CardFormTest, ASupplierTheAddressBookLacksIsPickedFromItsList)
+{
+    put(FileId::ADR_DAT, {{{"KOD", "1"}, {"NAZEV", "Alfa Elektro"}, {"VZTAH", "Dodavatel"}}});
+    cards({{QStringLiteral("Rezistor"), QStringLiteral("1"), {}}});
+    const int form = edit(QStringLiteral("Rezistor"));
+    ASSERT_NE(form, 0);
+    EXPECT_EQ(gui.type(form, QStringLiteral("Dodavatel:"), QStringLiteral("Beta")), QString());
+    gui.waitIdle();
+    const int book = gui.findWindow(QStringLiteral("Adresář"));
+    ASSERT_NE(book, 0) << "the address list opens for a choice";
+    EXPECT_EQ(gui.press(book, QStringLiteral("&Nová")), QString());
+    gui.waitIdle();
+    const int card = gui.findWindow(QStringLiteral("Přidání nové karty"));
+    ASSERT_NE(card, 0);
+    EXPECT_EQ(gui.type(card, QStringLiteral("Název:"), QStringLiteral("Beta Součástky")),
+              QString());
+    EXPECT_EQ(gui.choose(card, QStringLiteral("Vztah:"), QStringLiteral("Dodavatel")), QString());
+    EXPECT_EQ(gui.press(card, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.press(book, QStringLiteral("&Vyber")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(text(form, QStringLiteral("Dodavatel:")), QStringLiteral("Beta Součástky"));
+    const auto offered =
+        gui.window(form)->controls.at(gui.findControl(form, QStringLiteral("Dod. EQ:"))).items;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Beta Součástky"))) << "the new card is offered";
+
+    EXPECT_EQ(gui.type(form, QStringLiteral("Dod. EQ:"), QStringLiteral("Gama")), QString());
+    gui.waitIdle();
+    const int again = gui.findWindow(QStringLiteral("Adresář"));
+    ASSERT_NE(again, 0);
+    EXPECT_EQ(gui.press(again, QStringLiteral("&Konec")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(text(form, QStringLiteral("Dod. EQ:")), QStringLiteral("Gama"));
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(stored(QStringLiteral("Rezistor"), "DODAVATEL"), QStringLiteral("Beta Součástky"));
+    EXPECT_EQ(stored(QStringLiteral("Rezistor"), "DOD_EQ"), QStringLiteral("Gama"));
+    finish();
+}
+
 // The new card takes the next free number whatever card was read last, and the fields the
 // order item does not give start from the card defaults, not from another card.
 TEST_F(CardFormTest, CreateCardNumbersAutomaticallyAndStartsFromTheDefaults)

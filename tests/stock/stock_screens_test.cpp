@@ -6,6 +6,7 @@
 #include "stock_fixture.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 
 namespace tvx::testing {
 namespace {
@@ -78,6 +79,16 @@ TEST_F(StockScreens, ListWithColoursLegendAndTotalsAndTheCardForm)
     settle(r);
     ASSERT_NE(r.topWindow(form), 0);
     save(qt.frame(), "stock-card.png");
+    // Every field is in sight on a common screen: the form does not run past its window.
+    const auto subs = qt.frame()->findChildren<QMdiSubWindow*>();
+    const auto card = std::find_if(subs.begin(), subs.end(), [](QMdiSubWindow* s) {
+        return s->windowTitle() == QStringLiteral("Úprava karty");
+    });
+    ASSERT_NE(card, subs.end());
+    const QSize needed = (*card)->widget()->minimumSizeHint();
+    EXPECT_LE(needed.height(), 700) << needed.width() << "x" << needed.height();
+    EXPECT_LE(needed.width(), 1280) << needed.width() << "x" << needed.height();
+    EXPECT_GE((*card)->widget()->height(), needed.height());
 }
 
 } // namespace

@@ -161,10 +161,22 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
     auto* box = static_cast<QBoxLayout*>(layout);
     QFormLayout* form = nullptr;
     QHBoxLayout* buttons = nullptr;
+    QHBoxLayout* columns = nullptr; // the groups of a container laid out in columns
     for (const ControlDesc& c : container.children) {
         if (c.type == ControlType::Tab)
             continue; // pages are built by their sheet
         QWidget* w = make(c, parent);
+        if (c.type == ControlType::Group && container.has(FlagColumns)) {
+            form = nullptr;
+            buttons = nullptr;
+            if (!columns) {
+                columns = new QHBoxLayout;
+                box->addLayout(columns);
+            }
+            columns->addWidget(w, 0, Qt::AlignTop);
+            continue;
+        }
+        columns = nullptr;
         if (c.type == ControlType::Button) {
             form = nullptr;
             if (!buttons) {

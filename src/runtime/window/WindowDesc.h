@@ -47,6 +47,7 @@ enum ControlFlag : unsigned {
     FlagReadOnly = 8,
     FlagDefault = 16, // the default button (Enter)
     FlagPassword = 32, // an entry that shows its text hidden (passwords)
+    FlagColumns = 64,  // a container whose groups stand side by side, not one under another
 };
 
 // Access to a bound variable in its storage text form (numbers as "-1234.5", flags "1"/"0").
