@@ -8,5 +8,7 @@ namespace tvx::master {
 
 int ADRESY();       // the list of cards
 int UpdateADRESY(); // the card form for the thread's request (insert, change, view, delete)
+// The form of one contact person of a card, for the thread's request, over the VIZ_DAT buffer.
+int UpdateVIZ();
 
 } // namespace tvx::master

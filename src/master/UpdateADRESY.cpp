@@ -2,9 +2,24 @@
 // desktop's URL handler; an empty field does nothing. Deleting and renumbering a card follow
 // the relations: a card with contacts or documents is not deleted, a new number is carried to
 // them.
+//
+// The card's contact persons are listed inside the form, searched with Ctrl+F and F3, and
+// kept with their own small form; they are written at once, under the number the card had
+// when the form opened (a renumbered card takes them along when it is saved).
+//
+// The note is formatted text kept as markup in its field: a note that does not fit, or that
+// holds characters the field cannot keep, is refused with a message and stays in the form as
+// typed, never cut.
+#include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
+#include "dict/Dictionary.h"
 #include "master/ADRESY.h"
+#include "runtime/values/Cp1250.h"
+#include "runtime/window/Dialogs.h"
+#include "ui/ChildList.h"
+#include "ui/ListSearch.h"
 #include "ui/UpdateForm.h"
+#include "ui/vsFind.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -15,10 +30,19 @@ namespace {
 
 using dict::FileId;
 
+// Number of the contact form among the card form's procedures.
+constexpr int ContactProcedure = 1;
+
+const QString ContactSearch = QStringLiteral(
+    "Jméno|@s20|VIZ:Jmeno|Příjmení|@s20|VIZ:Prijmeni|Telefon|@s20|VIZ:Telefon1|Mobil|@s20|"
+    "VIZ:Mobil|E-mail|@s30|VIZ:E_mail|Funkce / Poznámka|@s40|VIZ:Funkce|");
+
 class UpdateAdresyForm : public ui::UpdateForm {
 public:
     UpdateAdresyForm()
-        : UpdateForm(relationManager(FileId::ADR_DAT), QStringLiteral("UpdateADRESY"))
+        : UpdateForm(relationManager(FileId::ADR_DAT), QStringLiteral("UpdateADRESY")),
+          Contacts_(relationManager(FileId::VIZ_DAT), "VIZ:KeyKód", "VIZ:KOD",
+                    [this] { return Code_; })
     {
         captions(QStringLiteral("Přidání nové karty"), QStringLiteral("Změna karty"),
                  QStringLiteral("Zobrazení karty"));
@@ -55,7 +79,12 @@ public:
                       {QStringLiteral("Hotově"), QStringLiteral("Dobírka"),
                        QStringLiteral("Převodem"), QStringLiteral("Zálohou")});
         card.entry(QStringLiteral("Specifikace:"), "ADR:POZNAMKA", QStringLiteral("@s65"));
-        card.textBox(QStringLiteral("Poznámka:"), "ADR:POZNAMKA2");
+        // Formatted text: the real window shows it with its tools and gives markup.
+        win::ControlDesc& note =
+            card.node().textBox(NewId(), QStringLiteral("Poznámka:")).bind(noteBinding());
+        note.picture = QStringLiteral("@RICH");
+        Note_ = note.id;
+        declareContacts(card.group(QStringLiteral("Kontaktní osoby:")));
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
@@ -63,6 +92,43 @@ public:
     }
 
 protected:
+    int OpenComponents() override
+    {
+        Code_ = field("KOD").toText();
+        if (Request == ui::ViewRecord)
+            Contacts_.Buttons = {.View = ChangeContact_}; // a card shown only: contacts too
+        else
+            Contacts_.Buttons = {
+                .Insert = InsertContact_, .Change = ChangeContact_, .Delete = DeleteContact_};
+        Contacts_.Find = [this] {
+            bool fromCurrent = false;
+            ui::vsFind(ContactSearch, FindField_, FindValue_, FindExpression_, fromCurrent);
+            ui::searchList(Contacts_, W(), Contacts_.ListControl, FindExpression_, fromCurrent);
+        };
+        Contacts_.FindNext = [this] {
+            ui::searchList(Contacts_, W(), Contacts_.ListControl, FindExpression_, true);
+        };
+        return Contacts_.open(*this, ContactProcedure) == LevelOk ? 0 : 1;
+    }
+
+    void Open() override
+    {
+        UpdateForm::Open();
+        if (Request == ui::ViewRecord)
+            for (int c : {InsertContact_, DeleteContact_})
+                W().hide(c);
+    }
+
+    int RunProcedure(int number, int request) override
+    {
+        if (number != ContactProcedure)
+            return UpdateForm::RunProcedure(number, request);
+        ui::GlobalRequest() = request;
+        const int response = UpdateVIZ();
+        ui::GlobalRequest() = ui::NoRequest;
+        return response;
+    }
+
     int TakeAccepted() override
     {
         if (Field() == Mail_)
@@ -72,7 +138,147 @@ protected:
         return UpdateForm::TakeAccepted();
     }
 
+    // A note that does not fit stays in the form as typed: the message says why.
+    int TakeRejected() override
+    {
+        if (Field() != Note_)
+            return UpdateForm::TakeRejected();
+        W().select(Note_);
+        win::message(noteProblem(W().text(Note_)), QStringLiteral("Poznámka"),
+                     QStringLiteral("WARNING2.ICO"));
+        return ui::TakeGoOn;
+    }
+
+    // A new card saved under another number than it was opened with takes its contacts
+    // along (a change does so through the relations).
+    int SaveOnInsert() override
+    {
+        const int result = UpdateForm::SaveOnInsert();
+        if (Response == ui::RequestCompleted && field("KOD").toText() != Code_)
+            renumberContacts(Code_, field("KOD").toText());
+        return result;
+    }
+
+    // An abandoned new card leaves no contacts behind. They go first, so that dropping the
+    // card is not refused because of them, and come back when the card stays after all.
+    int TakeCloseEvent() override
+    {
+        if (OriginalRequest != ui::InsertRecord || Response == ui::RequestCompleted ||
+            RecordSaved || !file().AutoIncDone)
+            return UpdateForm::TakeCloseEvent();
+        const std::vector<QByteArray> removed = takeContacts(Code_);
+        const int result = UpdateForm::TakeCloseEvent();
+        if (file().AutoIncDone) // the card stays
+            putContacts(removed);
+        return result;
+    }
+
 private:
+    void declareContacts(ui::FormPanel group)
+    {
+        struct Column {
+            const char* Title;
+            const char* Field;
+            const char* Picture;
+        };
+        static constexpr Column Columns[] = {
+            {"Jméno", "VIZ:JMENO", "@s20"},      {"Příjmení", "VIZ:PRIJMENI", "@s20"},
+            {"Telefon", "VIZ:TELEFON1", "@s20"}, {"Mobil", "VIZ:MOBIL", "@s20"},
+            {"E-mail", "VIZ:E_MAIL", "@s30"},    {"Funkce / Poznámka", "VIZ:FUNKCE", "@s40"},
+        };
+        for (const Column& c : Columns)
+            Contacts_.column(QString::fromUtf8(c.Title), c.Field, QString::fromLatin1(c.Picture));
+        Contacts_.order(QStringLiteral("UPPER(VIZ:PRIJMENI),UPPER(VIZ:JMENO)"));
+        Contacts_.place(group.node(), NewId(), 5);
+        InsertContact_ =
+            group.button(QStringLiteral("Vlož"), QStringLiteral("Nová kontaktní osoba")).id;
+        ChangeContact_ =
+            group.button(QStringLiteral("Změň"), QStringLiteral("Změna kontaktní osoby")).id;
+        DeleteContact_ =
+            group.button(QStringLiteral("Smaž"), QStringLiteral("Smazání kontaktní osoby")).id;
+    }
+
+    int noteSize() const
+    {
+        return file().Decl().fields[std::size_t(dict::fieldIndex(file().Decl(), "POZNAMKA2"))].size;
+    }
+
+    // Why `text` cannot be kept in the note; empty when it can.
+    QString noteProblem(const QString& text) const
+    {
+        const std::string bytes = cp1250::fromUnicode(text);
+        if (cp1250::toUnicode(bytes) != text) {
+            QString lost;
+            for (QChar c : text)
+                if (cp1250::toUnicode(cp1250::fromUnicode(QString(c))) != QString(c) &&
+                    !lost.contains(c))
+                    lost += c;
+            return QStringLiteral("Poznámka obsahuje znaky, které karta neumí uložit: %1|"
+                                  "Nahraďte je nebo je smažte.")
+                .arg(lost);
+        }
+        if (int(bytes.size()) > noteSize())
+            return QStringLiteral("Poznámka se do karty nevejde: i s formátováním má %1 znaků, "
+                                  "karta pojme nejvýše %2.|Zkraťte ji nebo uberte formátování.")
+                .arg(bytes.size())
+                .arg(noteSize());
+        return {};
+    }
+
+    win::Binding noteBinding()
+    {
+        return {[this] { return field("POZNAMKA2").toText(); },
+                [this](const QString& text) {
+                    return noteProblem(text).isEmpty() &&
+                           field("POZNAMKA2").setText(text) == dict::FieldStatus::Ok;
+                }};
+    }
+
+    // The contact records of card `code` taken out of the file (their buffers, to put back).
+    static std::vector<QByteArray> takeContacts(const QString& code)
+    {
+        std::vector<QByteArray> taken;
+        eachContact(code, [&taken](FileManager& fm) {
+            taken.emplace_back(fm.Buffer(), fm.Decl().recordSize);
+            return fm.File().deleteRecord() == 0;
+        });
+        return taken;
+    }
+    static void putContacts(const std::vector<QByteArray>& records)
+    {
+        FileManager& fm = fileManager(FileId::VIZ_DAT);
+        if (fm.Open() != LevelOk)
+            return;
+        if (fm.EnsureUsable(2) == LevelOk)
+            for (const QByteArray& r : records) {
+                std::copy(r.begin(), r.end(), fm.Buffer());
+                (void)fm.File().add();
+            }
+        fm.Close();
+    }
+    static void renumberContacts(const QString& from, const QString& to)
+    {
+        eachContact(from, [&to](FileManager& fm) {
+            (void)dict::Record(fm.Decl(), fm.Buffer())["KOD"].setText(to);
+            return fm.File().put() == 0;
+        });
+    }
+    // Calls `each` with every contact of card `code` in the buffer, in record order; stops
+    // when it returns false.
+    template <class Each> static void eachContact(const QString& code, Each each)
+    {
+        FileManager& fm = fileManager(FileId::VIZ_DAT);
+        if (fm.Open() != LevelOk)
+            return;
+        if (fm.EnsureUsable(2) == LevelOk && fm.File().setRecordOrder() == 0) {
+            const dict::Record r(fm.Decl(), fm.Buffer());
+            while (fm.File().next() == 0)
+                if (r["KOD"].toText() == code && !each(fm))
+                    break;
+        }
+        fm.Close();
+    }
+
     // Hands `address` to the desktop; a web address without a scheme is taken as http.
     static int openAddress(const QString& scheme, const QString& address)
     {
@@ -85,8 +291,11 @@ private:
         return ui::TakeGoOn;
     }
 
-    int Mail_ = 0;
-    int Web_ = 0;
+    ui::ChildList Contacts_;
+    QString Code_; // the card's number when the form opened: its contacts carry it
+    QString FindField_, FindValue_, FindExpression_;
+    int Mail_ = 0, Web_ = 0, Note_ = 0;
+    int InsertContact_ = 0, ChangeContact_ = 0, DeleteContact_ = 0;
 };
 
 } // namespace

@@ -150,6 +150,54 @@ protected:
         EXPECT_EQ(gui.selectRow(window, list, row), QString());
         gui.waitIdle();
     }
+    // Opens the card named `name` from the list for a change; returns the form.
+    int edit(const QString& name)
+    {
+        highlight(name);
+        EXPECT_EQ(gui.press(window, QStringLiteral("&Edituj")), QString());
+        gui.waitIdle();
+        return gui.findWindow(QStringLiteral("Změna karty"));
+    }
+    // Surnames of the contact list of `form`, as shown.
+    QStringList surnames(int form)
+    {
+        gui.waitIdle();
+        QStringList names;
+        const auto w = gui.window(form); // the rows live as long as this copy
+        for (const win::ListRow& r : w->controls.at(gui.currentList(form)).rows)
+            names.append(r.cells.value(1).trimmed());
+        return names;
+    }
+    // "Surname mobile" of every contact of card `code`, in record order.
+    static QStringList contactsOf(long long code)
+    {
+        QStringList people;
+        FileManager& fm = fileManager(FileId::VIZ_DAT);
+        EXPECT_EQ(fm.Open(), LevelOk);
+        EXPECT_EQ(fm.EnsureUsable(2), LevelOk);
+        fm.File().setRecordOrder();
+        const dict::Record r(fm.Decl(), fm.Buffer());
+        while (fm.File().next() == 0)
+            if (r["KOD"].toInt() == code)
+                people.append(r["PRIJMENI"].toText() + u' ' + r["MOBIL"].toText());
+        fm.Close();
+        return people;
+    }
+    // The stored note of the card named `name`.
+    static QString noteOf(const QString& name)
+    {
+        QString note;
+        FileManager& fm = fileManager(FileId::ADR_DAT);
+        EXPECT_EQ(fm.Open(), LevelOk);
+        EXPECT_EQ(fm.EnsureUsable(2), LevelOk);
+        fm.File().setRecordOrder();
+        const dict::Record r(fm.Decl(), fm.Buffer());
+        while (fm.File().next() == 0)
+            if (r["NAZEV"].toText() == name)
+                note = r["POZNAMKA2"].toText();
+        fm.Close();
+        return note;
+    }
     // Answers the open dialog; returns its text.
     QString answer(const QString& choice)
     {
@@ -256,6 +304,125 @@ TEST_F(AdresyTest, ANewCardNumberIsCarriedToItsContacts)
     EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), 0);
     finish();
     EXPECT_EQ(contacts(), (QList<long long>{77, 77, 1}));
+}
+
+// The contact persons inside the card: added, changed, found with Ctrl+F and deleted, kept in
+// surname order, written under the card's number.
+TEST_F(AdresyTest, ContactsAreKeptInsideTheCard)
+{
+    addContact(2, QStringLiteral("Veselý"));
+    addContact(1, QStringLiteral("Starý"));
+    ASSERT_NE(start(), 0);
+    const int form = edit(QStringLiteral("Beta Obchod"));
+    ASSERT_NE(form, 0);
+    const int people = gui.currentList(form);
+    EXPECT_EQ(surnames(form), QStringList{QStringLiteral("Veselý")});
+
+    EXPECT_EQ(gui.press(form, QStringLiteral("Vlož")), QString());
+    gui.waitIdle();
+    const int added = gui.findWindow(QStringLiteral("Nová kontaktní osoba"));
+    ASSERT_NE(added, 0);
+    EXPECT_EQ(gui.type(added, QStringLiteral("Jméno:"), QStringLiteral("Jana")), QString());
+    EXPECT_EQ(gui.type(added, QStringLiteral("Příjmení:"), QStringLiteral("Adamová")), QString());
+    EXPECT_EQ(gui.press(added, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(surnames(form), (QStringList{QStringLiteral("Adamová"), QStringLiteral("Veselý")}));
+
+    // Ctrl+F over the contacts' columns finds the second one.
+    EXPECT_EQ(gui.selectRow(form, people, 1), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.key(form, QStringLiteral("Ctrl+F")), QString());
+    gui.waitIdle();
+    const int find = gui.findWindow(QStringLiteral("Vyhledávání..."));
+    ASSERT_NE(find, 0);
+    EXPECT_EQ(gui.choose(find, QStringLiteral("Hledat kde:"), QStringLiteral("Příjmení")),
+              QString());
+    EXPECT_EQ(gui.type(find, QStringLiteral("Hledaný text:"), QStringLiteral("vese")), QString());
+    EXPECT_EQ(gui.press(find, QStringLiteral("&Najdi")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.window(form)->controls.at(people).choice, 2);
+
+    EXPECT_EQ(gui.press(form, QStringLiteral("Změň")), QString());
+    gui.waitIdle();
+    const int changed = gui.findWindow(QStringLiteral("Změna kontaktní osoby"));
+    ASSERT_NE(changed, 0);
+    EXPECT_EQ(gui.type(changed, QStringLiteral("Mobil:"), QStringLiteral("777 123 456")),
+              QString());
+    EXPECT_EQ(gui.press(changed, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.selectRow(form, people, 1), QString());
+    EXPECT_EQ(gui.press(form, QStringLiteral("Smaž")), QString());
+    answer(QStringLiteral("&Ano"));
+    EXPECT_EQ(surnames(form), QStringList{QStringLiteral("Veselý")});
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    finish();
+    EXPECT_EQ(contactsOf(2), (QStringList{QStringLiteral("Veselý 777 123 456")}));
+    EXPECT_EQ(contactsOf(1), (QStringList{QStringLiteral("Starý ")}));
+}
+
+// A new card left with "Storno" takes the contacts added to it along; nothing is left of it.
+TEST_F(AdresyTest, AnAbandonedNewCardLeavesNoContacts)
+{
+    ASSERT_NE(start(), 0);
+    EXPECT_EQ(gui.press(window, QStringLiteral("&Nová")), QString());
+    gui.waitIdle();
+    const int form = gui.findWindow(QStringLiteral("Přidání nové karty"));
+    ASSERT_NE(form, 0);
+    EXPECT_EQ(gui.press(form, QStringLiteral("Vlož")), QString());
+    gui.waitIdle();
+    const int added = gui.findWindow(QStringLiteral("Nová kontaktní osoba"));
+    ASSERT_NE(added, 0);
+    EXPECT_EQ(gui.type(added, QStringLiteral("Příjmení:"), QStringLiteral("Dočasný")), QString());
+    EXPECT_EQ(gui.press(added, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(surnames(form), QStringList{QStringLiteral("Dočasný")});
+    EXPECT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Přidání nové karty")), 0);
+    finish();
+    EXPECT_EQ(contacts(), QList<long long>{});
+    EXPECT_EQ(cards().size(), 5);
+}
+
+// The note keeps its formatting as markup; one that does not fit is refused with a message
+// and stays in the form as typed, and nothing is cut.
+TEST_F(AdresyTest, ANoteThatDoesNotFitIsRefusedNotCut)
+{
+    ASSERT_NE(start(), 0);
+    const int form = edit(QStringLiteral("Alfa Elektro"));
+    ASSERT_NE(form, 0);
+    struct Case {
+        QString note;
+        const char* says;
+    };
+    const Case refused[] = {
+        {QString(1100, u'x'), "nevejde"},
+        {QStringLiteral("<b>Děkujeme</b> 😀"), "😀"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(gui.type(form, QStringLiteral("Poznámka:"), c.note), QString());
+        gui.waitIdle();
+        const auto shown = gui.dialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown.front().text.contains(QString::fromUtf8(c.says)))
+            << shown.front().text.toStdString();
+        answer(QStringLiteral("OK"));
+        EXPECT_EQ(gui.value(form, QStringLiteral("Poznámka:")), c.note) << "kept as typed";
+        gui.press(form, QStringLiteral("OK"));
+        gui.waitIdle();
+        EXPECT_EQ(gui.dialogs().size(), 1u) << "OK is refused too";
+        answer(QStringLiteral("OK"));
+        EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), form);
+    }
+    const QString fits =
+        QStringLiteral("<b>Důležitý</b> <i>dodavatel</i><br>"
+                       "<span style=\"font-size:14pt\"><u>Platí předem</u></span>");
+    EXPECT_EQ(gui.type(form, QStringLiteral("Poznámka:"), fits), QString());
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), 0);
+    finish();
+    EXPECT_EQ(noteOf(QStringLiteral("Alfa Elektro")), fits);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "runtime/qt/QtWindow.h"
 
 #include "runtime/qt/QtCanvas.h"
+#include "runtime/qt/QtRichText.h"
 #include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +227,14 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         break;
     }
     case ControlType::Text: {
+        if (c.picture == QStringView(QtRichText::Picture)) {
+            auto* r = new QtRichText(c.text, parent);
+            controls_[c.id] = r;
+            byWidget_[r->editor()] = &c;
+            r->editor()->installEventFilter(this);
+            w = r;
+            break;
+        }
         auto* g = new QGroupBox(c.text, parent);
         auto* t = new QPlainTextEdit(g);
         (new QVBoxLayout(g))->addWidget(t);
@@ -594,6 +604,8 @@ void QtWindow::apply(const ControlUpdate& u)
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(u.text);
             t->document()->setModified(false);
+        } else if (auto* rich = qobject_cast<QtRichText*>(w)) {
+            rich->setValue(u.text);
         } else if (auto* s = qobject_cast<QSpinBox*>(w))
             s->setValue(u.text.trimmed().toInt());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
@@ -632,6 +644,8 @@ void QtWindow::apply(const ControlUpdate& u)
             e->setReadOnly(isOn(u.text));
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
             t->setReadOnly(isOn(u.text));
+        else if (auto* rich = qobject_cast<QtRichText*>(w))
+            rich->setReadOnly(isOn(u.text));
         else if (auto* s = qobject_cast<QSpinBox*>(w))
             s->setReadOnly(isOn(u.text));
         else
@@ -727,6 +741,12 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
             t->document()->setModified(false);
             if (const auto f = byWidget_.find(obj); f != byWidget_.end())
                 post(EvInput, f->second->id, t->toPlainText());
+        }
+        if (auto* e = qobject_cast<QTextEdit*>(obj); e && e->document()->isModified()) {
+            e->document()->setModified(false);
+            if (const auto f = byWidget_.find(obj); f != byWidget_.end())
+                if (auto* rich = qobject_cast<QtRichText*>(control(f->second->id)))
+                    post(EvInput, f->second->id, rich->value());
         }
         return false;
     }
