@@ -49,7 +49,12 @@ public:
         window(win::WindowKind::MdiChild, QStringLiteral("Karta zákazníka"))
             .icon(QStringLiteral("AddressBook.ico"))
             .help(QStringLiteral("UpdateADRESY.htm"));
-        ui::FormPanel card = tab(QStringLiteral("Karta zákazníka"));
+        // Two columns, the address with the note and the trade terms with the contact persons:
+        // one column would run past the bottom of the window.
+        ui::FormPanel page = tab(QStringLiteral("Karta zákazníka"));
+        page.node().flag(win::FlagColumns);
+        ui::FormPanel address = page.group(QStringLiteral("Adresa a spojení"));
+        ui::FormPanel card = address;
         card.entry(QStringLiteral("Kód:"), "ADR:KOD", QStringLiteral("@N4"));
         card.entry(QStringLiteral("Název:"), "ADR:NAZEV", QStringLiteral("@S52")).required();
         card.entry(QStringLiteral("Ulice:"), "ADR:ULICE", QStringLiteral("@S43"));
@@ -66,6 +71,7 @@ public:
         Web_ =
             card.button(QStringLiteral("WWW"), QStringLiteral("Otevře zadanou internetovou adresu"))
                 .id;
+        card = page.group(QStringLiteral("Obchodní údaje"));
         card.dropList(QStringLiteral("Vztah:"), "ADR:VZTAH",
                       {QStringLiteral("Dodavatel"), QStringLiteral("Odběratel"),
                        QStringLiteral("D/O"), QStringLiteral("Neudáno")});
@@ -81,7 +87,7 @@ public:
         card.entry(QStringLiteral("Specifikace:"), "ADR:POZNAMKA", QStringLiteral("@s65"));
         // Formatted text: the real window shows it with its tools and gives markup.
         win::ControlDesc& note =
-            card.node().textBox(NewId(), QStringLiteral("Poznámka:")).bind(noteBinding());
+            address.node().textBox(NewId(), QStringLiteral("Poznámka:")).bind(noteBinding());
         note.picture = QStringLiteral("@RICH");
         Note_ = note.id;
         declareContacts(card.group(QStringLiteral("Kontaktní osoby:")));
@@ -176,18 +182,25 @@ protected:
 private:
     void declareContacts(ui::FormPanel group)
     {
+        // Widths in characters narrower than the pictures: the list stands beside the trade
+        // terms and its columns can be widened.
         struct Column {
             const char* Title;
             const char* Field;
             const char* Picture;
+            int Width;
         };
         static constexpr Column Columns[] = {
-            {"Jméno", "VIZ:JMENO", "@s20"},      {"Příjmení", "VIZ:PRIJMENI", "@s20"},
-            {"Telefon", "VIZ:TELEFON1", "@s20"}, {"Mobil", "VIZ:MOBIL", "@s20"},
-            {"E-mail", "VIZ:E_MAIL", "@s30"},    {"Funkce / Poznámka", "VIZ:FUNKCE", "@s40"},
+            {"Jméno", "VIZ:JMENO", "@s20", 10},
+            {"Příjmení", "VIZ:PRIJMENI", "@s20", 12},
+            {"Telefon", "VIZ:TELEFON1", "@s20", 14},
+            {"Mobil", "VIZ:MOBIL", "@s20", 14},
+            {"E-mail", "VIZ:E_MAIL", "@s30", 18},
+            {"Funkce / Poznámka", "VIZ:FUNKCE", "@s40", 16},
         };
         for (const Column& c : Columns)
-            Contacts_.column(QString::fromUtf8(c.Title), c.Field, QString::fromLatin1(c.Picture));
+            Contacts_.column(QString::fromUtf8(c.Title), c.Field, QString::fromLatin1(c.Picture),
+                             c.Width);
         Contacts_.order(QStringLiteral("UPPER(VIZ:PRIJMENI),UPPER(VIZ:JMENO)"));
         Contacts_.place(group.node(), NewId(), 5);
         InsertContact_ =
