@@ -15,23 +15,29 @@ namespace {
 
 using dict::FileId;
 
-// The stock cards stored in warehouse `code`. Reads SOU2_DAT by its warehouse key and puts
-// the file's position and buffer back, so the delete that follows starts from where it was.
+// The stock cards stored in warehouse `code` (0 when the card file cannot be read: the delete
+// that follows then reports the file's error). Reads SOU2_DAT through and puts the file's position
+// and buffer back.
 long long cardsIn(const QString& code)
 {
     FileManager& cards = fileManager(FileId::SOU2_DAT);
+    if (cards.Open() != LevelOk)
+        return 0;
+    if (cards.EnsureUsable(2) != LevelOk) {
+        cards.Close();
+        return 0;
+    }
     RecordFile& f = cards.File();
     const FileState state = f.saveState();
     const std::vector<char> buffer(f.record(), f.record() + f.recordSize());
-    const int key = f.declaration().keyIndex("KeyCislo_skladu");
     const dict::Record r(f.declaration(), f.record());
     long long n = 0;
-    (void)r["CISLO_SKLADU"].setText(code);
-    if (f.setFromRecord(key) == 0)
-        while (f.next() == 0 && r["CISLO_SKLADU"].toText() == code)
-            ++n;
+    f.setRecordOrder();
+    while (f.next() == 0)
+        n += r["CISLO_SKLADU"].toText().trimmed() == code.trimmed() ? 1 : 0;
     std::copy(buffer.begin(), buffer.end(), f.record());
     (void)f.restoreState(state);
+    cards.Close();
     return n;
 }
 

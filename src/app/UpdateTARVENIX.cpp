@@ -58,7 +58,7 @@ struct EmbeddedList {
 QString dayText(std::int32_t day)
 {
     return day == 0 ? QStringLiteral("od počátku")
-                    : Picture::cached(QStringLiteral("@d17"))->format(Decimal(day));
+                    : Picture::cached(QStringLiteral("@d17"))->format(Decimal(day)).trimmed();
 }
 
 class SettingsForm : public ui::WindowManager {
