@@ -129,8 +129,10 @@ public:
             addRates();
         else if (c == RemoveRates_)
             removeRates();
-        else if (const auto t = TextButtons_.find(c); t != TextButtons_.end())
-            insertUserText(t->second);
+        else if (c == TextChoice_)
+            W().display(TextBox_);
+        else if (c == UserText_)
+            insertUserText(Texts[Text_].second);
         return WindowManager::TakeAccepted();
     }
 
@@ -190,65 +192,91 @@ private:
         return d;
     }
 
-    void firmTab(win::ControlDesc& t)
+    struct FieldRow {
+        const char16_t* prompt;
+        const char* field;
+        const char16_t* picture;
+    };
+
+    void entries(win::ControlDesc& group, std::initializer_list<FieldRow> rows)
     {
-        struct Row {
-            const char16_t* prompt;
-            const char* field;
-            const char16_t* picture;
-        };
-        static constexpr Row rows[] = {
-            {u"Název firmy:", "JMENO", u"@s60"},
-            {u"Řádek pod názvem:", "VETA", u"@s40"},
-            {u"Poznámka:", "POZNAMKA", u"@s80"},
-            {u"Ulice:", "ULICE", u"@s50"},
-            {u"Město:", "MESTO", u"@s30"},
-            {u"PSČ:", "PSC", u"@s6"},
-            {u"Stát:", "STAT", u"@s30"},
-            {u"IČO:", "ICO", u"@s15"},
-            {u"DIČ:", "DIC", u"@s20"},
-            {u"Telefon 1:", "TELEFON1", u"@s20"},
-            {u"Telefon 2:", "TELEFON2", u"@s20"},
-            {u"Fax:", "FAX", u"@s20"},
-            {u"Mobil:", "MOBIL", u"@s20"},
-            {u"E-mail:", "E_MAIL", u"@s30"},
-            {u"WWW:", "WWW", u"@s50"},
-            {u"Banka:", "BANKA", u"@s50"},
-            {u"Číslo účtu:", "CISLO_UCTU", u"@s20"},
-            {u"Logo (obrázek):", "LOGO", u"@s64"},
-        };
-        for (const Row& r : rows)
-            bindField(t.entry(NewId(), QString::fromUtf16(r.prompt), QString::fromUtf16(r.picture)),
-                      r.field);
-        LogoButton_ = t.button(NewId(), QStringLiteral("Vybrat logo..."))
-                          .withTip(QStringLiteral("Vybere soubor s obrázkem loga"))
-                          .id;
-        LogoImage_ = t.image(NewId(), QString()).id;
+        for (const FieldRow& r : rows)
+            bindField(
+                group.entry(NewId(), QString::fromUtf16(r.prompt), QString::fromUtf16(r.picture)),
+                r.field);
     }
 
+    void firmTab(win::ControlDesc& t)
+    {
+        // The firm and its connections side by side, the logo below them.
+        win::ControlDesc& columns = t.group(NewId(), QString()).flag(win::FlagColumns);
+        entries(columns.group(NewId(), QStringLiteral("Firma")),
+                {{u"Název firmy:", "JMENO", u"@s60"},
+                 {u"Řádek pod názvem:", "VETA", u"@s40"},
+                 {u"Poznámka:", "POZNAMKA", u"@s80"},
+                 {u"Ulice:", "ULICE", u"@s50"},
+                 {u"Město:", "MESTO", u"@s30"},
+                 {u"PSČ:", "PSC", u"@s6"},
+                 {u"Stát:", "STAT", u"@s30"},
+                 {u"IČO:", "ICO", u"@s15"},
+                 {u"DIČ:", "DIC", u"@s20"}});
+        entries(columns.group(NewId(), QStringLiteral("Spojení")),
+                {{u"Telefon 1:", "TELEFON1", u"@s20"},
+                 {u"Telefon 2:", "TELEFON2", u"@s20"},
+                 {u"Fax:", "FAX", u"@s20"},
+                 {u"Mobil:", "MOBIL", u"@s20"},
+                 {u"E-mail:", "E_MAIL", u"@s30"},
+                 {u"WWW:", "WWW", u"@s50"},
+                 {u"Banka:", "BANKA", u"@s50"},
+                 {u"Číslo účtu:", "CISLO_UCTU", u"@s20"}});
+        win::ControlDesc& logo = t.group(NewId(), QStringLiteral("Logo na dokladech"));
+        entries(logo, {{u"Logo (obrázek):", "LOGO", u"@s64"}});
+        LogoButton_ = logo.button(NewId(), QStringLiteral("Vybrat logo..."))
+                          .withTip(QStringLiteral("Vybere soubor s obrázkem loga"))
+                          .id;
+        LogoImage_ = logo.image(NewId(), QString()).id;
+    }
+
+    // The document texts, by their names in the drop list.
+    static constexpr std::pair<const char16_t*, const char*> Texts[] = {
+        {u"Úvodní text faktury", "FAK_TEXT_FAKTURY"},  {u"Dodatek faktury", "FAK_DODATEK"},
+        {u"Text dodacího listu", "FAK_TEXT_DZLIST"},   {u"Úvodní text objednávky", "OBJ_TEXT"},
+        {u"Závěrečný text objednávky", "OBJ_DODATEK"}, {u"Závěrečný text výdejky", "VYD_DODATEK"},
+    };
+
+    // One text box shows the text chosen in the drop list above it, so that six long texts
+    // fit one tab.
     void textsTab(win::ControlDesc& t)
     {
-        struct Row {
-            const char16_t* prompt;
-            const char* field;
-            const char16_t* where;
-        };
-        static constexpr Row rows[] = {
-            {u"Úvodní text faktury:", "FAK_TEXT_FAKTURY", u"do úvodního textu faktury"},
-            {u"Dodatek faktury:", "FAK_DODATEK", u"do dodatku faktury"},
-            {u"Text dodacího listu:", "FAK_TEXT_DZLIST", u"do textu dodacího listu"},
-            {u"Úvodní text objednávky:", "OBJ_TEXT", u"do úvodního textu objednávky"},
-            {u"Závěrečný text objednávky:", "OBJ_DODATEK", u"do závěrečného textu objednávky"},
-            {u"Závěrečný text výdejky:", "VYD_DODATEK", u"do závěrečného textu výdejky"},
-        };
-        for (const Row& r : rows) {
-            bindField(t.textBox(NewId(), QString::fromUtf16(r.prompt)), r.field);
-            const int b = t.button(NewId(), QStringLiteral("Vložit uživatelský text"))
-                              .withTip(QStringLiteral("Vloží uživatelský text ") +
-                                       QString::fromUtf16(r.where))
-                              .id;
-            TextButtons_[b] = r.field;
-        }
+        QStringList names;
+        for (const auto& [name, field] : Texts)
+            names.append(QString::fromUtf16(name));
+        TextChoice_ = t.dropList(NewId(), QStringLiteral("Text:"), names)
+                          .bind({[this] { return QString::fromUtf16(Texts[Text_].first); },
+                                 [this](const QString& name) { return takeText(name); }})
+                          .id;
+        TextBox_ = t.textBox(NewId(), QStringLiteral("Znění:"))
+                       .bind({[this] { return company()[Texts[Text_].second].toText(); },
+                              [this](const QString& text) {
+                                  return company()[Texts[Text_].second].setText(text) ==
+                                         dict::FieldStatus::Ok;
+                              }})
+                       .id;
+        for (const auto& [name, field] : Texts)
+            Controls_[field] = TextBox_;
+        UserText_ = t.button(NewId(), QStringLiteral("Vložit uživatelský text"))
+                        .withTip(QStringLiteral("Nahradí zvolený text uživatelským textem"))
+                        .id;
+    }
+
+    bool takeText(const QString& name)
+    {
+        for (int i = 0; i < int(std::size(Texts)); ++i)
+            if (name == QString::fromUtf16(Texts[i].first)) {
+                Text_ = i;
+                return true;
+            }
+        return false;
     }
 
     void ratesTab(win::ControlDesc& t)
@@ -561,7 +589,8 @@ private:
     EmbeddedList Warehouses_;
     EmbeddedList Users_;
     std::map<std::string, int> Controls_; // company field -> control
-    std::map<int, std::string> TextButtons_;
+    int Text_ = 0;                        // the text shown on the texts tab
+    int TextChoice_ = 0, TextBox_ = 0, UserText_ = 0;
     int Sheet_ = 0, Ok_ = 0, LogoButton_ = 0, LogoImage_ = 0, Rounding_ = 0;
     int RatesList_ = 0, AddRates_ = 0, RemoveRates_ = 0;
     long long NewFrom_ = 0;

@@ -258,26 +258,34 @@ TEST_F(SettingsFormTest, RatesAreAddedReplacedAndRemovedOnTheirTab)
     EXPECT_EQ(stored().Rates.periods(), expected);
 }
 
-TEST_F(SettingsFormTest, UserTextButtonFillsItsOwnText)
+TEST_F(SettingsFormTest, UserTextReplacesTheChosenTextOnly)
 {
     const int form = openForm();
     ASSERT_NE(form, 0);
     ASSERT_EQ(tab(form, QStringLiteral("Texty")), QString());
-    const QString before = *gui.value(form, QStringLiteral("Úvodní text faktury:"));
-    ASSERT_EQ(gui.press(form, QStringLiteral("Vloží uživatelský text do dodatku faktury")),
+    const QString opening = *gui.value(form, QStringLiteral("Znění:"));
+    ASSERT_EQ(gui.choose(form, QStringLiteral("Text:"), QStringLiteral("Dodatek faktury")),
               QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.value(form, QStringLiteral("Znění:"))->trimmed(),
+              storedField("FAK_DODATEK").trimmed());
+    ASSERT_EQ(gui.press(form, QStringLiteral("Vložit uživatelský text")), QString());
     gui.waitIdle();
     const int texts = gui.findWindow(QStringLiteral("Uživatelské texty"));
     ASSERT_NE(texts, 0);
-    const QString chosen = rowsShown(texts, gui.currentList(texts)).at(0).cells.at(1);
-    ASSERT_EQ(gui.selectRow(texts, gui.currentList(texts), 1), QString());
+    const QString chosen = rowsShown(texts, gui.currentList(texts)).at(1).cells.at(1).trimmed();
+    ASSERT_EQ(gui.selectRow(texts, gui.currentList(texts), 2), QString());
     ASSERT_EQ(gui.press(texts, QStringLiteral("&Vyber")), QString());
     gui.waitIdle();
-    EXPECT_EQ(gui.value(form, QStringLiteral("Dodatek faktury:"))->trimmed(), chosen.trimmed());
-    EXPECT_EQ(gui.value(form, QStringLiteral("Úvodní text faktury:")), before);
+    EXPECT_EQ(gui.value(form, QStringLiteral("Znění:"))->trimmed(), chosen);
+    ASSERT_EQ(gui.choose(form, QStringLiteral("Text:"), QStringLiteral("Úvodní text faktury")),
+              QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.value(form, QStringLiteral("Znění:")), opening);
     ASSERT_EQ(gui.press(form, QStringLiteral("OK")), QString());
     gui.waitIdle();
-    EXPECT_EQ(storedField("FAK_DODATEK").trimmed(), chosen.trimmed());
+    EXPECT_EQ(storedField("FAK_DODATEK").trimmed(), chosen);
+    EXPECT_EQ(storedField("FAK_TEXT_FAKTURY"), opening.trimmed());
 }
 
 // The stock cards of a warehouse and the receipt and issue items of those cards.

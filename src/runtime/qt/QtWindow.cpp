@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,9 +28,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace tvx::win {
 
@@ -219,8 +220,13 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         break;
     case ControlType::Entry: {
         auto* e = new QLineEdit(parent);
-        if (c.picture.startsWith(u"@s", Qt::CaseInsensitive))
-            e->setMaxLength(c.picture.mid(2).toInt() > 0 ? c.picture.mid(2).toInt() : 32767);
+        if (c.picture.startsWith(u"@s", Qt::CaseInsensitive)) {
+            const int chars = c.picture.mid(2).toInt();
+            e->setMaxLength(chars > 0 ? chars : 32767);
+            // Room for the text's usual length: a long name is not read through a slit.
+            if (chars > 0)
+                e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(chars, 30) + 12);
+        }
         if (c.has(FlagPassword))
             e->setEchoMode(QLineEdit::Password);
         w = e;
