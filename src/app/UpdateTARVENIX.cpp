@@ -352,7 +352,10 @@ private:
         std::vector<win::ColumnDesc> shown;
         for (const ListColumn& c : columns) {
             l.Browse.AddField(c.title, c.field, c.picture);
-            shown.push_back({c.title, c.picture, 0});
+            // As wide as the picture's text (up to 30 characters), at least the title.
+            const int chars = c.picture.mid(2).toInt();
+            shown.push_back(
+                {c.title, c.picture, std::max<int>(c.title.size(), std::min(chars, 30))});
         }
         t.list(l.List, std::move(shown));
         l.Browse.Buttons.Insert = t.button(NewId(), buttons[0]).id;

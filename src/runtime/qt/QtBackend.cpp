@@ -388,7 +388,7 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->adjustSize(); // room for what the content asks (a list: its columns and 20 rows)
         // but no more than the frame's work area, so that the window's buttons stay in reach
-        if (const QSize room = mdi_->viewport()->size(); !room.isEmpty())
+        if (const QSize room = mdi_->viewport()->size(); mdi_->isVisible() && !room.isEmpty())
             sub->resize(sub->size().boundedTo(room));
         w.top = sub;
         break;
