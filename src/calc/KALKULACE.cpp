@@ -28,7 +28,7 @@ public:
         Browse.Buttons.Delete =
             button(QStringLiteral("&Smaž"), QStringLiteral("Smazání kalkulace"));
         Close_ = button(QStringLiteral("Konec"), QStringLiteral("Zavře okno"));
-        Help_ = button(QStringLiteral("Nápověda"));
+        helpButton();
         updateWith(UpdateKALKULACE);
         searchable(QStringLiteral("Kód|@N4|KAL:Cislo|Výrobek|@s45|KAL:Název|Datum|@d17|KAL:Datum|"
                                   "Vystavil|@s30|KAL:Vystavil|"));
@@ -42,17 +42,8 @@ public:
         return 0;
     }
 
-    int TakeAccepted() override
-    {
-        if (Field() == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
-        return BrowseList::TakeAccepted();
-    }
-
 private:
-    int Close_ = 0, Help_ = 0;
+    int Close_ = 0;
 };
 
 } // namespace

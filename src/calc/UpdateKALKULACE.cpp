@@ -50,7 +50,7 @@ public:
             parts.button(QStringLiteral("&Tisk"), QStringLiteral("Tisk součásti výrobku")).id;
         Parts_.PrintProcedure = PrintPart;
 
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží kalkulaci a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -79,18 +79,8 @@ public:
         return UpdateForm::RunProcedure(number, request);
     }
 
-    int TakeAccepted() override
-    {
-        if (Field() == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
-        return UpdateForm::TakeAccepted();
-    }
-
 private:
     ui::ChildList Parts_;
-    int Help_ = 0;
 };
 
 } // namespace

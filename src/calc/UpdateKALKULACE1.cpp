@@ -100,7 +100,7 @@ public:
                       .list(NewId(),
                             {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 34}})
                       .id;
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží součást a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -126,10 +126,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Products_) {
             takeProducts();
             return ui::TakeConsumed;
@@ -247,7 +243,7 @@ private:
     QString ProductsText_ = QStringLiteral("1");
     QString TotalText_ = QStringLiteral("0.00"), TotalRabatText_ = QStringLiteral("0.00");
     int Products_ = 0, Note_ = 0, UserText_ = 0, Copy_ = 0, Legend_ = 0;
-    int Total_ = 0, TotalRabat_ = 0, Help_ = 0;
+    int Total_ = 0, TotalRabat_ = 0;
 };
 
 } // namespace

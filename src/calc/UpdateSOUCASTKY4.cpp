@@ -84,7 +84,7 @@ public:
                         .id;
         f.entry(QStringLiteral("Poznámka:"), "KAS:POZNAMKA", QStringLiteral("@s50"));
 
-        Help_ = f.button(QStringLiteral("Nápověda")).id;
+        f.helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
@@ -119,10 +119,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Pick_) {
             pickCard();
             return ui::TakeConsumed;
@@ -209,7 +205,7 @@ private:
     bool CardLoaded_ = false;
     QString TotalText_ = QStringLiteral("0.00"), TotalVatText_ = QStringLiteral("0.00");
     int Code_ = 0, Pick_ = 0, Unit_ = 0, UnitOnHand_ = 0, Quantity_ = 0, Price_ = 0;
-    int Total_ = 0, TotalVat_ = 0, Help_ = 0;
+    int Total_ = 0, TotalVat_ = 0;
 };
 
 } // namespace

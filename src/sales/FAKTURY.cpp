@@ -68,7 +68,7 @@ public:
         Print_ = button(QStringLiteral("&Tisk"), QStringLiteral("Tisk faktury"));
         Browse.PopupButtons = {{Paid_, QStringLiteral("Zaplacená / Nezaplacená")},
                                {Print_, QStringLiteral("&Tisk")}};
-        Help_ = button(QStringLiteral("Nápověda"));
+        helpButton();
         AddButton(button(QStringLiteral("Zavřít"), QStringLiteral("Zavře okno")),
                   ui::RequestCancelled);
         updateWith(UpdateFAKTURY);
@@ -92,10 +92,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Paid_) {
             togglePaid();
             return ui::TakeConsumed;
@@ -207,7 +203,7 @@ private:
     InvoiceListTotals Sums_;
     std::array<int, 9> TotalIds_{};
     std::array<QString, 9> TotalTexts_;
-    int Legend_ = 0, Paid_ = 0, Print_ = 0, Help_ = 0;
+    int Legend_ = 0, Paid_ = 0, Print_ = 0;
 };
 
 } // namespace

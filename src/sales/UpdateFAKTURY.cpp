@@ -79,7 +79,7 @@ public:
         Users_ = stock::codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header(tab(QStringLiteral("Hlavička faktury")));
         items(tab(QStringLiteral("Položky faktury")));
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"))
             .withIcon(QStringLiteral("ok.gif"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"))
@@ -122,10 +122,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == EditCustomer_) {
             editCustomer();
             return ui::TakeConsumed;
@@ -561,7 +557,7 @@ private:
     std::array<QString, 5> Totals_;
     std::vector<int> TotalIds_, CurrencyIds_;
     std::map<int, const char*> CalendarFields_;
-    int Customer_Id_ = 0, EditCustomer_ = 0, Issued_ = 0, PaidDay_ = 0, Help_ = 0;
+    int Customer_Id_ = 0, EditCustomer_ = 0, Issued_ = 0, PaidDay_ = 0;
     int OpeningText_ = 0, AppendixText_ = 0, ItemList_ = 0;
     int Insert_ = 0, Change_ = 0, Delete_ = 0, Copy_ = 0, WriteOff_ = 0;
     int Advance_ = 0, Due_ = 0;

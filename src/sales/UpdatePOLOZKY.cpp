@@ -71,7 +71,7 @@ public:
         // so the item's own drop list comes first by that name).
         templateGroup(t);
 
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -103,10 +103,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Pick_) {
             pickFromStock();
             return ui::TakeConsumed;
@@ -265,7 +261,7 @@ private:
     VatRates Rates_;
     win::ControlDesc* Vat_ = nullptr;
     QString Total_, VatStandard_, VatReduced_, TotalVat_;
-    int Price_ = 0, Quantity_ = 0, CurrencyShown_ = 0, Pick_ = 0, Clear_ = 0, Help_ = 0;
+    int Price_ = 0, Quantity_ = 0, CurrencyShown_ = 0, Pick_ = 0, Clear_ = 0;
     int TotalId_ = 0, VatStandardId_ = 0, VatReducedId_ = 0, TotalVatId_ = 0;
 };
 

@@ -39,19 +39,10 @@ public:
         printButton(QStringLiteral("&Tisk"), PrintProcedure, QStringLiteral("Tisk příjemky"));
         AddButton(button(QStringLiteral("Konec"), QStringLiteral("Zavře okno")),
                   ui::RequestCancelled);
-        Help_ = button(QStringLiteral("Nápověda"));
+        helpButton();
         updateWith([] { return UpdatePOL_SKL_IN(); });
         searchable(QStringLiteral("Číslo|@P#####P|SIN:Kod|Dodavatel|@s45|ADR:Nazev|"
                                   "Prijato|@d17|SIN:Prijato|Vystavil|@s20|SIN:Vystavil|"));
-    }
-
-    int TakeAccepted() override
-    {
-        if (Field() == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
-        return BrowseList::TakeAccepted();
     }
 
     int RunProcedure(int number, int request) override
@@ -62,9 +53,6 @@ public:
         report.Run();
         return ui::RequestCompleted;
     }
-
-private:
-    int Help_ = 0;
 };
 
 } // namespace

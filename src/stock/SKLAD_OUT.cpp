@@ -37,21 +37,12 @@ public:
             button(QStringLiteral("&Edituj"), QStringLiteral("Úprava / Otevření výdejky"));
         Browse.Buttons.Delete = button(QStringLiteral("&Smaž"), QStringLiteral("Smazání výdejky"));
         printButton(QStringLiteral("&Tisk"), PrintProcedure);
-        Help_ = button(QStringLiteral("Nápověda"));
+        helpButton();
         AddButton(button(QStringLiteral("Konec"), QStringLiteral("Zavře okno")),
                   ui::RequestCancelled);
         updateWith(UpdatePOL_SKL_OUT);
         searchable(QStringLiteral("Číslo|@P#####P|SOT:Kod|Odběratel|@s52|ADR:Nazev|"
                                   "Vystaveno dne|@d17|SOT:Prijato|Vystavil|@s20|SOT:Vystavil|"));
-    }
-
-    int TakeAccepted() override
-    {
-        if (Field() == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
-        return BrowseList::TakeAccepted();
     }
 
     // The print choice runs on the list's thread over the highlighted issue (the list reads
@@ -62,9 +53,6 @@ public:
             return BrowseList::RunProcedure(number, request);
         return PrintSklad_out();
     }
-
-private:
-    int Help_ = 0;
 };
 
 } // namespace

@@ -105,7 +105,7 @@ public:
         Copy_ = button(QStringLiteral("&Kopíruj"), QStringLiteral("Kopíruj kartu"));
         Browse.Buttons.Select = button(QStringLiteral("&Vyber"), QStringLiteral("Vyber položku"));
         Browse.HideSelect = true;
-        Help_ = button(QStringLiteral("Nápověda"));
+        helpButton();
         AddButton(button(QStringLiteral("Konec"), QStringLiteral("Zavře okno")),
                   ui::RequestCancelled);
         updateWith([] { return UpdateSOUCASTKY(); });
@@ -162,10 +162,6 @@ public:
         }
         if (c == Copy_) {
             copyCard();
-            return ui::TakeConsumed;
-        }
-        if (c == Help_) {
-            W().help();
             return ui::TakeConsumed;
         }
         if (c == Browse.Buttons.Delete)
@@ -329,7 +325,7 @@ private:
     int CountId_ = 0, AverageId_ = 0, BaseId_ = 0;
     QString Count_ = QStringLiteral("0"), AtAverage_ = QStringLiteral("0.00"),
             AtBase_ = QStringLiteral("0.00");
-    int Copy_ = 0, Help_ = 0;
+    int Copy_ = 0;
 };
 
 } // namespace

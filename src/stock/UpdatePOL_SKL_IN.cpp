@@ -50,7 +50,7 @@ public:
         Users_ = codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header();
         items();
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží příjemku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
@@ -95,10 +95,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Calendar_) {
             if (Request != ui::ViewRecord)
                 if (const auto day = win::pickDate(field("PRIJATO").toInt())) {
@@ -505,7 +501,7 @@ private:
     std::vector<ItemRow> Rows_;
     std::vector<FileId> Opened_;
     QString Street_, Town_, Typed_, Sought_;
-    int Supplier_ = 0, Edit_ = 0, Received_ = 0, Calendar_ = 0, Help_ = 0;
+    int Supplier_ = 0, Edit_ = 0, Received_ = 0, Calendar_ = 0;
     int Locator_ = 0, List_ = 0, Insert_ = 0, Delete_ = 0, Show_ = 0, UserText_ = 0;
     int Choice_ = 1;
 };

@@ -52,7 +52,7 @@ public:
                         QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
         header(tab(QStringLiteral("Hlavička výdejky")));
         items(tab(QStringLiteral("Položky výdejky")));
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží výdejku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -132,10 +132,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == EditCustomer_) {
             editCustomer();
             return ui::TakeConsumed;
@@ -410,7 +406,7 @@ private:
     QString Pending_;
     QString Year_;
     int Customer_ = 0, EditCustomer_ = 0, Date_ = 0, Calendar_ = 0, Issuer_ = 0;
-    int ItemList_ = 0, Note_ = 0, UserText_ = 0, Help_ = 0;
+    int ItemList_ = 0, Note_ = 0, UserText_ = 0;
 };
 
 } // namespace

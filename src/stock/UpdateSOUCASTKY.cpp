@@ -133,7 +133,7 @@ public:
         t.entry(QStringLiteral("Rabat:"), "SOUC:RABAT", QStringLiteral("@P<<#P"))
             .withTip(QStringLiteral("Rabat, který se automaticky přičítá k prodejní ceně"));
         t.prompt(QStringLiteral("%"));
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uložení karty a provedených změn"));
         cancelButton(QStringLiteral("Storno"));
     }
@@ -162,10 +162,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Inventory_) {
             (void)field("INV_KDY").setInt(date::today());
             (void)field("MNOZSTVI").setDecimal(field("INVENTURA").toDecimal());
@@ -348,7 +344,7 @@ private:
     int Category_ = 0, Kind_ = 0, Warehouse_ = 0, Supplier_ = 0, SecondSupplier_ = 0;
     int ClearCategory_ = 0, ClearKind_ = 0, ClearSupplier_ = 0, ClearSecondSupplier_ = 0;
     int UnitAfterInventory_ = 0, Inventory_ = 0, Vat_ = 0, RecalcUsd_ = 0, RecalcEur_ = 0;
-    int Lowest_ = 0, Highest_ = 0, Average_ = 0, Help_ = 0;
+    int Lowest_ = 0, Highest_ = 0, Average_ = 0;
 };
 
 } // namespace

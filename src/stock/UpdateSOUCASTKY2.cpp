@@ -52,7 +52,7 @@ public:
             t.entry(QStringLiteral("Množství:"), "PIN:MNOZSTVI", QStringLiteral("@N10_`2")).id;
         Unit_ = t.prompt(QString()).id;
         Cena_ = t.entry(QStringLiteral("Cena:"), "PIN:CENA", QStringLiteral("@N14_`2")).id;
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení"));
     }
@@ -109,10 +109,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Pick_) {
             if (Request != ui::ViewRecord)
                 pickCard();
@@ -245,7 +241,7 @@ private:
 
     QString Name_, Category_, Kind_, Price_, Average_, OnHand_, Minimum_, Supplier_, Supplier2_,
         Note_;
-    int Code_ = 0, Pick_ = 0, Quantity_ = 0, Unit_ = 0, UnitOnHand_ = 0, Cena_ = 0, Help_ = 0;
+    int Code_ = 0, Pick_ = 0, Quantity_ = 0, Unit_ = 0, UnitOnHand_ = 0, Cena_ = 0;
     bool CardsOpen_ = false;
     std::vector<FileId> Opened_;
 };

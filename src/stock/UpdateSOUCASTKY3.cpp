@@ -78,7 +78,7 @@ public:
                    QStringLiteral("-|3|6|12|24|36|48|60").split(u'|'));
         t.entry(QStringLiteral("Poznámka:"), "POT:POZNAMKA", QStringLiteral("@s50"));
 
-        Help_ = fields().button(QStringLiteral("Nápověda")).id;
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a odepíše ji ze skladu"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení"));
     }
@@ -133,10 +133,6 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Help_) {
-            W().help();
-            return ui::TakeConsumed;
-        }
         if (c == Pick_) {
             pickCard();
             return ui::TakeConsumed;
@@ -254,7 +250,7 @@ private:
     }
 
     std::vector<FileId> Opened_;
-    int Code_ = 0, Pick_ = 0, Quantity_ = 0, Help_ = 0;
+    int Code_ = 0, Pick_ = 0, Quantity_ = 0;
 };
 
 } // namespace

@@ -139,6 +139,13 @@ int BrowseList::button(const QString& text, const QString& tip)
     return Desc_.root.button(NewId(), text).withTip(tip).id;
 }
 
+int BrowseList::helpButton()
+{
+    const int id = button(QStringLiteral("Nápověda"));
+    AddHelpButton(id);
+    return id;
+}
+
 void BrowseList::join(FileManager& file, std::string_view key, std::string_view primaryField)
 {
     Joins_.push_back({&file, std::string(key), std::string(primaryField)});

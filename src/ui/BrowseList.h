@@ -98,6 +98,8 @@ public:
     int printButton(const QString& text, int procedure, const QString& tip = {});
     // A plain button; the list handles it in TakeAccepted.
     int button(const QString& text, const QString& tip = {});
+    // "Nápověda": shows the list's help page.
+    int helpButton();
     // The update form of the list's records, made and run on the list's thread.
     template <class Form> void updateWith()
     {

@@ -56,6 +56,13 @@ win::ControlDesc& FormPanel::prompt(const QString& text)
     return Node_->prompt(Form_->NewId(), text);
 }
 
+win::ControlDesc& FormPanel::helpButton()
+{
+    win::ControlDesc& c = button(QStringLiteral("Nápověda"));
+    Form_->AddHelpButton(c.id);
+    return c;
+}
+
 win::ControlDesc& FormPanel::button(const QString& text, const QString& tip)
 {
     return Node_->button(Form_->NewId(), text).withTip(tip);

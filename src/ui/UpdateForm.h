@@ -51,6 +51,8 @@ public:
     win::ControlDesc& prompt(const QString& text);
     // A plain button; the form handles it in TakeAccepted.
     win::ControlDesc& button(const QString& text, const QString& tip = {});
+    // "Nápověda": shows the form's help page.
+    win::ControlDesc& helpButton();
     FormPanel group(const QString& text);
     win::ControlDesc& node() const { return *Node_; }
 

@@ -184,6 +184,11 @@ void WindowManager::AddButton(int control, int response)
     Buttons_.push_back({control, response});
 }
 
+void WindowManager::AddHelpButton(int control)
+{
+    HelpButtons_.push_back(control);
+}
+
 void WindowManager::AddUpdateFile(FileManager& file)
 {
     Files_.push_back({&file, 0});
@@ -350,6 +355,10 @@ int WindowManager::TakeAccepted()
     if (Toolbar)
         if (const int r = Toolbar->TakeAccepted(*this, control); r != TakeGoOn)
             return r;
+    if (std::find(HelpButtons_.begin(), HelpButtons_.end(), control) != HelpButtons_.end()) {
+        Window_->help();
+        return TakeConsumed;
+    }
     if (control == DittoToolButton)
         RestoreField(Window_->focused());
     for (const Button& b : Buttons_)

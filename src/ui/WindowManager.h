@@ -155,7 +155,8 @@ public:
     // Close and close-down → TakeCloseEvent; open → Open and focus FirstField; completed →
     // TakeCompleted; gain focus, foreground and resize refresh as needed.
     virtual int TakeWindowEvent();
-    // The toolbar first; a fixed-response button ends the procedure; OK and Save start the
+    // The toolbar first; a help button shows the help page; a fixed-response button ends the
+    // procedure; OK and Save start the
     // accept-all pass (whose end is TakeCompleted); then the cancel buttons follow the
     // record's state.
     virtual int TakeAccepted();
@@ -200,6 +201,8 @@ public:
     void AddItem(WindowComponent& component);
     // A button that ends the procedure with a fixed response.
     void AddButton(int control, int response);
+    // A button that shows the window's help page.
+    void AddHelpButton(int control);
     // Another file whose buffer the form keeps and puts back (a buffer copy taken in
     // PrimeUpdate).
     void AddUpdateFile(FileManager& file);
@@ -291,6 +294,7 @@ private:
     bool CloseQuietly_ = false;
     std::vector<WindowComponent*> Components_;
     std::vector<Button> Buttons_;
+    std::vector<int> HelpButtons_;
     std::vector<UpdateFile> Files_;
     std::vector<HistoryField> History_;
     std::unique_ptr<win::Window> Window_;

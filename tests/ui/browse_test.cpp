@@ -404,5 +404,21 @@ TEST_F(BrowseTest, TheWheelMovesTheHighlightARowANotch)
     finish();
 }
 
+TEST_F(BrowseTest, TheHelpButtonShowsTheListsHelpPageAndLeavesTheListOpen)
+{
+    ASSERT_NE(start(ui::NoRequest,
+                    [](CategoryList& l) {
+                        l.window(QStringLiteral("Kategorie")).help(QStringLiteral("KAT.htm"));
+                        l.helpButton();
+                    }),
+              0);
+    EXPECT_EQ(gui.press(window, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 1);
+    EXPECT_TRUE(gui.helpShown().front().endsWith(QStringLiteral("KAT.htm")));
+    EXPECT_NE(gui.findWindow(QStringLiteral("Kategorie")), 0);
+    finish();
+}
+
 } // namespace
 } // namespace tvx::testing
