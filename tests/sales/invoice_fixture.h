@@ -9,6 +9,7 @@
 #include "data/definitions/DefinedFileManager.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "headless_steps.h"
 #include "runtime/files/Transaction.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/settings/Globals.h"
@@ -27,28 +28,6 @@
 namespace tvx::testing {
 
 using dict::FileId;
-
-using Fields = std::vector<std::pair<const char*, QString>>;
-
-// Writes records straight to a file of the calling thread, in one transaction.
-inline void put(FileId id, const std::vector<Fields>& records)
-{
-    FileManager& fm = fileManager(id);
-    ASSERT_EQ(fm.Open(), LevelOk);
-    ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-    Transaction batch;
-    ASSERT_EQ(batch.add(&fm.File()), 0);
-    ASSERT_EQ(batch.begin(2), 0);
-    for (const Fields& fields : records) {
-        fm.File().clearRecord();
-        const dict::Record r(fm.Decl(), fm.Buffer());
-        for (const auto& [name, value] : fields)
-            ASSERT_EQ(r[name].setText(value), dict::FieldStatus::Ok) << name;
-        ASSERT_EQ(fm.File().add(), 0);
-    }
-    ASSERT_EQ(batch.commit(), 0);
-    fm.Close();
-}
 
 // Every record of a file, in record order, each as its fields' texts by name.
 inline std::vector<std::map<std::string, QString>> stored(FileId id)
@@ -93,7 +72,7 @@ inline void sampleMasterData()
         {{{"KOD", "1"}, {"JMENO", "Novák"}}, {{"KOD", "2"}, {"JMENO", "Svoboda"}}});
 }
 
-class InvoiceTest : public ::testing::Test {
+class InvoiceTest : public ::testing::Test, public HeadlessSteps {
 protected:
     void SetUp() override
     {
@@ -144,70 +123,6 @@ protected:
             out.append(r.cells.value(0).trimmed());
         return out;
     }
-    QString text(int w, const QString& what)
-    {
-        gui.waitIdle();
-        return gui.value(w, what).value_or(QStringLiteral("<none>")).trimmed();
-    }
-    bool enabled(int w, const QString& what)
-    {
-        gui.waitIdle();
-        const auto m = gui.window(w);
-        const int id = gui.findControl(w, what);
-        return m && id && m->controls.at(id).enabled && !m->controls.at(id).hidden;
-    }
-    // Chooses the tab `caption` of window `w`'s sheet.
-    QString tab(int w, const QString& caption)
-    {
-        gui.waitIdle();
-        const auto m = gui.window(w);
-        int sheet = 0;
-        m->desc.forEach([&](const win::ControlDesc& c) {
-            if (c.type == win::ControlType::Sheet)
-                sheet = c.id;
-        });
-        return gui.choose(w, QStringLiteral("#") + QString::number(sheet), caption);
-    }
-    // The oldest open dialog, answered with `answer` when given.
-    std::optional<win::DialogRequest> dialog(const QString& answer = {})
-    {
-        gui.waitIdle();
-        const auto open = gui.dialogs();
-        if (open.empty())
-            return std::nullopt;
-        if (!answer.isEmpty()) {
-            EXPECT_EQ(gui.answer(answer), QString());
-        }
-        gui.waitIdle();
-        return open.front();
-    }
-    // Closes every window left and waits for the procedure threads.
-    void finish()
-    {
-        gui.waitIdle();
-        for (int round = 0; round < 5 && !gui.dialogs().empty(); ++round) {
-            const win::DialogRequest d = gui.dialogs().front();
-            ADD_FAILURE() << "a dialog is still open: " << d.caption.toStdString() << ": "
-                          << d.text.toStdString();
-            gui.answer(d.kind == win::DialogKind::Message ? d.buttonLabels.value(0) : QString());
-            gui.waitIdle();
-        }
-        for (int round = 0; round < 10 && !(gui.windows().empty() && gui.dialogs().empty());
-             ++round) {
-            if (!gui.dialogs().empty()) {
-                const QStringList labels = gui.dialogs().front().buttonLabels;
-                gui.answer(labels.contains(QStringLiteral("&Ne")) ? QStringLiteral("&Ne")
-                                                                  : labels.value(0));
-            } else {
-                gui.close(gui.windows().back());
-            }
-            gui.waitIdle();
-        }
-        rt->waitAllEnded();
-    }
-
-    win::Headless gui;
-    std::optional<win::Runtime> rt;
     int window = 0;
     int list = 0;
 

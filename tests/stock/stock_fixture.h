@@ -7,6 +7,7 @@
 #include "data/definitions/DefinedFileManager.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "headless_steps.h"
 #include "runtime/files/Transaction.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/settings/Globals.h"
@@ -36,7 +37,7 @@ struct Card {
     std::map<const char*, QString> More; // other fields by name ("MNOZSTVI", "CENA", ...)
 };
 
-class StockTest : public ::testing::Test {
+class StockTest : public ::testing::Test, public HeadlessSteps {
 protected:
     void SetUp() override
     {
@@ -67,27 +68,6 @@ protected:
         m_dir.leave();
     }
 
-    using Fields = std::vector<std::pair<const char*, QString>>;
-    // Writes records straight to a file.
-    static void put(FileId id, const std::vector<Fields>& records)
-    {
-        FileManager& fm = fileManager(id);
-        ASSERT_EQ(fm.Open(), LevelOk);
-        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-        // One transaction: thousands of cards are written in one go, not synced one by one.
-        Transaction batch;
-        ASSERT_EQ(batch.add(&fm.File()), 0);
-        ASSERT_EQ(batch.begin(2), 0);
-        for (const Fields& fields : records) {
-            fm.File().clearRecord();
-            const dict::Record r(fm.Decl(), fm.Buffer());
-            for (const auto& [name, value] : fields)
-                ASSERT_EQ(r[name].setText(value), dict::FieldStatus::Ok) << name;
-            ASSERT_EQ(fm.File().add(), 0);
-        }
-        ASSERT_EQ(batch.commit(), 0);
-        fm.Close();
-    }
     // Writes cards numbered from 1 in the given order.
     static void cards(const std::vector<Card>& all)
     {
@@ -169,70 +149,9 @@ protected:
                 return r;
         return std::nullopt;
     }
-    QString text(int w, const QString& what)
-    {
-        gui.waitIdle();
-        return gui.value(w, what).value_or(QStringLiteral("<none>")).trimmed();
-    }
-    bool enabled(int w, const QString& what)
-    {
-        gui.waitIdle();
-        const auto m = gui.window(w);
-        const int id = gui.findControl(w, what);
-        return m && id && m->controls.at(id).enabled && !m->controls.at(id).hidden;
-    }
-    QString tab(const QString& caption)
-    {
-        gui.waitIdle();
-        const auto w = gui.window(window);
-        int sheet = 0;
-        w->desc.forEach([&](const win::ControlDesc& c) {
-            if (c.type == win::ControlType::Sheet)
-                sheet = c.id;
-        });
-        return gui.choose(window, QStringLiteral("#") + QString::number(sheet), caption);
-    }
-    // The oldest open dialog, answered with `answer` when given.
-    std::optional<win::DialogRequest> dialog(const QString& answer = {})
-    {
-        gui.waitIdle();
-        const auto open = gui.dialogs();
-        if (open.empty())
-            return std::nullopt;
-        if (!answer.isEmpty()) {
-            EXPECT_EQ(gui.answer(answer), QString());
-        }
-        gui.waitIdle();
-        return open.front();
-    }
-    // Closes every window left and waits for the procedure threads.
-    void finish()
-    {
-        gui.waitIdle();
-        for (int round = 0; round < 5 && !gui.dialogs().empty(); ++round) {
-            const win::DialogRequest d = gui.dialogs().front();
-            ADD_FAILURE() << "a dialog is still open: " << d.caption.toStdString() << ": "
-                          << d.text.toStdString();
-            gui.answer(d.kind == win::DialogKind::Message ? d.buttonLabels.value(0) : QString());
-            gui.waitIdle();
-        }
-        // Closing a changed form asks whether to save it: not.
-        for (int round = 0; round < 10 && !(gui.windows().empty() && gui.dialogs().empty());
-             ++round) {
-            if (!gui.dialogs().empty()) {
-                const QStringList labels = gui.dialogs().front().buttonLabels;
-                gui.answer(labels.contains(QStringLiteral("&Ne")) ? QStringLiteral("&Ne")
-                                                                  : labels.value(0));
-            } else {
-                gui.close(gui.windows().back());
-            }
-            gui.waitIdle();
-        }
-        rt->waitAllEnded();
-    }
-
-    win::Headless gui;
-    std::optional<win::Runtime> rt;
+    using HeadlessSteps::tab;
+    // Chooses the tab `caption` of the list.
+    QString tab(const QString& caption) { return tab(window, caption); }
     int window = 0;
     int list = 0;
     int response = 0;

@@ -10,6 +10,7 @@
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "headless_steps.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Runtime.h"
 #include "scratch_dir.h"
@@ -87,7 +88,7 @@ public:
     inline static QString printed;
 };
 
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public ::testing::Test, public HeadlessSteps {
 protected:
     void SetUp() override
     {
@@ -190,54 +191,19 @@ protected:
                              : QString();
     }
     // Chooses the list's tab with this caption.
-    QString tab(const QString& caption)
-    {
-        gui.waitIdle();
-        const auto w = gui.window(window);
-        int sheet = 0;
-        w->desc.forEach([&](const win::ControlDesc& c) {
-            if (c.type == win::ControlType::Sheet)
-                sheet = c.id;
-        });
-        return gui.choose(window, QStringLiteral("#") + QString::number(sheet), caption);
-    }
-    bool enabled(const QString& what)
-    {
-        gui.waitIdle();
-        const auto w = gui.window(window);
-        const int id = gui.findControl(window, what);
-        return w && id && w->controls.at(id).enabled && !w->controls.at(id).hidden;
-    }
-    // The open dialog (message box or popup); answered with `answer` when given.
-    std::optional<win::DialogRequest> dialog(const QString& answer = {})
-    {
-        gui.waitIdle();
-        const auto open = gui.dialogs();
-        if (open.empty())
-            return std::nullopt;
-        if (!answer.isEmpty()) {
-            EXPECT_EQ(gui.answer(answer), QString());
-        }
-        return open.front();
-    }
+    using HeadlessSteps::tab;
+    QString tab(const QString& caption) { return tab(window, caption); }
+    using HeadlessSteps::enabled;
+    bool enabled(const QString& what) { return enabled(window, what); }
     // Ends the list (closing its window) and waits for its thread.
     void finish()
     {
-        gui.waitIdle();
-        for (int round = 0; round < 5 && !gui.dialogs().empty(); ++round) {
-            const win::DialogRequest d = gui.dialogs().front();
-            ADD_FAILURE() << "a dialog is still open: " << d.caption.toStdString() << ": "
-                          << d.text.toStdString();
-            gui.answer(d.kind == win::DialogKind::Message ? d.buttonLabels.value(0) : QString());
-            gui.waitIdle();
-        }
+        failOnOpenDialogs();
         if (gui.findWindow(QStringLiteral("Kategorie")))
             gui.close(window);
         rt->waitAllEnded();
     }
 
-    win::Headless gui;
-    std::optional<win::Runtime> rt;
     int window = 0;
     int list = 0;
     int response = 0;
