@@ -6,7 +6,7 @@
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
-#include "stock/StockCards.h"
+#include "stock/CardPick.h"
 #include "ui/UpdateForm.h"
 
 namespace tvx::calc {
@@ -17,27 +17,12 @@ using dict::FileId;
 
 const QString Amount = QStringLiteral("@N-14.`2~ Kč~");
 
-dict::Record recordOf(FileId file)
-{
-    FileManager& fm = fileManager(file);
-    return dict::Record(fm.Decl(), fm.Buffer());
-}
-
-// Reads the record of `file` whose code field KOD equals `code` by key `key`; false (and a
-// cleared buffer) when there is none.
-bool fetchCoded(FileId file, int key, long long code)
-{
-    FileManager& fm = fileManager(file);
-    fm.File().clearRecord();
-    if (code == 0 || recordOf(file)["KOD"].setInt(code) != dict::FieldStatus::Ok)
-        return false;
-    return fm.FetchByKey(key) == LevelOk;
-}
-
 class ItemForm : public ui::UpdateForm {
 public:
     ItemForm()
-        : UpdateForm(relationManager(FileId::KAL_SOUL), QStringLiteral("Editace_polozky_kalkulace"))
+        : UpdateForm(relationManager(FileId::KAL_SOUL),
+                     QStringLiteral("Editace_polozky_kalkulace")),
+          Card_(*this, "NAZEV")
     {
         named(QStringLiteral("UpdateSOUCASTKY4"));
         captions(QStringLiteral("Nová položka kalkulace"),
@@ -51,24 +36,24 @@ public:
                     .required()
                     .id;
         Pick_ = f.button(QStringLiteral("..."), QStringLiteral("Vloží součástku ze skladu")).id;
-        shown(f, QString(), FileId::SOU2_DAT, "NAZEV", QStringLiteral("@s50"));
-        shown(f, QStringLiteral("Kategorie:"), FileId::KAT_DAT, "KATEGORIE",
-              QStringLiteral("@s50"));
-        shown(f, QStringLiteral("Druh:"), FileId::POU_DAT, "POUZDRA", QStringLiteral("@s50"));
-        shown(f, QStringLiteral("Cena /"), FileId::SOU2_DAT, "CENA",
-              QStringLiteral("@N14.`2~ Kč~"));
-        Unit_ = f.node().staticText(NewId(), QString()).id;
-        shown(f, QStringLiteral("Rabat:"), FileId::SOU2_DAT, "RABAT", QStringLiteral("@P<<# %P"));
-        shown(f, QStringLiteral("DPH:"), FileId::SOU2_DAT, "DPH", QStringLiteral("@P<<# %P"));
-        shown(f, QStringLiteral("Na skladě:"), FileId::SOU2_DAT, "MNOZSTVI",
-              QStringLiteral("@N10_`2"));
-        UnitOnHand_ = f.node().staticText(NewId(), QString()).id;
-        shown(f, QStringLiteral("Min. množství:"), FileId::SOU2_DAT, "MINIMUM",
-              QStringLiteral("@N10_`2"));
-        shown(f, QStringLiteral("Dodavatel:"), FileId::SOU2_DAT, "DODAVATEL",
-              QStringLiteral("@s30"));
-        shown(f, QStringLiteral("Dodavatel 2:"), FileId::SOU2_DAT, "DOD_EQ",
-              QStringLiteral("@s30"));
+        const QString quantity = QStringLiteral("@N10_`2");
+        const QString percent = QStringLiteral("@P<<# %P");
+        Card_.show(f, QString(), FileId::SOU2_DAT, "NAZEV", QStringLiteral("@s50"));
+        Card_.show(f, QStringLiteral("Kategorie:"), FileId::KAT_DAT, "KATEGORIE",
+                   QStringLiteral("@s50"));
+        Card_.show(f, QStringLiteral("Druh:"), FileId::POU_DAT, "POUZDRA", QStringLiteral("@s50"));
+        Card_.show(f, QStringLiteral("Cena /"), FileId::SOU2_DAT, "CENA",
+                   QStringLiteral("@N14.`2~ Kč~"));
+        Card_.showUnit(f);
+        Card_.show(f, QStringLiteral("Rabat:"), FileId::SOU2_DAT, "RABAT", percent);
+        Card_.show(f, QStringLiteral("DPH:"), FileId::SOU2_DAT, "DPH", percent);
+        Card_.show(f, QStringLiteral("Na skladě:"), FileId::SOU2_DAT, "MNOZSTVI", quantity);
+        Card_.showUnit(f);
+        Card_.show(f, QStringLiteral("Min. množství:"), FileId::SOU2_DAT, "MINIMUM", quantity);
+        Card_.show(f, QStringLiteral("Dodavatel:"), FileId::SOU2_DAT, "DODAVATEL",
+                   QStringLiteral("@s30"));
+        Card_.show(f, QStringLiteral("Dodavatel 2:"), FileId::SOU2_DAT, "DOD_EQ",
+                   QStringLiteral("@s30"));
         Quantity_ =
             f.entry(QStringLiteral("Množství:"), "KAS:MNOZSTVI", QStringLiteral("@N10_`2")).id;
         Price_ = f.entry(QStringLiteral("Cena:"), "KAS:CENA", QStringLiteral("@N-14_`2")).id;
@@ -95,24 +80,18 @@ public:
     // records of those files come back when the form closes them.
     int Init() override
     {
-        for (FileId file : {FileId::SOU2_DAT, FileId::KAT_DAT, FileId::POU_DAT}) {
-            if (fileManager(file).Open() != LevelOk)
-                return 1;
-            Opened_.push_back(file);
-        }
+        if (!Card_.open())
+            return 1;
         if (const int stop = UpdateForm::Init())
             return stop;
         loadCard();
-        showTotals();
         return 0;
     }
 
     int Kill() override
     {
         const int result = UpdateForm::Kill();
-        for (FileId file : Opened_)
-            fileManager(file).Close();
-        Opened_.clear();
+        Card_.close();
         return result;
     }
 
@@ -133,8 +112,8 @@ public:
     // Entering "Cena:" while the item has no price offers the card's price with its rabat.
     int TakeSelected() override
     {
-        if (Field() == Price_ && field("CENA").toDecimal().isZero() && CardLoaded_) {
-            const dict::Record card = recordOf(FileId::SOU2_DAT);
+        if (Field() == Price_ && field("CENA").toDecimal().isZero() && Card_.loaded()) {
+            const dict::Record card = stock::CardPick::card();
             (void)field("CENA").setDecimal(
                 priceWithRabat(card["CENA"].toDecimal(), card["RABAT"].toDecimal()));
             W().display(Price_);
@@ -152,41 +131,25 @@ public:
     }
 
 private:
-    // A display-only field of the card, its category or its kind.
-    void shown(ui::FormPanel& panel, const QString& prompt, FileId id, const char* name,
-               const QString& picture)
-    {
-        win::Binding b{[id, name] { return recordOf(id)[name].toText(); },
-                       [](const QString&) { return true; }};
-        panel.node().entry(NewId(), prompt, picture).bind(std::move(b)).readOnly();
-    }
-
     // Reads the card the code names (with its category and kind) and shows it; false when no
     // card has that code.
     bool loadCard()
     {
-        CardLoaded_ = fetchCoded(FileId::SOU2_DAT, 0, field("NAZEV").toInt());
-        const dict::Record card = recordOf(FileId::SOU2_DAT);
-        fetchCoded(FileId::KAT_DAT, 1, CardLoaded_ ? card["KATEGORIE"].toInt() : 0);
-        fetchCoded(FileId::POU_DAT, 1, CardLoaded_ ? card["POUZDRO"].toInt() : 0);
-        const QString unit = CardLoaded_ ? card["MJ"].toText().trimmed() : QString();
-        W().setText(Unit_, unit);
-        W().setText(UnitOnHand_, unit);
-        W().display();
+        const bool found = Card_.load();
         showTotals();
-        return CardLoaded_;
+        return found;
     }
 
     // The stock list opened for a choice; the chosen card becomes the item's card. Without a
-    // choice the item keeps the card it had.
+    // choice the item keeps the card it had, and a code no card has is cleared.
     void pickCard()
     {
-        const long long before = CardLoaded_ ? recordOf(FileId::SOU2_DAT)["KOD"].toInt() : 0;
-        ui::GlobalRequest() = ui::SelectRecord;
-        const bool chosen = stock::SOUCASTKY() == ui::RequestCompleted;
-        const long long code = chosen ? recordOf(FileId::SOU2_DAT)["KOD"].toInt() : before;
-        (void)field("NAZEV").setInt(code);
-        loadCard();
+        const bool chosen = Card_.pick();
+        if (!chosen && !Card_.loaded()) {
+            (void)field("NAZEV").setInt(0);
+            W().display(Code_);
+        }
+        showTotals();
         W().select(chosen ? Quantity_ : Code_);
     }
 
@@ -194,17 +157,16 @@ private:
     {
         const Decimal price = field("CENA").toDecimal();
         const Decimal quantity = field("MNOZSTVI").toDecimal();
-        const Decimal vat = CardLoaded_ ? recordOf(FileId::SOU2_DAT)["DPH"].toDecimal() : Decimal();
+        const Decimal vat = Card_.loaded() ? stock::CardPick::card()["DPH"].toDecimal() : Decimal();
         TotalText_ = QString::fromStdString(lineTotal(price, quantity).toString(2));
         TotalVatText_ = QString::fromStdString(lineTotalWithVat(price, vat, quantity).toString(2));
         W().display(Total_);
         W().display(TotalVat_);
     }
 
-    std::vector<FileId> Opened_;
-    bool CardLoaded_ = false;
+    stock::CardPick Card_;
     QString TotalText_ = QStringLiteral("0.00"), TotalVatText_ = QStringLiteral("0.00");
-    int Code_ = 0, Pick_ = 0, Unit_ = 0, UnitOnHand_ = 0, Quantity_ = 0, Price_ = 0;
+    int Code_ = 0, Pick_ = 0, Quantity_ = 0, Price_ = 0;
     int Total_ = 0, TotalVat_ = 0;
 };
 

@@ -5,12 +5,12 @@
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
-#include "master/ADRESY.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
 #include "stock/CodeRows.h"
+#include "stock/PartnerBlock.h"
 #include "stock/Receipts.h"
 #include "stock/StockMovement.h"
 #include "ui/UpdateForm.h"
@@ -38,7 +38,8 @@ struct ItemRow {
 class ReceiptForm : public ui::UpdateForm {
 public:
     ReceiptForm()
-        : UpdateForm(relationManager(FileId::SKL_IN), QStringLiteral("Editace_prijmu_na_sklad"))
+        : UpdateForm(relationManager(FileId::SKL_IN), QStringLiteral("Editace_prijmu_na_sklad")),
+          Supplier_(*this, "DODAVATEL", PartnerBlock::Unknown::NewCard)
     {
         named(QStringLiteral("UpdatePOL_SKL_IN"));
         captions(QStringLiteral("Příjem do skladu"), QStringLiteral("Změna příjemky"),
@@ -46,7 +47,6 @@ public:
         window(win::WindowKind::MdiChild, QStringLiteral("Příjemka"))
             .icon(QStringLiteral("sklad_in.ico"))
             .help(QStringLiteral("UpdatePOL_SKL_IN.htm"));
-        Suppliers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
         Users_ = codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header();
         items();
@@ -64,9 +64,11 @@ public:
                 return 1;
             Opened_.push_back(id);
         }
+        if (!Supplier_.open())
+            return 1;
         if (const int stop = UpdateForm::Init())
             return stop;
-        showSupplier();
+        Supplier_.start();
         showItems();
         return 0;
     }
@@ -74,6 +76,7 @@ public:
     int Kill() override
     {
         const int result = UpdateForm::Kill();
+        Supplier_.close();
         for (FileId id : Opened_)
             fileManager(id).Close();
         Opened_.clear();
@@ -103,10 +106,8 @@ public:
                 }
             return ui::TakeConsumed;
         }
-        if (c == Edit_) {
-            editSupplier();
+        if (Supplier_.take(c))
             return ui::TakeConsumed;
-        }
         if (c == Insert_ || c == Delete_ || c == Show_ || c == UserText_) {
             // A receipt only viewed changes nothing: no item or text is added or deleted.
             if (Request == ui::ViewRecord && c != Show_)
@@ -125,8 +126,6 @@ public:
             locate();
             return ui::TakeConsumed;
         }
-        if (c == Supplier_)
-            takeSupplier();
         if (c == Received_)
             fixDate();
         return UpdateForm::TakeAccepted();
@@ -180,20 +179,10 @@ private:
             .entry(NewId(), QStringLiteral("Číslo:"), QStringLiteral("@s8"))
             .bind({[this] { return number(); }, [](const QString&) { return true; }})
             .readOnly();
-        Supplier_ = t.node()
-                        .dropCombo(NewId(), QStringLiteral("Dodavatel:"), namesOf(Suppliers_))
-                        .bind(supplierBinding())
-                        .required()
-                        .id;
-        Edit_ = t.button(QStringLiteral("Edituj"), QStringLiteral("Úprava karty dodavatele")).id;
-        t.node()
-            .entry(NewId(), QStringLiteral("Ulice:"), QStringLiteral("@s45"))
-            .use(Street_)
-            .readOnly();
-        t.node()
-            .entry(NewId(), QStringLiteral("Město:"), QStringLiteral("@s30"))
-            .use(Town_)
-            .readOnly();
+        Supplier_.combo(t, QStringLiteral("Dodavatel:"));
+        Supplier_.editButton(t, QStringLiteral("Úprava karty dodavatele"));
+        Supplier_.show(t, QStringLiteral("Ulice:"), QStringLiteral("@s45"), "ULICE");
+        Supplier_.show(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
         Received_ = t.entry(QStringLiteral("Přijato:"), "SIN:PRIJATO", QStringLiteral("@d17")).id;
         Calendar_ = t.button(QString(), QStringLiteral("Kalendář"))
                         .withIcon(QStringLiteral("x-office-calendar"))
@@ -230,100 +219,6 @@ private:
     {
         return Picture::cached(QStringLiteral("@N02"))->format(Decimal(glo().Ucetni_rok.get())) +
                Picture::cached(QStringLiteral("@P#####P"))->format(field("KOD").toDecimal());
-    }
-
-    // The supplier combo shows the name of SIN:DODAVATEL; a name from the book stores its code.
-    win::Binding supplierBinding()
-    {
-        return {[this] {
-                    const CodeRow* r = rowCoded(Suppliers_, field("DODAVATEL").toText());
-                    return r ? r->Name : QString();
-                },
-                [this](const QString& text) {
-                    Typed_ = text.trimmed();
-                    if (Typed_.isEmpty())
-                        return field("DODAVATEL").setInt(0) == dict::FieldStatus::Ok;
-                    if (const CodeRow* r = rowNamed(Suppliers_, Typed_)) {
-                        Typed_.clear();
-                        return field("DODAVATEL").setText(r->Code) == dict::FieldStatus::Ok;
-                    }
-                    return true;
-                }};
-    }
-
-    // A name the book does not have: the address form adds it as a new card.
-    void takeSupplier()
-    {
-        if (!Typed_.isEmpty()) {
-            FileManager& book = fileManager(FileId::ADR_DAT);
-            if (book.Open() == LevelOk) {
-                if (book.PrimeNewRecord() == LevelOk) {
-                    // The new card's number is given as it is primed; the form keeps it.
-                    const dict::Record adr(book.Decl(), book.Buffer());
-                    const long long code = adr["KOD"].toInt();
-                    (void)adr["NAZEV"].setText(Typed_);
-                    ui::GlobalRequest() = ui::InsertRecord;
-                    if (master::UpdateADRESY() == ui::RequestCompleted)
-                        (void)field("DODAVATEL").setInt(code);
-                }
-                book.Close();
-            }
-            Typed_.clear();
-            reloadSuppliers();
-        }
-        showSupplier();
-    }
-
-    // "Edituj": the chosen supplier's card in the address form.
-    void editSupplier()
-    {
-        if (Request == ui::ViewRecord || field("DODAVATEL").isEmpty())
-            return;
-        FileManager& book = fileManager(FileId::ADR_DAT);
-        if (book.Open() != LevelOk)
-            return;
-        if (readSupplier()) {
-            ui::GlobalRequest() = ui::ChangeRecord;
-            master::UpdateADRESY();
-        }
-        book.Close();
-        reloadSuppliers();
-        showSupplier();
-    }
-
-    void reloadSuppliers()
-    {
-        Suppliers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
-        W().setItems(Supplier_, namesOf(Suppliers_));
-        W().display(Supplier_);
-    }
-
-    // Reads the supplier SIN:DODAVATEL into the ADR_DAT buffer (the file open on the thread).
-    bool readSupplier() const
-    {
-        FileManager& book = fileManager(FileId::ADR_DAT);
-        const dict::Record adr(book.Decl(), book.Buffer());
-        book.File().clearRecord();
-        (void)adr["KOD"].setInt(field("DODAVATEL").toInt());
-        return !field("DODAVATEL").isEmpty() &&
-               book.FetchByKeyQuiet(book.Decl().keyIndex("KeyKod")) == LevelOk;
-    }
-
-    void showSupplier()
-    {
-        Street_.clear();
-        Town_.clear();
-        FileManager& book = fileManager(FileId::ADR_DAT);
-        if (book.Open() == LevelOk) {
-            if (readSupplier()) {
-                const dict::Record adr(book.Decl(), book.Buffer());
-                Street_ = adr["ULICE"].toText();
-                Town_ = adr["MESTO"].toText();
-            }
-            book.Close();
-        }
-        W().enable(Edit_, !field("DODAVATEL").isEmpty() && Request != ui::ViewRecord);
-        W().display();
     }
 
     // A received date before 1980 (a blank one included) is today.
@@ -497,11 +392,12 @@ private:
         return false;
     }
 
-    std::vector<CodeRow> Suppliers_, Users_;
+    PartnerBlock Supplier_;
+    std::vector<CodeRow> Users_;
     std::vector<ItemRow> Rows_;
     std::vector<FileId> Opened_;
-    QString Street_, Town_, Typed_, Sought_;
-    int Supplier_ = 0, Edit_ = 0, Received_ = 0, Calendar_ = 0;
+    QString Sought_;
+    int Received_ = 0, Calendar_ = 0;
     int Locator_ = 0, List_ = 0, Insert_ = 0, Delete_ = 0, Show_ = 0, UserText_ = 0;
     int Choice_ = 1;
 };

@@ -6,7 +6,6 @@
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
-#include "master/ADRESY.h"
 #include "runtime/files/View.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
@@ -15,6 +14,7 @@
 #include "runtime/window/Dialogs.h"
 #include "stock/CodeRows.h"
 #include "stock/IssueStock.h"
+#include "stock/PartnerBlock.h"
 #include "stock/StockIssues.h"
 #include "ui/BrowseManager.h"
 #include "ui/UpdateForm.h"
@@ -40,7 +40,8 @@ class IssueForm : public ui::UpdateForm {
 public:
     IssueForm()
         : UpdateForm(relationManager(FileId::SKL_OUT), QStringLiteral("Editace_vydejky_ze_skladu")),
-          Items_(&relationManager(FileId::POL_OUT).Me().File())
+          Items_(&relationManager(FileId::POL_OUT).Me().File()),
+          Customer_(*this, "ODBERATEL", PartnerBlock::Unknown::ChooseFromBook)
     {
         named(QStringLiteral("UpdatePOL_SKL_OUT"));
         captions(QStringLiteral("Výdej ze skladu"), QStringLiteral("Změna výdejky"),
@@ -61,20 +62,18 @@ public:
     {
         Viewing_ = ui::GlobalRequest() == ui::ViewRecord;
         if (ui::GlobalRequest() != ui::DeleteRecord) {
-            Customers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
             Users_ = codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
-            if (!openItemList())
+            if (!openItemList() || !Customer_.open())
                 return 1;
         }
         Year_ = Picture::cached(QStringLiteral("@N02"))->format(Decimal(glo().Ucetni_rok.get()));
         if (const int stop = UpdateForm::Init())
             return stop;
-        W().setItems(Customer_, namesOf(Customers_));
         W().setItems(Issuer_, namesOf(Users_));
-        loadCustomer();
+        Customer_.start();
         if (Viewing_)
             for (int c : {Browse_.Buttons.Insert, Browse_.Buttons.Delete, Browse_.Buttons.View,
-                          EditCustomer_, Calendar_, UserText_})
+                          Customer_.editControl(), Calendar_, UserText_})
                 W().enable(c, false);
         W().display();
         return 0;
@@ -83,6 +82,7 @@ public:
     int Kill() override
     {
         const int result = UpdateForm::Kill();
+        Customer_.close();
         for (FileManager* fm : Opened_)
             fm->Close();
         Opened_.clear();
@@ -132,10 +132,8 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == EditCustomer_) {
-            editCustomer();
+        if (Customer_.take(c))
             return ui::TakeConsumed;
-        }
         if (c == Calendar_) {
             if (const auto day = win::pickDate(field("PRIJATO").toInt())) {
                 (void)field("PRIJATO").setInt(*day);
@@ -147,9 +145,7 @@ public:
             appendUserText();
             return ui::TakeConsumed;
         }
-        if (c == Customer_)
-            takeCustomer();
-        else if (c == Date_)
+        if (c == Date_)
             checkDate();
         return UpdateForm::TakeAccepted();
     }
@@ -187,16 +183,11 @@ private:
             .use(Year_)
             .readOnly();
         t.entry(QString(), "SOT:KOD", QStringLiteral("@P#####P")).readOnly();
-        Customer_ = t.node()
-                        .dropCombo(NewId(), QStringLiteral("Odběratel:"), {})
-                        .bind(customerBinding())
-                        .required()
-                        .id;
-        EditCustomer_ =
-            t.button(QStringLiteral("Edituj"), QStringLiteral("Oprava karty odběratele")).id;
-        shows(t, QStringLiteral("Adresa:"), QStringLiteral("@S45"), "ULICE");
-        shows(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
-        shows(t, QStringLiteral("IČO:"), QStringLiteral("@s20"), "ICO");
+        Customer_.combo(t, QStringLiteral("Odběratel:"));
+        Customer_.editButton(t, QStringLiteral("Oprava karty odběratele"));
+        Customer_.show(t, QStringLiteral("Adresa:"), QStringLiteral("@S45"), "ULICE");
+        Customer_.show(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
+        Customer_.show(t, QStringLiteral("IČO:"), QStringLiteral("@s20"), "ICO");
         Date_ = t.entry(QStringLiteral("Vystaveno:"), "SOT:PRIJATO", QStringLiteral("@d17")).id;
         Calendar_ = t.button(QStringLiteral("Kalendář"), QStringLiteral("Zvolte datum")).id;
         Issuer_ = t.dropCombo(QStringLiteral("Vystavil:"), "SOT:VYSTAVIL", {}).id;
@@ -220,34 +211,6 @@ private:
                         .id;
     }
 
-    void shows(ui::FormPanel& t, const QString& prompt, const QString& picture, const char* name)
-    {
-        t.node()
-            .entry(NewId(), prompt, picture)
-            .bind({[name] { return recordOf(FileId::ADR_DAT)[name].toText(); },
-                   [](const QString&) { return true; }})
-            .readOnly();
-    }
-
-    // The customer drop combo shows the name of the issue's customer; a chosen name stores its
-    // code; a name the address book lacks opens the address book to choose or add one.
-    win::Binding customerBinding()
-    {
-        return {[this] {
-                    const CodeRow* r = rowCoded(Customers_, field("ODBERATEL").toText());
-                    return r ? r->Name : QString();
-                },
-                [this](const QString& text) {
-                    Pending_.clear();
-                    if (text.trimmed().isEmpty())
-                        return field("ODBERATEL").setInt(0) == dict::FieldStatus::Ok;
-                    if (const CodeRow* r = rowNamed(Customers_, text))
-                        return field("ODBERATEL").setText(r->Code) == dict::FieldStatus::Ok;
-                    Pending_ = text;
-                    return true;
-                }};
-    }
-
     // A date before 1980 (no date included) is taken for a slip: today's date stands in.
     void checkDate()
     {
@@ -267,7 +230,7 @@ private:
         if (items.OpenRelated() != LevelOk)
             return false;
         ItemsOpened_ = true;
-        for (FileId id : {FileId::SOU2_DAT, FileId::KAT_DAT, FileId::ADR_DAT}) {
+        for (FileId id : {FileId::SOU2_DAT, FileId::KAT_DAT}) {
             FileManager& fm = fileManager(id);
             if (fm.Open() != LevelOk)
                 return false;
@@ -295,52 +258,7 @@ private:
 
     bool hasItems() const { return !Browse_.ListQueue.empty(); }
 
-    // ---- Customer --------------------------------------------------------------------------
-
-    // A typed name the address book lacks: the address book opens to choose (or add) one.
-    void takeCustomer()
-    {
-        if (!Pending_.isEmpty()) {
-            Pending_.clear();
-            ui::GlobalRequest() = ui::SelectRecord;
-            if (master::ADRESY() == ui::RequestCompleted)
-                (void)field("ODBERATEL").setInt(recordOf(FileId::ADR_DAT)["KOD"].toInt());
-            reloadCustomers();
-        }
-        loadCustomer();
-    }
-
-    // Reads the customer's card for the address displays; "Edituj" needs one.
-    void loadCustomer()
-    {
-        FileManager& adr = fileManager(FileId::ADR_DAT);
-        adr.File().clearRecord();
-        const long long code = field("ODBERATEL").toInt();
-        if (code != 0) {
-            (void)recordOf(FileId::ADR_DAT)["KOD"].setInt(code);
-            if (adr.FetchByKeyQuiet(adr.Decl().keyIndex("KeyKod")) != LevelOk)
-                adr.File().clearRecord();
-        }
-        W().enable(EditCustomer_, !Viewing_ && code != 0);
-        W().display();
-    }
-
-    void reloadCustomers()
-    {
-        Customers_ = codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
-        W().setItems(Customer_, namesOf(Customers_));
-    }
-
-    void editCustomer()
-    {
-        if (field("ODBERATEL").toInt() == 0)
-            return;
-        loadCustomer();
-        ui::GlobalRequest() = ui::ChangeRecord;
-        master::UpdateADRESY();
-        reloadCustomers();
-        loadCustomer();
-    }
+    // ---- Note --------------------------------------------------------------------------------
 
     // The chosen user text goes after the note's text.
     void appendUserText()
@@ -402,10 +320,10 @@ private:
     std::vector<FileManager*> Opened_;
     bool ItemsOpened_ = false;
     bool Viewing_ = false;
-    std::vector<CodeRow> Customers_, Users_;
-    QString Pending_;
+    PartnerBlock Customer_;
+    std::vector<CodeRow> Users_;
     QString Year_;
-    int Customer_ = 0, EditCustomer_ = 0, Date_ = 0, Calendar_ = 0, Issuer_ = 0;
+    int Date_ = 0, Calendar_ = 0, Issuer_ = 0;
     int ItemList_ = 0, Note_ = 0, UserText_ = 0;
 };
 

@@ -6,9 +6,8 @@
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
 #include "runtime/window/Dialogs.h"
+#include "stock/CardPick.h"
 #include "stock/IssueStock.h"
-#include "stock/StockCard.h"
-#include "stock/StockCards.h"
 #include "stock/StockIssues.h"
 #include "ui/UpdateForm.h"
 
@@ -18,19 +17,11 @@ namespace {
 
 using dict::FileId;
 
-const QString Price = QStringLiteral("@N14.`2~ Kč~B");
-const QString OnHand = QStringLiteral("@N-10_`2");
-
-dict::Record recordOf(FileId id)
-{
-    FileManager& fm = fileManager(id);
-    return dict::Record(fm.Decl(), fm.Buffer());
-}
-
 class IssueItemForm : public ui::UpdateForm {
 public:
     IssueItemForm()
-        : UpdateForm(relationManager(FileId::POL_OUT), QStringLiteral("Editace_polozek_vydejky"))
+        : UpdateForm(relationManager(FileId::POL_OUT), QStringLiteral("Editace_polozek_vydejky")),
+          Card_(*this, "SOUCASTKA")
     {
         named(QStringLiteral("UpdateSOUCASTKY3"));
         captions(QStringLiteral("Nová položka výdejky"), QStringLiteral("Změna položky výdejky"),
@@ -45,34 +36,10 @@ public:
         Pick_ = t.button(QString(), QStringLiteral("Vlož součástku ze skladu"))
                     .withIcon(QStringLiteral("open.gif"))
                     .id;
-        shows(t, QString(), QStringLiteral("@s50"),
-              [] { return recordOf(FileId::SOU2_DAT)["NAZEV"].toText(); });
-        shows(t, QStringLiteral("Kategorie:"), QStringLiteral("@s50"),
-              [] { return recordOf(FileId::KAT_DAT)["KATEGORIE"].toText(); });
-        shows(t, QStringLiteral("Druh:"), QStringLiteral("@s30"),
-              [] { return recordOf(FileId::POU_DAT)["POUZDRA"].toText(); });
-        shows(t, QStringLiteral("Prodejní cena /"), Price,
-              [] { return recordOf(FileId::SOU2_DAT)["CENA"].toText(); });
-        shows(t, QStringLiteral("Průměrná cena:"), Price, [] {
-            const dict::Record card = recordOf(FileId::SOU2_DAT);
-            return QString::fromStdString(
-                averagePrice(card["CENA_MIN"].toDecimal(), card["CENA_MAX"].toDecimal())
-                    .toString(2));
-        });
-        shows(t, QStringLiteral("Na skladě:"), OnHand,
-              [] { return recordOf(FileId::SOU2_DAT)["MNOZSTVI"].toText(); });
-        unit(t);
-        shows(t, QStringLiteral("Min. množství:"), OnHand,
-              [] { return recordOf(FileId::SOU2_DAT)["MINIMUM"].toText(); });
-        shows(t, QStringLiteral("Dodavatel:"), QStringLiteral("@s30"),
-              [] { return recordOf(FileId::SOU2_DAT)["DODAVATEL"].toText(); });
-        shows(t, QStringLiteral("Dodavatel 2:"), QStringLiteral("@s30"),
-              [] { return recordOf(FileId::SOU2_DAT)["DOD_EQ"].toText(); });
-        shows(t, QStringLiteral("Poznámka:"), QStringLiteral("@s50"),
-              [] { return recordOf(FileId::SOU2_DAT)["POZNAMKA"].toText(); });
+        Card_.showStock(t);
         Quantity_ =
             t.entry(QStringLiteral("Množství:"), "POT:MNOZSTVI", QStringLiteral("@N10_`2")).id;
-        unit(t);
+        Card_.showUnit(t);
         t.entry(QStringLiteral("Výrobní číslo:"), "POT:SERIAL_NO", QStringLiteral("@s50"));
         t.dropList(QStringLiteral("Záruka:"), "POT:ZARUKA",
                    QStringLiteral("-|3|6|12|24|36|48|60").split(u'|'));
@@ -85,15 +52,11 @@ public:
 
     int Init() override
     {
-        // The card and its category and kind are read into their buffers for the displays.
-        for (FileId id : {FileId::SOU2_DAT, FileId::KAT_DAT, FileId::POU_DAT}) {
-            if (fileManager(id).Open() != LevelOk)
-                return 1;
-            Opened_.push_back(id);
-        }
+        if (!Card_.open())
+            return 1;
         if (const int stop = UpdateForm::Init())
             return stop;
-        loadCard();
+        Card_.load();
         if (Request == ui::ViewRecord)
             for (int c : {Code_, Pick_, Quantity_})
                 W().enable(c, false);
@@ -104,9 +67,7 @@ public:
     int Kill() override
     {
         const int result = UpdateForm::Kill();
-        for (FileId id : Opened_)
-            fileManager(id).Close();
-        Opened_.clear();
+        Card_.close();
         return result;
     }
 
@@ -137,7 +98,7 @@ public:
             pickCard();
             return ui::TakeConsumed;
         }
-        if (c == Code_ && !loadCard())
+        if (c == Code_ && !Card_.load())
             pickCard();
         return UpdateForm::TakeAccepted();
     }
@@ -147,7 +108,7 @@ public:
     // since).
     int SaveOnInsert() override
     {
-        if (recordOf(FileId::SOU2_DAT)["KOD"].toInt() != field("SOUCASTKA").toInt() ||
+        if (CardPick::card()["KOD"].toInt() != field("SOUCASTKA").toInt() ||
             field("SOUCASTKA").toInt() == 0) {
             win::message(QStringLiteral("Součástka s tímto kódem na skladě není.|Vyberte ji "
                                         "ze skladu tlačítkem vedle kódu."),
@@ -156,14 +117,14 @@ public:
             return ui::TakeConsumed;
         }
         const Decimal wanted = field("MNOZSTVI").toDecimal();
-        if (recordOf(FileId::SOU2_DAT)["MNOZSTVI"].toDecimal() < wanted) {
+        if (CardPick::card()["MNOZSTVI"].toDecimal() < wanted) {
             refuseQuantity();
             return ui::TakeConsumed;
         }
         const StockMove m = issueItem(fileManager(FileId::SOU2_DAT), file());
         if (m.Outcome == StockMove::BelowZero) {
             // Show what the card holds now.
-            (void)recordOf(FileId::SOU2_DAT)["MNOZSTVI"].setDecimal(m.OnHand);
+            (void)CardPick::card()["MNOZSTVI"].setDecimal(m.OnHand);
             refuseQuantity();
             return ui::TakeConsumed;
         }
@@ -178,60 +139,10 @@ public:
     }
 
 private:
-    // A display of a value of the card's files.
-    void shows(ui::FormPanel& panel, const QString& prompt, const QString& picture,
-               std::function<QString()> value)
-    {
-        panel.node()
-            .entry(NewId(), prompt, picture)
-            .bind({std::move(value), [](const QString&) { return true; }})
-            .readOnly();
-    }
-    // The card's unit after a quantity.
-    void unit(ui::FormPanel& panel)
-    {
-        panel.node()
-            .staticText(NewId(), QString())
-            .bind({[] { return recordOf(FileId::SOU2_DAT)["MJ"].toText(); },
-                   [](const QString&) { return true; }});
-    }
-
-    // Reads the item's card with its category and kind; a code no card has clears them.
-    // True when the card exists.
-    bool loadCard()
-    {
-        FileManager& cards = fileManager(FileId::SOU2_DAT);
-        cards.File().clearRecord();
-        const dict::Record card = recordOf(FileId::SOU2_DAT);
-        (void)card["KOD"].setInt(field("SOUCASTKA").toInt());
-        const bool found = field("SOUCASTKA").toInt() != 0 &&
-                           cards.FetchByKeyQuiet(cards.Decl().keyIndex("KeyKod")) == LevelOk;
-        if (!found)
-            cards.File().clearRecord();
-        fetchCode(FileId::KAT_DAT, found ? card["KATEGORIE"].toInt() : 0);
-        fetchCode(FileId::POU_DAT, found ? card["POUZDRO"].toInt() : 0);
-        if (HasWindow())
-            W().display();
-        return found;
-    }
-    static void fetchCode(FileId id, long long code)
-    {
-        FileManager& fm = fileManager(id);
-        fm.File().clearRecord();
-        if (code == 0)
-            return;
-        (void)dict::Record(fm.Decl(), fm.Buffer())["KOD"].setInt(code);
-        if (fm.FetchByKeyQuiet(fm.Decl().keyIndex("KeyKod")) != LevelOk)
-            fm.File().clearRecord();
-    }
-
-    // The stock list as a lookup; a chosen card becomes the item's card.
+    // The stock list as a lookup; the quantity follows.
     void pickCard()
     {
-        ui::GlobalRequest() = ui::SelectRecord;
-        if (SOUCASTKY() == ui::RequestCompleted)
-            (void)field("SOUCASTKA").setInt(recordOf(FileId::SOU2_DAT)["KOD"].toInt());
-        loadCard();
+        Card_.pick();
         W().select(Quantity_);
     }
 
@@ -249,7 +160,7 @@ private:
         win::message(m.message(), QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
     }
 
-    std::vector<FileId> Opened_;
+    CardPick Card_;
     int Code_ = 0, Pick_ = 0, Quantity_ = 0;
 };
 
