@@ -1,6 +1,7 @@
 #include "stock/CardPick.h"
 
 #include "data/FileRegistry.h"
+#include "stock/CodeRows.h"
 #include "stock/StockCard.h"
 #include "stock/StockCards.h"
 
@@ -9,26 +10,6 @@ namespace tvx::stock {
 namespace {
 
 using dict::FileId;
-
-dict::Record recordOf(FileId id)
-{
-    FileManager& fm = fileManager(id);
-    return dict::Record(fm.Decl(), fm.Buffer());
-}
-
-// Reads the record of `id` whose KOD is `code` into its buffer; a cleared buffer and false
-// when there is none (code 0 included).
-bool fetchCoded(FileId id, long long code)
-{
-    FileManager& fm = fileManager(id);
-    fm.File().clearRecord();
-    if (code == 0 || recordOf(id)["KOD"].setInt(code) != dict::FieldStatus::Ok)
-        return false;
-    if (fm.FetchByKeyQuiet(fm.Decl().keyIndex("KeyKod")) == LevelOk)
-        return true;
-    fm.File().clearRecord();
-    return false;
-}
 
 win::Binding shownOnly(std::function<QString()> value)
 {
@@ -47,7 +28,7 @@ void CardPick::show(ui::FormPanel& panel, const QString& prompt, FileId file, co
 {
     panel.node()
         .entry(Form_->NewId(), prompt, picture)
-        .bind(shownOnly([file, field] { return recordOf(file)[field].toText(); }))
+        .bind(shownOnly([file, field] { return bufferRecord(file)[field].toText(); }))
         .readOnly();
 }
 
@@ -128,7 +109,7 @@ bool CardPick::pick()
 
 dict::Record CardPick::card()
 {
-    return recordOf(FileId::SOU2_DAT);
+    return bufferRecord(FileId::SOU2_DAT);
 }
 
 } // namespace tvx::stock

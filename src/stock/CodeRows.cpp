@@ -52,4 +52,22 @@ const CodeRow* rowCoded(const std::vector<CodeRow>& rows, const QString& code)
     return nullptr;
 }
 
+dict::Record bufferRecord(dict::FileId file)
+{
+    FileManager& fm = fileManager(file);
+    return dict::Record(fm.Decl(), fm.Buffer());
+}
+
+bool fetchCoded(dict::FileId file, long long code)
+{
+    FileManager& fm = fileManager(file);
+    fm.File().clearRecord();
+    if (code == 0 || bufferRecord(file)["KOD"].setInt(code) != dict::FieldStatus::Ok)
+        return false;
+    if (fm.FetchByKeyQuiet(fm.Decl().keyIndex("KeyKod")) == LevelOk)
+        return true;
+    fm.File().clearRecord();
+    return false;
+}
+
 } // namespace tvx::stock

@@ -3,6 +3,7 @@
 // list or drop combo: each record's code and name, in the order of one of its keys.
 
 #include "dict/Dictionary.h"
+#include "dict/Record.h"
 
 #include <QString>
 #include <string_view>
@@ -28,5 +29,11 @@ QStringList namesOf(const std::vector<CodeRow>& rows);
 const CodeRow* rowNamed(const std::vector<CodeRow>& rows, const QString& name);
 // The row whose code is `code`, nullptr when none.
 const CodeRow* rowCoded(const std::vector<CodeRow>& rows, const QString& code);
+
+// The record in the buffer of `file` on the calling thread.
+dict::Record bufferRecord(dict::FileId file);
+// Reads the record of `file` whose KOD is `code` (key KeyKod) into its buffer; false, and a
+// cleared buffer, when there is none (code 0 included). The file must be open on the thread.
+bool fetchCoded(dict::FileId file, long long code);
 
 } // namespace tvx::stock

@@ -3,6 +3,7 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "runtime/values/Picture.h"
+#include "stock/CodeRows.h"
 
 namespace tvx::stock {
 
@@ -41,26 +42,6 @@ QStringList printedLines(const QString& text, int width)
     while (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
     return out;
-}
-
-dict::Record recordOf(FileId id)
-{
-    FileManager& fm = fileManager(id);
-    return dict::Record(fm.Decl(), fm.Buffer());
-}
-
-// Reads the record of `id` whose KOD is `code` into its buffer; false (buffer cleared) when
-// there is none.
-bool fetchCode(FileId id, long long code)
-{
-    FileManager& fm = fileManager(id);
-    fm.File().clearRecord();
-    if (code == 0 || recordOf(id)["KOD"].setInt(code) != dict::FieldStatus::Ok)
-        return false;
-    if (fm.FetchByKeyQuiet(fm.Decl().keyIndex("KeyKod")) == LevelOk)
-        return true;
-    fm.File().clearRecord();
-    return false;
 }
 
 QString joined(const QString& a, const QString& b)
@@ -318,7 +299,7 @@ void Dodaci_list::readFirm()
         return;
     if (company.EnsureUsable(2) == LevelOk && company.File().setRecordOrder() == 0 &&
         company.File().next() == 0) {
-        const dict::Record c = recordOf(FileId::TARVENIX);
+        const dict::Record c = bufferRecord(FileId::TARVENIX);
         auto t = [&c](const char* name) { return c[name].toText().trimmed(); };
         Firm_ << t("JMENO") << t("VETA") << t("ULICE") << joined(t("PSC"), t("MESTO"));
         if (german() && !t("STAT").isEmpty())
@@ -345,8 +326,8 @@ void Dodaci_list::readCustomer()
     FileManager& adr = fileManager(FileId::ADR_DAT);
     if (adr.Open() != LevelOk)
         return;
-    if (adr.EnsureUsable(2) == LevelOk && fetchCode(FileId::ADR_DAT, Issue_.Customer)) {
-        const dict::Record a = recordOf(FileId::ADR_DAT);
+    if (adr.EnsureUsable(2) == LevelOk && fetchCoded(FileId::ADR_DAT, Issue_.Customer)) {
+        const dict::Record a = bufferRecord(FileId::ADR_DAT);
         auto t = [&a](const char* name) { return a[name].toText().trimmed(); };
         Customer_ << t("NAZEV") << t("ULICE") << joined(t("PSC"), t("MESTO")) << t("STAT");
         if (!t("ICO").isEmpty())

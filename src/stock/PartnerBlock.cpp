@@ -12,8 +12,7 @@ using dict::FileId;
 
 dict::Record book()
 {
-    FileManager& fm = fileManager(FileId::ADR_DAT);
-    return dict::Record(fm.Decl(), fm.Buffer());
+    return bufferRecord(FileId::ADR_DAT);
 }
 
 std::vector<CodeRow> bookNames()
@@ -155,16 +154,7 @@ bool PartnerBlock::readCard()
 {
     if (!Open_)
         return false;
-    FileManager& adr = fileManager(FileId::ADR_DAT);
-    adr.File().clearRecord();
-    const long long code = Form_->field(Code_).toInt();
-    if (code == 0)
-        return false;
-    (void)book()["KOD"].setInt(code);
-    if (adr.FetchByKeyQuiet(adr.Decl().keyIndex("KeyKod")) == LevelOk)
-        return true;
-    adr.File().clearRecord();
-    return false;
+    return fetchCoded(FileId::ADR_DAT, Form_->field(Code_).toInt());
 }
 
 // Reads the partner's card for the displays; "Edituj" needs one.

@@ -30,12 +30,6 @@ constexpr int ItemProcedure = 1;
 // The error manager's question whether to save a changed form (Ano / Ne / Storno).
 constexpr int MsgSaveChanges = 38;
 
-dict::Record recordOf(FileId id)
-{
-    FileManager& fm = fileManager(id);
-    return dict::Record(fm.Decl(), fm.Buffer());
-}
-
 class IssueForm : public ui::UpdateForm {
 public:
     IssueForm()
@@ -266,7 +260,7 @@ private:
         ui::GlobalRequest() = ui::SelectRecord;
         if (app::TEXTY() != ui::RequestCompleted)
             return;
-        const QString chosen = recordOf(FileId::TEXTY)["TEXT"].toText().trimmed();
+        const QString chosen = bufferRecord(FileId::TEXTY)["TEXT"].toText().trimmed();
         const QString note = field("POZNÁMKA").toText().trimmed();
         (void)field("POZNÁMKA").setText(note.isEmpty() ? chosen : note + u'\n' + chosen);
         W().display(Note_);
