@@ -346,6 +346,10 @@ TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOthe
                                                           return 0;
                                                       },
                                                       [](const QUrl&) { return true; }});
+    // The PDF for the mail is a file: no printer is asked for even with the printer choice on.
+    EXPECT_EQ(gui.choose(w, QStringLiteral(" Výběr tiskárny před tiskem"), QStringLiteral("1")),
+              QString());
+    gui.waitIdle();
     EXPECT_EQ(gui.press(w, QStringLiteral("Odeslat e-mailem")), QString());
     gui.waitIdle();
     sales::setInvoiceMailLauncher(std::nullopt);
@@ -357,6 +361,9 @@ TEST_F(InvoicePrintTest, PrintChoiceWindowPrintsFromEachButtonAndWmfLocksTheOthe
     EXPECT_TRUE(arguments.contains(QDir::current().absoluteFilePath(isdoc.front())));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(gui.dialogs().empty());
+    EXPECT_EQ(gui.choose(w, QStringLiteral(" Výběr tiskárny před tiskem"), QStringLiteral("0")),
+              QString());
+    gui.waitIdle();
 
     EXPECT_EQ(gui.press(w, QStringLiteral("Konec")), QString());
     rt->waitAllEnded();
