@@ -51,10 +51,14 @@ void CardPick::showUnit(ui::FormPanel& panel)
     }));
 }
 
-void CardPick::showStock(ui::FormPanel& panel)
+CardPick::ItemControls CardPick::stockItem(ui::FormPanel& panel, const QString& pickIcon)
 {
     const QString price = QStringLiteral("@N14.`2~ Kč~B");
     const QString quantity = QStringLiteral("@N-10_`2");
+    ItemControls ids;
+    ids.Code = panel.entry(QStringLiteral("Kód součástky:"), Code_, QStringLiteral("@N14_")).id;
+    ids.Pick =
+        panel.button(QString(), QStringLiteral("Vlož součástku ze skladu")).withIcon(pickIcon).id;
     show(panel, QString(), FileId::SOU2_DAT, "NAZEV", QStringLiteral("@s50"));
     show(panel, QStringLiteral("Kategorie:"), FileId::KAT_DAT, "KATEGORIE", QStringLiteral("@s50"));
     show(panel, QStringLiteral("Druh:"), FileId::POU_DAT, "POUZDRA", QStringLiteral("@s30"));
@@ -67,6 +71,10 @@ void CardPick::showStock(ui::FormPanel& panel)
          QStringLiteral("@s30"));
     show(panel, QStringLiteral("Dodavatel 2:"), FileId::SOU2_DAT, "DOD_EQ", QStringLiteral("@s30"));
     show(panel, QStringLiteral("Poznámka:"), FileId::SOU2_DAT, "POZNAMKA", QStringLiteral("@s50"));
+    ids.Quantity =
+        panel.entry(QStringLiteral("Množství:"), "MNOZSTVI", QStringLiteral("@N10_`2")).id;
+    showUnit(panel);
+    return ids;
 }
 
 bool CardPick::open()

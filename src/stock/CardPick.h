@@ -34,9 +34,14 @@ public:
     void showAverage(ui::FormPanel& panel, const QString& prompt, const QString& picture);
     // The card's unit as a plain text, after a quantity or a price.
     void showUnit(ui::FormPanel& panel);
-    // The displays of a receipt or issue item: name, category, kind, sale and average price,
-    // quantity on hand with its unit, minimum, both suppliers and the card's note.
-    void showStock(ui::FormPanel& panel);
+    // The card block of a receipt or issue item: "Kód součástky:" over the code field with the
+    // pick button (`pickIcon`), the card's name, category, kind, sale and average price,
+    // quantity on hand with its unit, minimum, both suppliers and note, then the item's
+    // "Množství:" (field MNOZSTVI) with the card's unit.
+    struct ItemControls {
+        int Code = 0, Pick = 0, Quantity = 0;
+    };
+    ItemControls stockItem(ui::FormPanel& panel, const QString& pickIcon);
 
     // ---- Use ---------------------------------------------------------------------------------
 

@@ -6,10 +6,10 @@
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
 #include "runtime/settings/Globals.h"
-#include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
 #include "stock/CodeRows.h"
+#include "stock/DocumentDate.h"
 #include "stock/PartnerBlock.h"
 #include "stock/Receipts.h"
 #include "stock/StockMovement.h"
@@ -23,12 +23,6 @@ namespace {
 
 using dict::FileId;
 
-// Days before this one are no received date: 1 January 1980.
-std::int32_t earliestDate()
-{
-    return date::fromYmd(1980, 1, 1);
-}
-
 // One row of the item list and the item behind it.
 struct ItemRow {
     std::int64_t Position = 0;
@@ -39,7 +33,7 @@ class ReceiptForm : public ui::UpdateForm {
 public:
     ReceiptForm()
         : UpdateForm(relationManager(FileId::SKL_IN), QStringLiteral("Editace_prijmu_na_sklad")),
-          Supplier_(*this, "DODAVATEL", PartnerBlock::Unknown::NewCard)
+          Supplier_(*this, "DODAVATEL", PartnerBlock::Unknown::NewCard), Received_(*this, "PRIJATO")
     {
         named(QStringLiteral("UpdatePOL_SKL_IN"));
         captions(QStringLiteral("Příjem do skladu"), QStringLiteral("Změna příjemky"),
@@ -98,14 +92,8 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Calendar_) {
-            if (Request != ui::ViewRecord)
-                if (const auto day = win::pickDate(field("PRIJATO").toInt())) {
-                    (void)field("PRIJATO").setInt(*day);
-                    W().display(Received_);
-                }
+        if (Received_.take(c))
             return ui::TakeConsumed;
-        }
         if (Supplier_.take(c))
             return ui::TakeConsumed;
         if (c == Insert_ || c == Delete_ || c == Show_ || c == UserText_) {
@@ -126,8 +114,6 @@ public:
             locate();
             return ui::TakeConsumed;
         }
-        if (c == Received_)
-            fixDate();
         return UpdateForm::TakeAccepted();
     }
 
@@ -183,10 +169,9 @@ private:
         Supplier_.editButton(t, QStringLiteral("Úprava karty dodavatele"));
         Supplier_.show(t, QStringLiteral("Ulice:"), QStringLiteral("@s45"), "ULICE");
         Supplier_.show(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
-        Received_ = t.entry(QStringLiteral("Přijato:"), "SIN:PRIJATO", QStringLiteral("@d17")).id;
-        Calendar_ = t.button(QString(), QStringLiteral("Kalendář"))
-                        .withIcon(QStringLiteral("x-office-calendar"))
-                        .id;
+        Received_.entry(t, QStringLiteral("Přijato:"));
+        Received_.calendar(t, QString(), QStringLiteral("Kalendář"))
+            .withIcon(QStringLiteral("x-office-calendar"));
         t.entry(QStringLiteral("Číslo faktury:"), "SIN:CISLO_FAKTURY", QStringLiteral("@s20"));
         t.entry(QStringLiteral("Dodací list číslo:"), "SIN:DODACI_LIST", QStringLiteral("@s20"));
         t.dropCombo(QStringLiteral("Vystavil:"), "SIN:VYSTAVIL", namesOf(Users_));
@@ -221,18 +206,9 @@ private:
                Picture::cached(QStringLiteral("@P#####P"))->format(field("KOD").toDecimal());
     }
 
-    // A received date before 1980 (a blank one included) is today.
-    void fixDate()
-    {
-        if (field("PRIJATO").toInt() < earliestDate()) {
-            (void)field("PRIJATO").setInt(date::today());
-            W().display(Received_);
-        }
-    }
-
     void beforeSave()
     {
-        fixDate();
+        Received_.fix();
         // Who made the receipt: the user chosen, else the one logged in.
         if (field("VYSTAVIL").isEmpty())
             (void)field("VYSTAVIL").setText(glo().Prihlaseny_uzivatel.clipped());
@@ -397,7 +373,7 @@ private:
     std::vector<ItemRow> Rows_;
     std::vector<FileId> Opened_;
     QString Sought_;
-    int Received_ = 0, Calendar_ = 0;
+    DocumentDate Received_;
     int Locator_ = 0, List_ = 0, Insert_ = 0, Delete_ = 0, Show_ = 0, UserText_ = 0;
     int Choice_ = 1;
 };

@@ -13,6 +13,7 @@
 #include "runtime/window/Buttons.h"
 #include "runtime/window/Dialogs.h"
 #include "stock/CodeRows.h"
+#include "stock/DocumentDate.h"
 #include "stock/IssueStock.h"
 #include "stock/PartnerBlock.h"
 #include "stock/StockIssues.h"
@@ -35,7 +36,8 @@ public:
     IssueForm()
         : UpdateForm(relationManager(FileId::SKL_OUT), QStringLiteral("Editace_vydejky_ze_skladu")),
           Items_(&relationManager(FileId::POL_OUT).Me().File()),
-          Customer_(*this, "ODBERATEL", PartnerBlock::Unknown::ChooseFromBook)
+          Customer_(*this, "ODBERATEL", PartnerBlock::Unknown::ChooseFromBook),
+          Date_(*this, "PRIJATO")
     {
         named(QStringLiteral("UpdatePOL_SKL_OUT"));
         captions(QStringLiteral("Výdej ze skladu"), QStringLiteral("Změna výdejky"),
@@ -67,7 +69,7 @@ public:
         Customer_.start();
         if (Viewing_)
             for (int c : {Browse_.Buttons.Insert, Browse_.Buttons.Delete, Browse_.Buttons.View,
-                          Customer_.editControl(), Calendar_, UserText_})
+                          Customer_.editControl(), Date_.calendarControl(), UserText_})
                 W().enable(c, false);
         W().display();
         return 0;
@@ -128,19 +130,12 @@ public:
         const int c = Field();
         if (Customer_.take(c))
             return ui::TakeConsumed;
-        if (c == Calendar_) {
-            if (const auto day = win::pickDate(field("PRIJATO").toInt())) {
-                (void)field("PRIJATO").setInt(*day);
-                W().display();
-            }
+        if (Date_.take(c))
             return ui::TakeConsumed;
-        }
         if (c == UserText_) {
             appendUserText();
             return ui::TakeConsumed;
         }
-        if (c == Date_)
-            checkDate();
         return UpdateForm::TakeAccepted();
     }
 
@@ -182,8 +177,8 @@ private:
         Customer_.show(t, QStringLiteral("Adresa:"), QStringLiteral("@S45"), "ULICE");
         Customer_.show(t, QStringLiteral("Město:"), QStringLiteral("@s30"), "MESTO");
         Customer_.show(t, QStringLiteral("IČO:"), QStringLiteral("@s20"), "ICO");
-        Date_ = t.entry(QStringLiteral("Vystaveno:"), "SOT:PRIJATO", QStringLiteral("@d17")).id;
-        Calendar_ = t.button(QStringLiteral("Kalendář"), QStringLiteral("Zvolte datum")).id;
+        Date_.entry(t, QStringLiteral("Vystaveno:"));
+        Date_.calendar(t, QStringLiteral("Kalendář"), QStringLiteral("Zvolte datum"));
         Issuer_ = t.dropCombo(QStringLiteral("Vystavil:"), "SOT:VYSTAVIL", {}).id;
     }
 
@@ -203,15 +198,6 @@ private:
         UserText_ = t.button(QString(), QStringLiteral("Vloží uživatelský text do poznámky"))
                         .withIcon(QStringLiteral("open.gif"))
                         .id;
-    }
-
-    // A date before 1980 (no date included) is taken for a slip: today's date stands in.
-    void checkDate()
-    {
-        if (field("PRIJATO").toInt() >= date::fromYmd(1980, 1, 1))
-            return;
-        (void)field("PRIJATO").setInt(date::today());
-        W().display(Date_);
     }
 
     // ---- The item list ---------------------------------------------------------------------
@@ -317,7 +303,8 @@ private:
     PartnerBlock Customer_;
     std::vector<CodeRow> Users_;
     QString Year_;
-    int Date_ = 0, Calendar_ = 0, Issuer_ = 0;
+    DocumentDate Date_;
+    int Issuer_ = 0;
     int ItemList_ = 0, Note_ = 0, UserText_ = 0;
 };
 

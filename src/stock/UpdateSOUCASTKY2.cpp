@@ -30,15 +30,10 @@ public:
             .help(QStringLiteral("UpdateSOUCASTKY2.htm"));
 
         ui::FormPanel t = tab(QStringLiteral("Součástka"));
-        Code_ =
-            t.entry(QStringLiteral("Kód součástky:"), "PIN:SOUCASTKA", QStringLiteral("@N14_")).id;
-        Pick_ = t.button(QString(), QStringLiteral("Vlož součástku ze skladu"))
-                    .withIcon(QStringLiteral("document-open"))
-                    .id;
-        Card_.showStock(t);
-        Quantity_ =
-            t.entry(QStringLiteral("Množství:"), "PIN:MNOZSTVI", QStringLiteral("@N10_`2")).id;
-        Card_.showUnit(t);
+        const CardPick::ItemControls ids = Card_.stockItem(t, QStringLiteral("document-open"));
+        Code_ = ids.Code;
+        Pick_ = ids.Pick;
+        Quantity_ = ids.Quantity;
         Cena_ = t.entry(QStringLiteral("Cena:"), "PIN:CENA", QStringLiteral("@N14_`2")).id;
         fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a zavře okno"));

@@ -31,15 +31,10 @@ public:
             .help(QStringLiteral("UpdateSOUCASTKY3.htm"));
 
         ui::FormPanel t = tab(QStringLiteral("Součástka"));
-        Code_ =
-            t.entry(QStringLiteral("Kód součástky:"), "POT:SOUCASTKA", QStringLiteral("@N14_")).id;
-        Pick_ = t.button(QString(), QStringLiteral("Vlož součástku ze skladu"))
-                    .withIcon(QStringLiteral("open.gif"))
-                    .id;
-        Card_.showStock(t);
-        Quantity_ =
-            t.entry(QStringLiteral("Množství:"), "POT:MNOZSTVI", QStringLiteral("@N10_`2")).id;
-        Card_.showUnit(t);
+        const CardPick::ItemControls ids = Card_.stockItem(t, QStringLiteral("open.gif"));
+        Code_ = ids.Code;
+        Pick_ = ids.Pick;
+        Quantity_ = ids.Quantity;
         t.entry(QStringLiteral("Výrobní číslo:"), "POT:SERIAL_NO", QStringLiteral("@s50"));
         t.dropList(QStringLiteral("Záruka:"), "POT:ZARUKA",
                    QStringLiteral("-|3|6|12|24|36|48|60").split(u'|'));
