@@ -22,6 +22,24 @@ std::vector<CodeRow> bookNames()
 
 } // namespace
 
+bool editAddressCard(std::int64_t position, const std::function<void(const dict::Record&)>& saved)
+{
+    FileManager& adr = fileManager(FileId::ADR_DAT);
+    if (adr.Open() != LevelOk)
+        return false;
+    bool changed = false;
+    if (adr.RereadCurrent(position) == 0) {
+        ui::GlobalRequest() = ui::ChangeRecord;
+        changed = master::UpdateADRESY() == ui::RequestCompleted;
+        ui::GlobalRequest() = ui::NoRequest;
+        // The card is read before the close gives the buffer back to the caller's record.
+        if (changed && saved)
+            saved(book());
+    }
+    adr.Close();
+    return changed;
+}
+
 PartnerBlock::PartnerBlock(ui::UpdateForm& form, std::string_view codeField, Unknown unknown)
     : Form_(&form), Code_(codeField), Unknown_(unknown)
 {
@@ -142,8 +160,7 @@ void PartnerBlock::edit()
 {
     if (Form_->Request == ui::ViewRecord || !readCard())
         return;
-    ui::GlobalRequest() = ui::ChangeRecord;
-    master::UpdateADRESY();
+    editAddressCard(fileManager(FileId::ADR_DAT).CurrentPosition());
     reloadNames();
     showCard();
 }

@@ -9,15 +9,23 @@
 // the partner. The address book stays open for the form's life: the displays read the
 // partner's card in its buffer.
 
+#include "dict/Record.h"
 #include "stock/CodeRows.h"
 #include "ui/UpdateForm.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tvx::stock {
+
+// "Edituj" of a document's partner: the address card at `position` in the address form for a
+// change. True when the form saved it; `saved` (when given) then sees the card as stored.
+bool editAddressCard(std::int64_t position,
+                     const std::function<void(const dict::Record&)>& saved = {});
 
 class PartnerBlock {
 public:
