@@ -340,11 +340,8 @@ private:
     // The user-text list for a choice; the chosen text becomes the note.
     void userText()
     {
-        ui::GlobalRequest() = ui::SelectRecord;
-        if (app::TEXTY() == ui::RequestCompleted) {
-            FileManager& texts = fileManager(FileId::TEXTY);
-            (void)field("POZNÁMKA")
-                .setText(dict::Record(texts.Decl(), texts.Buffer())["TEXT"].toText());
+        if (const std::optional<QString> text = app::chooseUserText()) {
+            (void)field("POZNÁMKA").setText(*text);
             W().display();
         }
     }

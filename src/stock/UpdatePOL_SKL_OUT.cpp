@@ -243,10 +243,10 @@ private:
     // The chosen user text goes after the note's text.
     void appendUserText()
     {
-        ui::GlobalRequest() = ui::SelectRecord;
-        if (app::TEXTY() != ui::RequestCompleted)
+        const std::optional<QString> text = app::chooseUserText();
+        if (!text)
             return;
-        const QString chosen = bufferRecord(FileId::TEXTY)["TEXT"].toText().trimmed();
+        const QString chosen = text->trimmed();
         const QString note = field("POZNÁMKA").toText().trimmed();
         (void)field("POZNÁMKA").setText(note.isEmpty() ? chosen : note + u'\n' + chosen);
         W().display(Note_);
