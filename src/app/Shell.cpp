@@ -4,6 +4,7 @@
 #include "app/ProcedureServices.h"
 #include "app/ProgramEnd.h"
 #include "maint/Recovery.h"
+#include "print/PdfFilePrinter.h"
 #include "runtime/headless/ScriptRunner.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/QtWindow.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
@@ -43,8 +45,21 @@ void configure(Runtime& rt)
     rt.setHelpDirectory(QCoreApplication::applicationDirPath() + QStringLiteral("/help"));
 }
 
+// "print to FILE.pdf": every print job after the line goes to that PDF file instead of a
+// printer, so that a journey can read what a document prints without going through the
+// preview, which would mean changing the user's saved print options.
+QString printTo(const QStringList& words)
+{
+    if (words.size() != 2 || words[0] != u"to" || words[1].trimmed().isEmpty())
+        return QStringLiteral("usage: print to \"FILE.pdf\"");
+    print::setPrinter(
+        std::make_shared<print::PdfFilePrinter>(QFileInfo(words[1]).absoluteFilePath()));
+    return {};
+}
+
 std::optional<int> runScript(const StartOptions& options)
 {
+    tvx::win::ScriptRunner::addCommand(QStringLiteral("print"), printTo);
     const int rc = tvx::win::runScriptedProgram(
         options.scriptFile, QString::fromUtf16(MainFrameName), [] { runProgram(Pace::AtOnce); },
         configure);

@@ -1,16 +1,7 @@
 // Goods received through the running program: "Příjem na sklad", a new receipt with two cards
-// picked from the stock list and the raised quantities in the stock list; then the receipt the
-// journey left behind printed from the preview to PDF and read back with pdftotext.
-#include "data/FileRegistry.h"
-#include "data/definitions/DefinedFileManager.h"
-#include "dict/ThreadFiles.h"
-#include "gui_app.h"
+// picked from the stock list and the raised quantities in the stock list; then the receipt
+// printed from the list into a PDF and read back with pdftotext.
 #include "journey.h"
-#include "runtime/headless/Headless.h"
-#include "runtime/settings/Globals.h"
-#include "runtime/window/Runtime.h"
-#include "stock/Receipts.h"
-#include "ui/WindowMessages.h"
 
 #include <QProcess>
 
@@ -33,49 +24,6 @@ QString squeezed(const QString& text)
     return text.simplified();
 }
 
-// Prints receipt `number` of the data in `dataDir` to `pdf` through the preview's "Uložit
-// jako...", in the accounting year of the journey.
-void printReceipt(const QString& dataDir, int number, const QString& pdf)
-{
-    using namespace tvx;
-    tvx::testing::ensureGuiApp();
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dataDir));
-    registerDefinedFileManagers();
-    ui::useWindowMessageBoxes();
-    glo().Ucetni_rok = QDate::currentDate().year() % 100;
-    {
-        win::Headless gui;
-        win::Runtime rt(gui);
-        rt.start(QStringLiteral("SKLAD_IN"), [number] {
-            FileManager& fm = fileManager(dict::FileId::SKL_IN);
-            ASSERT_EQ(fm.Open(), LevelOk);
-            ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-            fm.File().clearRecord();
-            ASSERT_EQ(dict::Record(fm.Decl(), fm.Buffer())["KOD"].setInt(number),
-                      dict::FieldStatus::Ok);
-            ASSERT_EQ(fm.FetchByKeyQuiet(fm.Decl().keyIndex("KeyKod")), LevelOk);
-            stock::Tisk_prijemky report;
-            report.Options = {};
-            report.Options.Preview = true;
-            report.Run();
-            fm.Close();
-        });
-        gui.waitIdle();
-        const int preview = gui.findWindow(QStringLiteral("Náhled před tiskem"));
-        EXPECT_NE(preview, 0);
-        EXPECT_EQ(gui.press(preview, QStringLiteral("&Uložit jako...")), QString());
-        gui.waitIdle();
-        EXPECT_EQ(gui.answer(pdf), QString());
-        gui.waitIdle();
-        EXPECT_EQ(gui.close(preview), QString());
-        rt.waitAllEnded();
-    }
-    dict::closeThreadFiles();
-    glo().Ucetni_rok.clear();
-    QDir::setCurrent(previous);
-}
-
 TEST(ReceiptJourney, TwoCardsReceivedRaiseTheStockAndPrintWithExactValues)
 {
     tvx::test::SampleFirmRun run;
@@ -83,9 +31,8 @@ TEST(ReceiptJourney, TwoCardsReceivedRaiseTheStockAndPrintWithExactValues)
     ASSERT_TRUE(run.script(QStringLiteral("receipt_of_two_cards.txt")))
         << run.errors().toStdString();
 
-    // The receipt printed as "&Tisk" prints it, from the preview saved as PDF.
+    // The receipt as the list's "&Tisk" printed it, into a PDF in place of the printer.
     const QString pdf = run.path(QStringLiteral("out/receipt.pdf"));
-    ASSERT_NO_FATAL_FAILURE(printReceipt(run.dataDir(), 6, pdf));
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);
     for (const char* part :

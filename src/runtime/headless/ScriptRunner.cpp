@@ -2,10 +2,27 @@
 
 #include <QFile>
 #include <map>
+#include <mutex>
 
 namespace tvx::win {
 
 namespace {
+
+std::mutex CommandsLock;
+
+std::map<QString, ScriptRunner::Command>& addedCommands()
+{
+    static std::map<QString, ScriptRunner::Command> commands;
+    return commands;
+}
+
+// The command the program added under `word`, or an empty one.
+ScriptRunner::Command addedCommand(const QString& word)
+{
+    std::lock_guard lock(CommandsLock);
+    const auto it = addedCommands().find(word);
+    return it == addedCommands().end() ? ScriptRunner::Command() : it->second;
+}
 
 QString q(const QString& s)
 {
@@ -182,6 +199,8 @@ QString ScriptRunner::step(const QStringList& w)
             return gui_.findWindow(w[2]) ? QString() : QStringLiteral("open: ") + captions(gui_);
         return usage();
     }
+    if (const ScriptRunner::Command run = addedCommand(cmd))
+        return run(w.mid(1));
     return QStringLiteral("unknown command or wrong words: ") + w.join(u' ');
 }
 
@@ -307,6 +326,12 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
     return fg == w[4] && bg == w[5]
                ? QString()
                : QStringLiteral("the cell's colours are %1 %2").arg(q(fg), q(bg));
+}
+
+void ScriptRunner::addCommand(const QString& word, Command run)
+{
+    std::lock_guard lock(CommandsLock);
+    addedCommands()[word] = std::move(run);
 }
 
 int runScriptedProgram(const QString& scriptFile, const QString& frameName,

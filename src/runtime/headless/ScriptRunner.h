@@ -33,6 +33,8 @@
 //                                      can or cannot be used
 //     expect popup "item"              the open popup menu offers the item ("~" disabled)
 //
+// The program may add commands of its own (addCommand), such as "print to".
+//
 // Before each command the runner waits until every procedure thread is idle. The script
 // succeeds when every line held; otherwise it stops at the first line that did not, and
 // says what was seen instead. Every answered message box is logged.
@@ -64,6 +66,13 @@ public:
 
     // Splits a script line into words and quoted texts; nullopt for an unclosed quote.
     static std::optional<QStringList> split(const QString& line);
+
+    // A command the program adds to the language, for things the window runtime knows
+    // nothing of: a line whose first word is `word` runs `run` with the words after it, which
+    // returns an empty text when the line held, otherwise what was seen instead. Process-wide;
+    // add before a script runs. A built-in command of the same word comes first.
+    using Command = std::function<QString(const QStringList& words)>;
+    static void addCommand(const QString& word, Command run);
 
 private:
     QString step(const QStringList& w);

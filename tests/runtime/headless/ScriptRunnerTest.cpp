@@ -187,6 +187,23 @@ TEST_F(headless_Script, TheFirstFailingLineIsReportedWithWhatWasSeen)
     }
 }
 
+TEST_F(headless_Script, CommandsTheProgramAddsGetTheirWordsAndStopTheScriptWhenTheyFail)
+{
+    QStringList seen;
+    ScriptRunner::addCommand(QStringLiteral("note"), [&seen](const QStringList& words) {
+        seen << words.join(u'|');
+        return words.value(0) == u"bad" ? QStringLiteral("not noted") : QString();
+    });
+    const ScriptResult r = runner.run(QStringLiteral("note \"a b\" c\nnote bad\nnote never\n"));
+    ScriptRunner::addCommand(QStringLiteral("note"), {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.message, QStringLiteral("not noted"));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("a b|c"), QStringLiteral("bad")}));
+    // Taken away again, the word is unknown.
+    EXPECT_TRUE(runner.run(QStringLiteral("note x")).message.contains(u"unknown command"));
+}
+
 TEST(headless_ScriptSplit, WordsAndQuotedTexts)
 {
     EXPECT_EQ(ScriptRunner::split(QStringLiteral(R"(menu "&Funkce" "F4  Adresář")")),
