@@ -56,6 +56,8 @@ std::string pathOf(const char* name)
 }
 
 // Record i: number i, a name that sorts differently from the number, a city and an amount.
+// The name is formatted straight in Windows-1250, as the raw side formats its UTF-8 text, so
+// that neither side times a text conversion of the benchmark's own.
 void fill(RecordFile& f, int i)
 {
     f.clearRecord();
@@ -63,8 +65,8 @@ void fill(RecordFile& f, int i)
     const std::int32_t n = i;
     std::memcpy(r, &n, 4);
     char name[32];
-    std::snprintf(name, sizeof name, "Jméno %07d", (i * 7919) % 1000003);
-    cp1250::assignString(r + 4, 30, cp1250::fromUnicode(QString::fromUtf8(name)));
+    const int len = std::snprintf(name, sizeof name, "Jm\xe9no %07d", (i * 7919) % 1000003);
+    cp1250::assignString(r + 4, 30, std::string_view(name, static_cast<std::size_t>(len)));
     cp1250::assignString(r + 34, 20, i % 3 == 0 ? "Brno" : "Praha");
     Decimal::fromScaled(i % 100000, 2).pack(reinterpret_cast<std::uint8_t*>(r + 54), 6, 2);
 }

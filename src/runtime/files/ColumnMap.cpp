@@ -204,13 +204,18 @@ bool ColumnMap::nullable(int field) const
 std::string ColumnMap::keyTerm(const KeyDecl& key, int c) const
 {
     const int field = key.components[static_cast<std::size_t>(c)].field;
+    return quote(m_columns[static_cast<std::size_t>(field)].name) + keyCollation(key, c);
+}
+
+std::string ColumnMap::keyCollation(const KeyDecl& key, int c) const
+{
+    const int field = key.components[static_cast<std::size_t>(c)].field;
     const Column& col = m_columns[static_cast<std::size_t>(field)];
-    std::string s = quote(col.name);
     if (col.kind == Kind::Text)
-        s += std::string(" COLLATE ") + (key.caseInsensitive ? collation::Ci : collation::Cs);
-    else if (col.kind == Kind::WideDecimal)
-        s += std::string(" COLLATE ") + collation::Number;
-    return s;
+        return std::string(" COLLATE ") + (key.caseInsensitive ? collation::Ci : collation::Cs);
+    if (col.kind == Kind::WideDecimal)
+        return std::string(" COLLATE ") + collation::Number;
+    return {};
 }
 
 std::string ColumnMap::emptyTest(int field) const

@@ -68,6 +68,8 @@ public:
     // Key index parts: the column of component `c` of `key` with the collation its values
     // order by ("NAZEV" COLLATE TVXCI), and the test of an empty value of that column.
     std::string keyTerm(const KeyDecl& key, int c) const;
+    // The collation clause of that component (" COLLATE TVXCI"), empty for none.
+    std::string keyCollation(const KeyDecl& key, int c) const;
     std::string emptyTest(int field) const;
 
     // The value of `field` in `record`; a text is made in `scratch`.

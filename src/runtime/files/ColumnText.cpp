@@ -3,6 +3,7 @@
 #include "runtime/values/Cp1250.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace tvx::columntext {
@@ -101,12 +102,22 @@ void toUtf8(std::string_view cp1250, std::string& out)
 
 std::string_view toCp1250(std::string_view utf8, std::string& buf)
 {
-    if (isAscii(utf8))
+    // ASCII is the same in both: a text that is all ASCII is returned as it is, and the ASCII
+    // characters of the others are copied without decoding.
+    std::size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    if (i == utf8.size())
         return utf8;
     const Tables& t = tables();
     buf.resize(utf8.size());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
+    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i), buf.begin());
+    std::size_t n = i;
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            buf[n++] = utf8[i++];
+            continue;
+        }
         const char32_t code = decodeOne(utf8, i);
         const short b = code <= HighestCode ? t.toByte[code] : -1;
         buf[n++] = b >= 0 ? static_cast<char>(b) : '?';

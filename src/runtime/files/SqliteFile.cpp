@@ -53,6 +53,8 @@ SqliteFile::SqliteFile(FileDecl decl) : m_decl(std::move(decl)), m_name(m_decl.d
     m_encrypted = !m_decl.ownerPassword.empty();
     m_texts.resize(std::max<std::size_t>(m_decl.fields.size(), 1));
     m_buf.assign(static_cast<std::size_t>(std::max(m_decl.recordSize, 0)), '\0');
+    m_blank = m_buf;
+    m_columns.blank(m_blank.data());
     clearRecord();
 }
 
@@ -69,7 +71,7 @@ SqliteFile::~SqliteFile()
 
 void SqliteFile::clearRecord()
 {
-    m_columns.blank(m_buf.data());
+    std::copy(m_blank.begin(), m_blank.end(), m_buf.begin());
 }
 
 const std::string& SqliteFile::tableName() const
@@ -147,11 +149,10 @@ int SqliteFile::needWrite()
 
 void SqliteFile::makeBufferCurrent(std::int64_t pos, std::int64_t ver)
 {
-    Row row;
-    row.pos = pos;
-    row.ver = ver;
-    row.data.assign(m_buf.begin(), m_buf.end());
-    makeCurrent(row);
+    m_cur.pos = pos;
+    m_cur.ver = ver;
+    m_cur.data.assign(m_buf.begin(), m_buf.end()); // into the buffer it has: no allocation
+    readOnFromCurrent();
 }
 
 int SqliteFile::createKeyIndexes(sqlitedb::Db& d)

@@ -213,6 +213,8 @@ private:
     int step(int dir);
     // Makes `row` the current record (taking its contents; `row` keeps the old buffer).
     void makeCurrent(Row& row);
+    // Reads in either direction go on from the current record.
+    void readOnFromCurrent();
     // Makes the buffer, just written at `pos` with change counter `ver`, the current record.
     void makeBufferCurrent(std::int64_t pos, std::int64_t ver);
     Anchor anchorAtCurrent(bool inclusive) const;
@@ -233,6 +235,7 @@ private:
     std::string m_name;
     std::string m_path; // absolute path of the open file
     std::vector<char> m_buf;
+    std::vector<char> m_blank; // a blank record, the base that reads decode the columns into
     sqlitedb::Db m_db;
     sqlitedb::Db* m_txnDb = nullptr;
     std::function<void()> m_leaveTransaction;

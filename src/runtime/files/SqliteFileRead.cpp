@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 namespace tvx {
@@ -15,6 +16,20 @@ constexpr int FirstBatch = 20;
 constexpr int MaxBatch = 256;
 // Records read ahead are served for at most this long before the file is asked again.
 constexpr auto BatchLife = std::chrono::milliseconds(300);
+
+// The time that records read ahead are measured by. Every read asks it, and a clock of a few
+// milliseconds' resolution costs a fraction of a precise one: ample for their life.
+std::chrono::steady_clock::time_point readClock()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+#endif
+    return std::chrono::steady_clock::now();
+}
 
 } // namespace
 
@@ -78,8 +93,7 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row)
     const int bytes = sqlite3_column_bytes(st, 2);
     const void* blob = sqlite3_column_blob(st, 2);
     if (!m_encrypted && blob == nullptr) {
-        row.data.resize(static_cast<std::size_t>(m_decl.recordSize));
-        m_columns.blank(row.data.data());
+        row.data.assign(m_blank.begin(), m_blank.end());
         for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
             if (!m_columns.decode(static_cast<int>(i),
                                   sqlitedb::column(st, static_cast<int>(i) + 3), row.data.data(),
@@ -160,6 +174,32 @@ std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigne
     // From the values on, whatever the position (a search by value): at or beyond them.
     if (anyPosition && n == 1)
         return beyond(0, up(0), true);
+    // A key whose columns hold no NULL and all run the way the positions run is resumed with
+    // one row-value comparison, with which SQLite enters the index right at the anchor; with
+    // the terms below it enters at the first column's value and passes over every record that
+    // shares it, which for a key of several columns can be most of the file. The collations go
+    // on the values: SQLite seeks on a row value only when its columns stand bare.
+    bool rowValue = true;
+    for (int c = 0; c < n; ++c)
+        rowValue = rowValue && !nullable(c) && up(c) == (anyPosition ? up(0) : dir > 0);
+    if (rowValue) {
+        std::string columns;
+        std::string values;
+        for (int c = 0; c < n; ++c) {
+            const int field = k.components[static_cast<std::size_t>(c)].field;
+            columns += (c ? "," : "") +
+                       ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(field)].name);
+            values += (c ? "," : "") + param(c + 1) + m_columns.keyCollation(k, c);
+        }
+        const bool orEqual = anyPosition || inclusive;
+        if (!anyPosition) {
+            // The row id has no collation of its own: naming one lets SQLite seek on it too.
+            columns += ",pos";
+            values += "," + param(n + 1) + " COLLATE BINARY";
+        }
+        return "(" + columns + ")" + (up(0) ? ">" : "<") + (orEqual ? "=" : "") + "(" + values +
+               ")";
+    }
     std::string s = "(" + beyond(0, up(0), true) + ") AND (";
     std::string prefix;
     for (int c = 0; c < n; ++c) {
@@ -363,6 +403,11 @@ void SqliteFile::makeCurrent(Row& row)
 {
     std::swap(m_cur, row); // the batch keeps the old buffer for its next fetch
     std::copy(m_cur.data.begin(), m_cur.data.end(), m_buf.begin());
+    readOnFromCurrent();
+}
+
+void SqliteFile::readOnFromCurrent()
+{
     // Reading on is the common case and is served from the batch: the key values of the
     // anchor are only worked out when a new batch is fetched.
     m_nextFrom = Anchor{false, true, {}, {}, 0, false};
@@ -496,7 +541,7 @@ int SqliteFile::step(int dir)
         m_prevFrom = Anchor{};
         m_hasSeq = true;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = readClock();
     if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife ||
         m_batchFilter != rowFilter()) {
         const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
