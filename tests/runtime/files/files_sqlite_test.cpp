@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +146,42 @@ TEST_F(files_Sqlite, KeyOrderForwardAndBackward)
         EXPECT_EQ(walk(*f, -1), back);
         ASSERT_EQ(f->close(), 0);
     }
+}
+
+// Reads fetch records a batch at a time and go on after the last record read: in a key of
+// several columns that is often inside a run of records equal in the first column, both ways
+// and when the direction turns in the middle.
+TEST_F(files_Sqlite, KeyOfSeveralColumnsReadsOnAcrossBatchesBothWays)
+{
+    const char* cities[] = {"Brno", "BRNO", "Praha", "Zlin"}; // the first two equal in the key
+    std::vector<Rec> recs;
+    std::vector<std::pair<QString, int>> expected;
+    for (int i = 1; i <= 90; ++i) {
+        const int cislo = (i * 37) % 97 + 1; // unique, not in the order of adding
+        recs.push_back({cislo, "x", cities[i % 4]});
+        expected.emplace_back(QString::fromUtf8(cities[i % 4]).toLower(), cislo);
+    }
+    std::sort(expected.begin(), expected.end());
+    auto f = fileWith(recs);
+    auto current = [&] { return std::make_pair(getText(*f, Mesto).toLower(), getLong(*f, Cislo)); };
+    for (int way : {+1, -1}) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(f->set(KeyMestoCislo), 0);
+        std::vector<std::pair<QString, int>> read;
+        while ((way > 0 ? f->next() : f->previous()) == 0)
+            read.push_back(current());
+        if (way < 0)
+            std::reverse(read.begin(), read.end());
+        EXPECT_EQ(read, expected);
+    }
+    ASSERT_EQ(f->set(KeyMestoCislo), 0);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(f->next(), 0);
+    for (int i = 48; i >= 0; --i) {
+        ASSERT_EQ(f->previous(), 0);
+        EXPECT_EQ(current(), expected[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(f->previous(), RecordNotAvailable);
 }
 
 TEST_F(files_Sqlite, PartialKeyValuePositionsAtFirstRecordNotBelowIt)
