@@ -73,6 +73,11 @@ int setFileSystem(int osCode, const QString& osText, const QString& file)
 
 void clear()
 {
+    // Every successful record-file call clears: most find nothing set, and need not touch the
+    // texts.
+    const ThreadState& s = state();
+    if (s.code == 0 && s.driverCode == 0 && s.driverText.isNull() && s.file.isNull())
+        return;
     set(0);
 }
 

@@ -172,31 +172,39 @@ void bind(sqlite3_stmt* st, int i, const SqlValue& v, bool copy)
     }
 }
 
-SqlValue column(sqlite3_stmt* st, int i)
+SqlValue value(sqlite3_value* v)
 {
-    SqlValue v;
-    switch (sqlite3_column_type(st, i)) {
+    SqlValue out;
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        v.type = SqlValue::Type::Integer;
-        v.integer = sqlite3_column_int64(st, i);
+        out.type = SqlValue::Type::Integer;
+        out.integer = sqlite3_value_int64(v);
         break;
     case SQLITE_FLOAT:
-        v.type = SqlValue::Type::Real;
-        v.real = sqlite3_column_double(st, i);
+        out.type = SqlValue::Type::Real;
+        out.real = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        v.type = SqlValue::Type::Text;
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        v.text = std::string_view(
-            p != nullptr ? p : "",
-            p != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(st, i)) : 0);
+        out.type = SqlValue::Type::Text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out.text =
+            std::string_view(p != nullptr ? p : "",
+                             p != nullptr ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0);
         break;
     }
     default:
         break;
     }
-    return v;
+    return out;
+}
+
+SqlValue column(sqlite3_stmt* st, int i)
+{
+    // One call into the statement; asking the column for its type, text and size makes three.
+    // The value is unprotected, which is safe: a connection is used by one thread at a time
+    // and opened without a mutex, so the column calls hold none either.
+    return value(sqlite3_column_value(st, i));
 }
 
 int attachLimit()

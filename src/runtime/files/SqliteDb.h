@@ -53,6 +53,8 @@ private:
 void bind(sqlite3_stmt* st, int i, const SqlValue& v, bool copy = true);
 // Column `i` of the current row; a text points into the statement until it steps on.
 SqlValue column(sqlite3_stmt* st, int i);
+// The same of a value (a column's as sqlite3_column_value() gives it, or a function argument).
+SqlValue value(sqlite3_value* v);
 
 // Registers the collations and the functions of translated filters on `db`.
 void registerCollations(sqlite3* db);

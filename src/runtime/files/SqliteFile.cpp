@@ -151,7 +151,8 @@ void SqliteFile::makeBufferCurrent(std::int64_t pos, std::int64_t ver)
 {
     m_cur.pos = pos;
     m_cur.ver = ver;
-    m_cur.data.assign(m_buf.begin(), m_buf.end()); // into the buffer it has: no allocation
+    // From a pointer, into the buffer it has: assigning from iterators would allocate a copy.
+    m_cur.data.assign(m_buf.data(), m_buf.size());
     readOnFromCurrent();
 }
 

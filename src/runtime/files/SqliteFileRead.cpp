@@ -93,7 +93,7 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row)
     const int bytes = sqlite3_column_bytes(st, 2);
     const void* blob = sqlite3_column_blob(st, 2);
     if (!m_encrypted && blob == nullptr) {
-        row.data.assign(m_blank.begin(), m_blank.end());
+        row.data.assign(m_blank.data(), m_blank.size());
         for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
             if (!m_columns.decode(static_cast<int>(i),
                                   sqlitedb::column(st, static_cast<int>(i) + 3), row.data.data(),
@@ -409,9 +409,12 @@ void SqliteFile::makeCurrent(Row& row)
 void SqliteFile::readOnFromCurrent()
 {
     // Reading on is the common case and is served from the batch: the key values of the
-    // anchor are only worked out when a new batch is fetched.
-    m_nextFrom = Anchor{false, true, {}, {}, 0, false};
-    m_prevFrom = m_nextFrom;
+    // anchor are only worked out when a new batch is fetched. While reading on, both anchors
+    // already stand at the current record.
+    if (!m_nextFrom.atCurrent || !m_prevFrom.atCurrent) {
+        m_nextFrom = Anchor{false, true, {}, {}, 0, false};
+        m_prevFrom = m_nextFrom;
+    }
     m_hasSeq = true;
     m_eof = false;
 }
