@@ -111,16 +111,17 @@ std::string_view toCp1250(std::string_view utf8, std::string& buf)
         return utf8;
     const Tables& t = tables();
     buf.resize(utf8.size());
-    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i), buf.begin());
+    char* out = buf.data();
+    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i), out);
     std::size_t n = i;
     while (i < utf8.size()) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            buf[n++] = utf8[i++];
+            out[n++] = utf8[i++];
             continue;
         }
         const char32_t code = decodeOne(utf8, i);
         const short b = code <= HighestCode ? t.toByte[code] : -1;
-        buf[n++] = b >= 0 ? static_cast<char>(b) : '?';
+        out[n++] = b >= 0 ? static_cast<char>(b) : '?';
     }
     buf.resize(n);
     return buf;
@@ -146,8 +147,21 @@ int compareUtf8(std::string_view a, std::string_view b, bool caseInsensitive)
         const short byte = code <= HighestCode ? t.toByte[code] : -1;
         return byte >= 0 ? static_cast<unsigned char>(byte) : '?';
     };
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Equal bytes are equal characters: the common beginning is passed over at once, back to
+    // the start of the character in which the texts first differ. A byte that continues no
+    // character starts one, so the walk below reads the same characters from there on as from
+    // the start.
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t i = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(shorter), b.begin())
+            .first -
+        a.begin());
+    auto continues = [](std::string_view s, std::size_t k) {
+        return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+    };
+    while (i > 0 && (continues(a, i) || continues(b, i)))
+        --i;
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {
             ++i;

@@ -253,7 +253,11 @@ int compare(std::string_view a, std::string_view b, bool caseInsensitive)
     b = trimRight(b);
     const auto& table = caseInsensitive ? weights().folded : weights().exact;
     std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    // Equal bytes weigh the same: the weights are looked up from the first difference on.
+    const auto first = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
+        a.begin());
+    for (std::size_t i = first; i < n; ++i) {
         unsigned wa = table[static_cast<unsigned char>(a[i])];
         unsigned wb = table[static_cast<unsigned char>(b[i])];
         if (wa != wb) {
