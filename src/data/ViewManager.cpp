@@ -237,18 +237,27 @@ void ViewManager::SetFilter(const QString& expression)
 
 void ViewManager::SetFilterNamed(const QString& expression, const QString& id)
 {
-    SortOrder* o = CurrentOrder();
-    if (o == nullptr)
-        return;
-    auto it = std::find_if(o->Filter.begin(), o->Filter.end(),
+    if (SortOrder* o = CurrentOrder())
+        SetNamed(*o, expression, id);
+}
+
+void ViewManager::SetFilterOnEveryOrder(const QString& expression, const QString& id)
+{
+    for (SortOrder& o : *Order_)
+        SetNamed(o, expression, id);
+}
+
+void ViewManager::SetNamed(SortOrder& o, const QString& expression, const QString& id)
+{
+    auto it = std::find_if(o.Filter.begin(), o.Filter.end(),
                            [&id](const NamedFilter& f) { return f.Id == id; });
     if (expression.trimmed().isEmpty()) {
-        if (it != o->Filter.end())
-            o->Filter.erase(it);
-    } else if (it != o->Filter.end()) {
+        if (it != o.Filter.end())
+            o.Filter.erase(it);
+    } else if (it != o.Filter.end()) {
         it->Expression = expression;
     } else {
-        o->Filter.push_back({id, expression});
+        o.Filter.push_back({id, expression});
     }
 }
 

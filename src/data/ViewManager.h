@@ -116,6 +116,8 @@ public:
     // The named filter "5 Standard"; an empty expression removes it.
     virtual void SetFilter(const QString& expression);
     virtual void SetFilterNamed(const QString& expression, const QString& id);
+    // The named filter `id` on every order (a limit that holds whichever order is shown).
+    void SetFilterOnEveryOrder(const QString& expression, const QString& id);
 
     // The filter text of the current order: the range part and each named filter in
     // parentheses, joined by " AND ".
@@ -177,6 +179,7 @@ public:
     int TimeOut = 60;
 
 private:
+    static void SetNamed(SortOrder& o, const QString& expression, const QString& id);
     const FileManager::KeyEntry* MainKeyOf(const SortOrder& o) const;
     // The current order's range up to key component `upTo` (inclusive): earlier components
     // at their present values; returns false when the field is not a component of the key.

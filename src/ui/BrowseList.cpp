@@ -2,12 +2,10 @@
 
 #include "dict/Dictionary.h"
 #include "dict/Record.h"
-#include "runtime/expr/Expression.h"
 #include "runtime/settings/IniMgr.h"
-#include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
 #include "runtime/window/ThreadContext.h"
-#include "ui/RecordSearch.h"
+#include "ui/ListSearch.h"
 #include "ui/vsFind.h"
 
 #include <stdexcept>
@@ -242,6 +240,9 @@ int BrowseList::Init()
         }
     }
     desc.root.list(List_, std::move(columns));
+    // Under the list: the letters typed into it to find a record.
+    desc.root.staticText(Browse.TypedDisplay = NewId(), QString())
+        .withTip(QStringLiteral("Hledaný text"));
     for (const win::ControlDesc& c : Desc_.root.children)
         desc.root.children.push_back(c);
 
@@ -315,37 +316,7 @@ int BrowseList::TakeNewSelection()
 
 void BrowseList::Search(bool fromCurrent)
 {
-    if (FindExpression.isEmpty()) {
-        win::message(QStringLiteral("No search criteria specified."), QStringLiteral("Error"),
-                     QStringLiteral("STOP.ICO"));
-        Browse.ResetQueue(ResetKeep);
-        return;
-    }
-    expr::Expression match = expr::Expression::compile(FindExpression, View_->names());
-    if (!match.isValid()) {
-        win::message(match.error().message, QStringLiteral("Error"), QStringLiteral("STOP.ICO"));
-        return;
-    }
-    // From the start, or on after the highlighted record (re-read: the view goes on there).
-    if (!(fromCurrent && Browse.UpdateViewRecord()))
-        Browse.ViewManager::Reset(0);
-    RecordSearch walk;
-    walk.Next = [this] { return Browse.Next() == LevelOk; };
-    walk.Fits = [&match] { return match.test(); };
-    switch (walk.Run()) {
-    case SearchResult::Found:
-        Browse.ResetQueue(ResetFromBuffer);
-        break;
-    case SearchResult::NotFound:
-        Browse.UpdateViewRecord();
-        win::message(QStringLiteral("Nenalezeno."), QStringLiteral("Vyhledávání"),
-                     QStringLiteral("WARNING2.ICO"));
-        break;
-    case SearchResult::Cancelled:
-        Browse.UpdateViewRecord();
-        break;
-    }
-    W().select(List_);
+    searchList(Browse, W(), List_, FindExpression, fromCurrent);
 }
 
 } // namespace tvx::ui

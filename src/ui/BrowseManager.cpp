@@ -4,6 +4,7 @@
 #include "dict/Record.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/window/Runtime.h"
+#include "ui/BrowseToolbox.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,6 +39,7 @@ QString quoted(QString s)
 
 } // namespace
 
+BrowseManager::BrowseManager() = default;
 BrowseManager::~BrowseManager() = default;
 
 // ---- Set-up ----------------------------------------------------------------------------------
@@ -281,7 +283,7 @@ void BrowseManager::UpdateButtons()
         if (c)
             w.enable(c, any);
     if (!Buttons.Select)
-        return;
+        return UpdateToolbox();
     if (Selecting) {
         const bool on = any && Window->OriginalRequest == SelectRecord;
         w.enable(Buttons.Select, on);
@@ -291,6 +293,7 @@ void BrowseManager::UpdateButtons()
         w.disable(Buttons.Select);
         w.hide(Buttons.Select);
     }
+    UpdateToolbox();
 }
 
 int BrowseManager::Thumb() const
@@ -312,6 +315,7 @@ void BrowseManager::UpdateWindow()
         rows.push_back(e.Row);
     Window->W().setRows(ListControl, std::move(rows), ListQueue.empty() ? 0 : CurrentChoice);
     Window->W().setProp(ListControl, win::Prop::Thumb, QString::number(Thumb()));
+    UpdateToolbox();
 }
 
 // ---- Scrolling -------------------------------------------------------------------------------
@@ -436,8 +440,12 @@ void BrowseManager::SetAlerts(win::WindowDesc& desc)
     if (win::ControlDesc* list = desc.find(ListControl))
         for (int key : {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
                         int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
-                        win::KeyCtrl + 'F', win::KeyF1 + 2})
+                        win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace),
+                        int(win::KeyEsc)})
             list->alert(key);
+    // Letters typed into the list search it (TakeTyped).
+    if (win::ControlDesc* list = desc.find(ListControl))
+        list->flag(win::FlagTyping);
 }
 
 bool BrowseManager::Press(int control)
@@ -483,6 +491,15 @@ bool BrowseManager::TakeKey(int key)
         if (FindNext)
             FindNext();
         return bool(FindNext);
+    case win::KeyBackspace:
+        TypedBack();
+        return true;
+    case win::KeyEsc:
+        // Esc drops the typed value; without one it closes the window, as everywhere.
+        if (Typed_.isEmpty())
+            Window->W().post(win::EvCloseWindow);
+        ClearTyped();
+        return true;
     default:
         return false;
     }
@@ -506,6 +523,10 @@ void BrowseManager::TakeButton(int control)
             Window->RunProcedure(PrintProcedure, PrintRequest);
             ResetQueue(ResetKeep);
         }
+    } else if (control == Buttons.Query) {
+        OpenQuery();
+    } else if (control == Buttons.Tool) {
+        OpenToolbox();
     }
 }
 
@@ -531,22 +552,30 @@ int BrowseManager::Ask(int request)
 
 void BrowseManager::Popup()
 {
+    // The query and the toolbox come from the list itself when it has no buttons for them.
+    constexpr int OwnQuery = -2, OwnToolbox = -3;
     struct Item {
         int control;
         const char16_t* text;
     };
     const Item items[] = {
-        {Buttons.Insert, u"&Nová"},  {Buttons.Change, u"&Edituj"},
-        {Buttons.Delete, u"&Smaž"},  {Buttons.View, u"&Zobraz"},
-        {Buttons.Print, u"&Tisk"},   {-1, u"-"},
-        {Buttons.Query, u"&Query"},  {Selecting ? Buttons.Select : 0, u"&Vyber"},
-        {Buttons.Tool, u"&Toolbox"},
+        {Buttons.Insert, u"&Nová"},
+        {Buttons.Change, u"&Edituj"},
+        {Buttons.Delete, u"&Smaž"},
+        {Buttons.View, u"&Zobraz"},
+        {Buttons.Print, u"&Tisk"},
+        {-1, u"-"},
+        {Buttons.Query ? Buttons.Query : OwnQuery, u"&Query"},
+        {Selecting ? Buttons.Select : 0, u"&Vyber"},
+        {Buttons.Tool ? Buttons.Tool : OwnToolbox, u"&Toolbox"},
     };
     win::Window& w = Window->W();
     QStringList texts;
     std::vector<int> controls;
     const auto add = [&](int control, QString text) {
-        if (control > 0 && w.prop(control, win::Prop::Enabled) == u"0")
+        const bool off = control > 0 ? w.prop(control, win::Prop::Enabled) == u"0"
+                                     : control == OwnQuery && QueryFields().empty();
+        if (off)
             text.prepend(u'~');
         texts.append(text);
         controls.push_back(control);
@@ -558,14 +587,16 @@ void BrowseManager::Popup()
             for (const auto& [control, text] : PopupButtons)
                 add(control, text);
     }
-    // A separator with nothing after it is left out.
-    if (!texts.isEmpty() && texts.last() == u"-") {
-        texts.removeLast();
-        controls.pop_back();
-    }
     const int chosen = w.popup(texts);
-    if (chosen >= 1 && chosen <= static_cast<int>(controls.size()))
-        Press(controls[static_cast<std::size_t>(chosen - 1)]);
+    if (chosen < 1 || chosen > static_cast<int>(controls.size()))
+        return;
+    const int control = controls[static_cast<std::size_t>(chosen - 1)];
+    if (control == OwnQuery)
+        OpenQuery();
+    else if (control == OwnToolbox)
+        OpenToolbox();
+    else
+        Press(control);
 }
 
 // ---- Locators and orders ---------------------------------------------------------------------
@@ -616,6 +647,7 @@ void BrowseManager::ChangeSort(int n)
 {
     if (n == CurrentOrderNumber())
         return;
+    ClearTyped();
     RestoreHeaderOrder();
     if (SetSort(n) == 0)
         return;
@@ -692,6 +724,7 @@ int BrowseManager::TakeEvent(WindowManager& window)
     if (control == ListControl) {
         switch (w.event()) {
         case win::EvNewSelection: {
+            ClearTyped();
             const int row = w.value().toInt();
             if (row >= 1 && row <= static_cast<int>(ListQueue.size())) {
                 CurrentChoice = row;
@@ -701,18 +734,28 @@ int BrowseManager::TakeEvent(WindowManager& window)
         }
         case win::EvScrollUp:
         case win::EvScrollDown:
+            ClearTyped();
             ScrollOne(w.event());
             return TakeConsumed;
         case win::EvPageUp:
         case win::EvPageDown:
+            ClearTyped();
             ScrollPage(w.event());
             return TakeConsumed;
         case win::EvScrollTop:
         case win::EvScrollBottom:
+            ClearTyped();
             ScrollEnd(w.event());
             return TakeConsumed;
         case win::EvScrollDrag:
+            ClearTyped();
             TakeScroll(w.value().toInt());
+            return TakeConsumed;
+        case win::EvTyped:
+            TakeTyped(w.value());
+            return TakeConsumed;
+        case EvListQuery:
+            OpenQuery();
             return TakeConsumed;
         case win::EvHeaderClicked:
             TakeHeaderClick(w.value().toInt());
@@ -726,7 +769,7 @@ int BrowseManager::TakeEvent(WindowManager& window)
     if (w.event() != win::EvAccepted)
         return TakeGoOn;
     for (int c : {Buttons.Insert, Buttons.Change, Buttons.Delete, Buttons.View, Buttons.Select,
-                  Buttons.Print})
+                  Buttons.Print, Buttons.Query, Buttons.Tool})
         if (c && control == c) {
             TakeButton(c);
             return TakeConsumed;
@@ -752,7 +795,179 @@ void BrowseManager::Reset(bool force)
 
 void BrowseManager::Kill()
 {
+    if (Toolbox_)
+        Toolbox_->Close(); // the toolbox closes with its list
     Teardown();
+}
+
+// ---- Query -----------------------------------------------------------------------------------
+
+std::vector<QueryField> BrowseManager::QueryFields() const
+{
+    std::vector<QueryField> fields;
+    for (const Column& c : Columns) {
+        if (!c.File)
+            continue;
+        const FileDecl& d = c.File->Decl();
+        const FieldDecl& f = d.fields[static_cast<std::size_t>(c.Field)];
+        fields.push_back({c.Title,
+                          QString::fromStdString(d.prefix) + u':' + QString::fromStdString(f.name),
+                          f.type, c.Picture});
+    }
+    return fields;
+}
+
+void BrowseManager::OpenQuery()
+{
+    const std::vector<QueryField> fields = QueryFields();
+    if (fields.empty() || !Window || !Window->HasWindow())
+        return;
+    if (const std::optional<QString> filter = queryWindow(fields, QueryState))
+        SetQuery(*filter);
+    Window->W().select(ListControl);
+}
+
+void BrowseManager::SetQuery(const QString& expression)
+{
+    SetFilterOnEveryOrder(expression, FilterQuery);
+    ClearTyped();
+    ListQueue.clear();
+    CurrentChoice = 1;
+    ResetQueue(ResetKeep);
+}
+
+// ---- Toolbox ---------------------------------------------------------------------------------
+
+QString BrowseManager::ToolboxStates() const
+{
+    if (!Window || !Window->HasWindow())
+        return {};
+    const win::Window& w = Window->W();
+    const auto usable = [&w](int control) {
+        return control && w.prop(control, win::Prop::Enabled) != u"0" &&
+               w.prop(control, win::Prop::Hidden) != u"1";
+    };
+    const bool rows = !ListQueue.empty();
+    const bool query = Buttons.Query ? usable(Buttons.Query) : !QueryFields().empty();
+    const bool states[] = {
+        usable(Buttons.Insert), usable(Buttons.Change), usable(Buttons.Delete),
+        usable(Buttons.View),   usable(Buttons.Print),  query,
+        usable(Buttons.Select), rows && !AtTop,         rows && !AtTop,
+        rows && !AtBottom,      rows && !AtBottom,
+    };
+    QString out;
+    for (bool on : states)
+        out += on ? u'1' : u'0';
+    return out;
+}
+
+void BrowseManager::OpenToolbox()
+{
+    if (!Window || !Window->HasWindow())
+        return;
+    if (!Toolbox_)
+        Toolbox_ = std::make_unique<BrowseToolbox>();
+    Toolbox_->Open({Window->W().handle(), win::Runtime::thread(), ListControl, Buttons},
+                   ToolboxStates());
+}
+
+void BrowseManager::UpdateToolbox()
+{
+    if (Toolbox_)
+        Toolbox_->Show(ToolboxStates());
+}
+
+// ---- Typed search ----------------------------------------------------------------------------
+
+void BrowseManager::TakeTyped(const QString& chars)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool goesOn = !Typed_.isEmpty() && now - LastTyped_ < TypingPause;
+    LastTyped_ = now;
+    if (!goesOn)
+        Typed_.clear();
+    if (LocateTyped(Typed_ + chars))
+        Typed_ += chars;
+    ShowTyped();
+}
+
+void BrowseManager::TypedBack()
+{
+    LastTyped_ = std::chrono::steady_clock::now();
+    if (Typed_.isEmpty())
+        return;
+    Typed_.chop(1);
+    if (!Typed_.isEmpty())
+        LocateTyped(Typed_);
+    ShowTyped();
+}
+
+void BrowseManager::ClearTyped()
+{
+    if (Typed_.isEmpty())
+        return;
+    Typed_.clear();
+    ShowTyped();
+}
+
+bool BrowseManager::LocateTyped(const QString& value)
+{
+    const SortOrder* o = CurrentOrder();
+    if (!o || o->MainKey < 0 || o->FreeElement < 0 || ListQueue.empty())
+        return false;
+    const SortExtra& extra = Extra(CurrentOrderNumber());
+    const int field = extra.Locator == LocatorKind::Entry ? extra.LocatorField : -1;
+    const FileManager& me = Primary().Me();
+    const auto& key = me.Keys()[static_cast<std::size_t>(o->MainKey)];
+    const int free =
+        field >= 0 ? field : key.Fields[static_cast<std::size_t>(o->FreeElement)].Field;
+    const FieldType type = me.Decl().fields[static_cast<std::size_t>(free)].type;
+    const bool text = type == FieldType::String || type == FieldType::CString;
+    bool digits = false;
+    (void)value.toLongLong(&digits);
+    if (!text && !digits)
+        return false; // a number is found by its digits only
+    // The first record at or after the value must begin with it (case aside); a key that
+    // tells capitals from small letters is tried with the capitals too.
+    const QString wanted = upperText(value);
+    QStringList tries{value};
+    if (text && wanted != value)
+        tries.append(wanted);
+    dict::Record record(me.Decl(), me.Buffer());
+    for (const QString& tried : tries) {
+        SaveBuffers();
+        (void)record.field(free).setText(tried);
+        for (std::size_t i = static_cast<std::size_t>(o->FreeElement) + 1; i < key.Fields.size();
+             ++i)
+            (void)record.field(key.Fields[i].Field).setText(QString());
+        ViewManager::Reset(static_cast<int>(key.Fields.size()));
+        const bool found =
+            Next() == LevelOk &&
+            (!text || upperText(record.field(free).toText()).startsWith(wanted));
+        RestoreBuffers();
+        if (found) {
+            ResetFromValue(tried, field);
+            return true;
+        }
+    }
+    // The list stays where it was: its highlighted record back in the buffers.
+    UpdateViewRecord();
+    return false;
+}
+
+void BrowseManager::ShowTyped()
+{
+    if (!Window || !Window->HasWindow())
+        return;
+    const SortExtra& extra = Extra(CurrentOrderNumber());
+    if (extra.Locator == LocatorKind::Entry && extra.LocatorControl) {
+        if (!Typed_.isEmpty())
+            Window->W().setText(extra.LocatorControl, Typed_);
+        return;
+    }
+    if (TypedDisplay)
+        Window->W().setText(TypedDisplay, Typed_.isEmpty() ? QString()
+                                                           : QStringLiteral("Hledá se: ") + Typed_);
 }
 
 } // namespace tvx::ui

@@ -20,10 +20,12 @@
 
 #include "data/ViewManager.h"
 #include "runtime/window/Backend.h"
+#include "ui/QueryWindow.h"
 #include "ui/StepTable.h"
 #include "ui/WindowManager.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +33,8 @@
 #include <vector>
 
 namespace tvx::ui {
+
+class BrowseToolbox;
 
 // How a locator limits or positions the list.
 enum class LocatorKind {
@@ -81,7 +85,7 @@ public:
         std::optional<StepTable> Thumb;
     };
 
-    BrowseManager() = default;
+    BrowseManager();
     ~BrowseManager() override;
 
     // ---- Set-up ------------------------------------------------------------------------------
@@ -151,6 +155,31 @@ public:
     // The named filter "3 Locator" of a filtered locator for `text` (empty: none).
     QString LocatorFilter(const QString& text) const;
 
+    // ---- Query, toolbox and typed search ------------------------------------------------------
+
+    // The query window ("&Query"): the list's columns over fields, each with an operator and
+    // a value; OK limits the list by the named filter "9 - QBE" in every order.
+    virtual void OpenQuery();
+    // Limits the list to `expression` (empty: no query) and reads it again from its start.
+    void SetQuery(const QString& expression);
+    // The columns the query window offers: those over a field of the view's files.
+    std::vector<QueryField> QueryFields() const;
+    // The toolbox "Browse Actions" ("&Toolbox"), or to the front when it is open.
+    virtual void OpenToolbox();
+    // Which of the toolbox's actions can be used now: '1' or '0' for each (ToolAction order).
+    QString ToolboxStates() const;
+    // Characters typed into the list: they extend the search value (or start a new one after
+    // TypingPause) and the list moves to the first record whose order's free element begins
+    // with it, whatever the case; a character that no record continues is not taken. With an
+    // entry locator the value stands in the locator's entry.
+    virtual void TakeTyped(const QString& chars);
+    // Backspace: the value loses its last character and the list moves back to it.
+    void TypedBack();
+    // A move of the highlight (or Esc): the next letter starts a new value.
+    void ClearTyped();
+    // The search value typed so far.
+    const QString& Typed() const { return Typed_; }
+
     // ---- WindowComponent ---------------------------------------------------------------------
 
     int TakeEvent(WindowManager& window) override;
@@ -176,6 +205,13 @@ public:
     } Totals;
 
     // ---- Members -----------------------------------------------------------------------------
+
+    // The query's values, kept while the list is open (one for each of QueryFields()).
+    std::vector<QueryCondition> QueryState;
+    // A static text that shows the typed search value (0: none).
+    int TypedDisplay = 0;
+    // After this pause the next typed letter starts a new search value.
+    std::chrono::milliseconds TypingPause{1000};
 
     bool ActiveInvisible = false;
     bool AllowUnfilled = false;
@@ -217,6 +253,12 @@ protected:
     // Positions the list at the first record whose free element (or locator field) is at or
     // after `value`.
     void ResetFromValue(const QString& value, int field = -1);
+    // Positions the list at the first record whose free element (or the entry locator's field)
+    // begins with `value` (ignoring case); false, and the list stays, when there is none.
+    bool LocateTyped(const QString& value);
+    // Shows the typed value in the locator entry or the display, and the toolbox's states.
+    void ShowTyped();
+    void UpdateToolbox();
     // Presses a record button when it exists and can be pressed; false otherwise.
     bool Press(int control);
     void TakeButton(int control);
@@ -232,6 +274,9 @@ private:
     void RestoreHeaderOrder();
 
     std::vector<SortExtra> Extras_;
+    std::unique_ptr<BrowseToolbox> Toolbox_;
+    QString Typed_;
+    std::chrono::steady_clock::time_point LastTyped_{};
     QString HeaderBase_; // the order's own expression while a header sorts it
     int HeaderOrder_ = 0;
 };

@@ -30,7 +30,8 @@ TEST_F(BrowseTest, AnEmptyViewDisablesEverythingThatNeedsARecord)
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->items, (QStringList{QStringLiteral("&Nová"), QStringLiteral("~&Edituj"),
                                          QStringLiteral("~&Smaž"), QStringLiteral("~&Zobraz"),
-                                         QStringLiteral("~&Tisk")}));
+                                         QStringLiteral("~&Tisk"), QStringLiteral("-"),
+                                         QStringLiteral("&Query"), QStringLiteral("&Toolbox")}));
     gui.answer(QString());
     finish();
 }

@@ -606,7 +606,8 @@ QString Headless::selectRow(int window, int list, int row)
     return {};
 }
 
-QString Headless::scroll(int window, int list, int event, int value)
+QString Headless::listAction(int window, int list, const std::vector<Event>& events, bool focus,
+                             const std::function<QString(const Win&, const Control&)>& check)
 {
     {
         std::lock_guard lock(m_);
@@ -616,30 +617,52 @@ QString Headless::scroll(int window, int list, int event, int value)
             return QStringLiteral("no list in window \"%1\"").arg(w->caption);
         if (QString why = usable(w, c); !why.isEmpty())
             return why;
-        userFocusLocked(*w, list);
+        if (check)
+            if (QString why = check(*w, *c); !why.isEmpty())
+                return why;
+        if (focus)
+            userFocusLocked(*w, list);
     }
-    post(window,
-         {event, window, list, 0, event == EvScrollDrag ? QString::number(value) : QString()});
+    for (Event e : events) {
+        e.window = window;
+        e.control = list;
+        post(window, e);
+    }
     return {};
+}
+
+QString Headless::scroll(int window, int list, int event, int value)
+{
+    return listAction(
+        window, list,
+        {{event, window, list, 0, event == EvScrollDrag ? QString::number(value) : QString()}},
+        true);
 }
 
 QString Headless::clickHeader(int window, int list, int column)
 {
-    {
-        std::lock_guard lock(m_);
-        Win* w = win(window);
-        Control* c = w && w->controls.count(list) ? &w->controls.at(list) : nullptr;
-        if (w && !c)
-            return QStringLiteral("no list in window \"%1\"").arg(w->caption);
-        if (QString why = usable(w, c); !why.isEmpty())
-            return why;
-        const ControlDesc* d = w->desc.find(list);
-        const int columns = d ? static_cast<int>(d->columns.size()) : 0;
-        if (column < 1 || column > columns)
-            return QStringLiteral("the list has %1 columns, no column %2").arg(columns).arg(column);
-    }
-    post(window, {EvHeaderClicked, window, list, 0, QString::number(column)});
-    return {};
+    return listAction(window, list, {{EvHeaderClicked, window, list, 0, QString::number(column)}},
+                      false, [&](const Win& w, const Control&) {
+                          const ControlDesc* d = w.desc.find(list);
+                          const int columns = d ? static_cast<int>(d->columns.size()) : 0;
+                          return column >= 1 && column <= columns
+                                     ? QString()
+                                     : QStringLiteral("the list has %1 columns, no column %2")
+                                           .arg(columns)
+                                           .arg(column);
+                      });
+}
+
+QString Headless::typeKeys(int window, int list, const QString& text)
+{
+    std::vector<Event> keys;
+    for (const QChar c : text)
+        keys.push_back({EvTyped, window, list, 0, QString(c)});
+    return listAction(window, list, keys, true, [](const Win& w, const Control& c) {
+        const ControlDesc* d = w.desc.find(c.id);
+        return d && d->has(FlagTyping) ? QString()
+                                       : QStringLiteral("the list takes no typed letters");
+    });
 }
 
 QString Headless::wheel(int window, int under, int delta)

@@ -24,6 +24,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -118,6 +119,9 @@ public:
     QString scroll(int window, int list, int event, int value = 0);
     // Clicks the header of column `column` (from 1) of `list`.
     QString clickHeader(int window, int list, int column);
+    // Types `text` into a list that takes typed letters, one key at a time (the list gets the
+    // focus first).
+    QString typeKeys(int window, int list, const QString& text);
     // Turns the mouse wheel by `delta` (120 a notch, positive away from the user) with the
     // mouse over control `under` (0: over none).
     QString wheel(int window, int under, int delta);
@@ -135,6 +139,10 @@ private:
     const Win* win(int handle) const;
     QString usable(const Win* w, const Control* c) const;
     void post(int window, Event e);
+    // Posts `events` to list `list` when it can take input (and `check` finds nothing against
+    // it); `focus`: the list takes the focus first, as a click into it would.
+    QString listAction(int window, int list, const std::vector<Event>& events, bool focus,
+                       const std::function<QString(const Win&, const Control&)>& check = {});
     static void addMenu(Win& w, const MenuItem& m);
     // Under the lock: the window that has the focus by the model.
     int frontLocked() const;

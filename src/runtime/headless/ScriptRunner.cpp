@@ -142,6 +142,11 @@ QString ScriptRunner::step(const QStringList& w)
         return gui_.key(win, w[1]);
     if (cmd == u"enter" && argc == 2)
         return gui_.enter(win, w[1]);
+    if (cmd == u"activate" && argc == 2) {
+        const int h = gui_.findWindow(w[1]);
+        return h ? gui_.activate(h)
+                 : QStringLiteral("no window %1; open: %2").arg(q(w[1]), captions(gui_));
+    }
     if (cmd == u"close" && argc == 1)
         return win ? gui_.close(win) : QStringLiteral("no window is open");
     if (cmd == u"select") {
@@ -240,6 +245,11 @@ QString ScriptRunner::listStep(const QStringList& w, int win)
                 column = static_cast<int>(i) + 1;
         return column ? gui_.clickHeader(win, list, column)
                       : QStringLiteral("no column %1").arg(q(w[1]));
+    }
+    if (cmd == u"keys" && w.size() == 2) {
+        const int list = gui_.currentList(win);
+        return list ? gui_.typeKeys(win, list, w[1])
+                    : QStringLiteral("no list in the active window");
     }
     if (cmd != u"scroll" && cmd != u"thumb" && cmd != u"wheel")
         return QStringLiteral("-");

@@ -17,6 +17,7 @@
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
+//     activate "Caption"               bring the window with the caption to the front
 //     close                            close the active window
 //
 // Lists (the current list of the active window: the focused one, else the first):
@@ -24,6 +25,7 @@
 //     thumb N                          drag the scroll thumb to N (0..100)
 //     wheel DELTA                      turn the mouse wheel (120 a notch, negative down)
 //     header TITLE|N                   click the header of a column of the list
+//     keys "text"                      type the letters into the list, one key at a time
 //     tab "Caption"                    choose the tab with this caption
 //     expect cell ROW COL "text"       the cell shows the text (COL a number or a title)
 //     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)

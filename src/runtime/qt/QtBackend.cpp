@@ -369,6 +369,15 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         w.top = dlg;
         break;
     }
+    case WindowKind::Tool: {
+        // A tool window stays above the frame and leaves the focus where the user works.
+        auto* tool = new QDialog(frame(), Qt::Tool);
+        tool->setWindowModality(Qt::NonModal);
+        tool->setAttribute(Qt::WA_ShowWithoutActivating);
+        (new QVBoxLayout(tool))->addWidget(content);
+        w.top = tool;
+        break;
+    }
     case WindowKind::MdiChild:
     case WindowKind::Report: {
         frame();

@@ -130,6 +130,7 @@ int QtWindow::keyCode(int qtKey, Qt::KeyboardModifiers mods)
             {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
             {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},
             {Qt::Key_Space, KeySpace},   {Qt::Key_Apostrophe, KeyQuote},
+            {Qt::Key_Backspace, KeyBackspace},
         };
         const auto it = keys.find(qtKey);
         if (it == keys.end())
@@ -191,6 +192,19 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             continue;
         }
         buttons = nullptr;
+        if (inForm(c) && c.has(FlagBeside) && form && form->rowCount() > 0) {
+            // The field joins the row of the field before it, right of it.
+            const int row = form->rowCount() - 1;
+            const QFormLayout::TakeRowResult taken = form->takeRow(row);
+            auto* pair = new QHBoxLayout;
+            if (taken.fieldItem->widget())
+                pair->addWidget(taken.fieldItem->widget());
+            pair->addWidget(w, 1);
+            form->insertRow(row, taken.labelItem ? taken.labelItem->widget() : nullptr, pair);
+            delete taken.fieldItem;
+            delete taken.labelItem;
+            continue;
+        }
         if (inForm(c)) {
             if (!form) {
                 form = new QFormLayout;
@@ -769,6 +783,13 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     auto* list = qobject_cast<QTreeWidget*>(obj);
     if (!list || !c)
         return false;
+    // Letters typed into a list that searches by them go to the procedure, not to the page's
+    // own search among its rows.
+    const bool plainKey = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (c->has(FlagTyping) && plainKey && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+        post(EvTyped, c->id, k->text());
+        return true;
+    }
     // The list shows one page: moving past its edges asks the procedure to scroll.
     const int row = list->indexOfTopLevelItem(list->currentItem());
     const int last = list->topLevelItemCount() - 1;

@@ -16,6 +16,7 @@ constexpr NamedKey kNamed[] = {
     {"Enter", KeyEnter},
     {"Esc", KeyEsc},
     {"Tab", KeyTab},
+    {"Backspace", KeyBackspace},
     {"Space", KeySpace},
     {"PgUp", KeyPgUp},
     {"PgDn", KeyPgDn},

@@ -34,6 +34,8 @@ enum EventCode : int {
     EvSized = 561,
     EvTimer = 562,
     EvHeaderClicked = 563, // a list's column header was clicked; value = the column, from 1
+    EvTyped = 564,         // characters typed into a list that takes them (FlagTyping); value =
+                           // the characters
     EvUser = 1024          // window-specific events of procedures start here
 };
 
@@ -43,6 +45,7 @@ enum KeyCode : int {
     KeyMouseLeft = 1,
     KeyMouseRight = 2,
     KeyMouseLeft2 = 5, // double click
+    KeyBackspace = 8,
     KeyTab = 9,
     KeyEnter = 13,
     KeyEsc = 27,

@@ -17,7 +17,9 @@
 
 namespace tvx::win {
 
-enum class WindowKind { Frame, MdiChild, Dialog, Report };
+// Tool: a small window of its own that stays above the program's windows and does not take
+// the focus when it appears (a toolbox beside a list).
+enum class WindowKind { Frame, MdiChild, Dialog, Report, Tool };
 
 enum class ControlType {
     Prompt,    // a label on its own
@@ -48,6 +50,8 @@ enum ControlFlag : unsigned {
     FlagDefault = 16, // the default button (Enter)
     FlagPassword = 32, // an entry that shows its text hidden (passwords)
     FlagColumns = 64,  // a container whose groups stand side by side, not one under another
+    FlagBeside = 128,  // a field without a prompt that stands beside the field before it
+    FlagTyping = 256,  // a list that takes typed characters (EvTyped) instead of searching its rows
 };
 
 // Access to a bound variable in its storage text form (numbers as "-1234.5", flags "1"/"0").
