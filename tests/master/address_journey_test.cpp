@@ -4,7 +4,7 @@
 #include "journey.h"
 
 namespace {
-TVX_JOURNEYS(AddressJourney, "new_customer_card.txt");
+TVX_JOURNEYS(AddressJourney, "new_customer_card.txt", "query_toolbox_and_typing.txt");
 
 #if defined(TARVENIX_EXE) && defined(TARVENIX_SETUP_EXE)
 // The export from the menu, read back as another program would read it.

@@ -297,6 +297,19 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
                                                     d.items.join(QStringLiteral(", "));
         return QStringLiteral("no popup menu is open");
     }
+    if (what == u"highlighted" && argc == 3) {
+        const int list = gui_.currentList(win);
+        if (!wm || !list)
+            return QStringLiteral("no list in the active window");
+        const Headless::Control& c = wm->controls.at(list);
+        if (c.choice < 1 || c.choice > int(c.rows.size()))
+            return QStringLiteral("no row is highlighted");
+        const QStringList& cells = c.rows[std::size_t(c.choice - 1)].cells;
+        for (const QString& cell : cells)
+            if (cell.contains(w[2]))
+                return {};
+        return QStringLiteral("row %1 is highlighted: %2").arg(c.choice).arg(q(cells.join(u'|')));
+    }
     const bool cell = what == u"cell" && argc == 5;
     const bool colour = what == u"colour" && argc == 6;
     const bool choice = what == u"choice" && argc == 3;

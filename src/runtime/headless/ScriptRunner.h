@@ -30,6 +30,7 @@
 //     expect cell ROW COL "text"       the cell shows the text (COL a number or a title)
 //     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)
 //     expect choice N                  row N is highlighted
+//     expect highlighted "text"        the highlighted row has a cell containing the text
 //     expect thumb N                   the scroll thumb stands at N
 //     expect enabled|disabled "What"   a control (button, field), toolbar button or menu item
 //                                      can or cannot be used
