@@ -438,10 +438,10 @@ void BrowseManager::TakeScroll(int position)
 void BrowseManager::SetAlerts(win::WindowDesc& desc)
 {
     if (win::ControlDesc* list = desc.find(ListControl))
-        for (int key : {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
-                        int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
-                        win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace),
-                        int(win::KeyEsc)})
+        for (int key :
+             {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
+              int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
+              win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace), int(win::KeyEsc)})
             list->alert(key);
     // Letters typed into the list search it (TakeTyped).
     if (win::ControlDesc* list = desc.find(ListControl))
@@ -886,8 +886,10 @@ void BrowseManager::TakeTyped(const QString& chars)
     LastTyped_ = now;
     if (!goesOn)
         Typed_.clear();
-    if (LocateTyped(Typed_ + chars))
-        Typed_ += chars;
+    // Each character is a key of its own: one that no name continues is left out.
+    for (const QChar c : chars)
+        if (LocateTyped(Typed_ + c))
+            Typed_ += c;
     ShowTyped();
 }
 
@@ -941,9 +943,8 @@ bool BrowseManager::LocateTyped(const QString& value)
              ++i)
             (void)record.field(key.Fields[i].Field).setText(QString());
         ViewManager::Reset(static_cast<int>(key.Fields.size()));
-        const bool found =
-            Next() == LevelOk &&
-            (!text || upperText(record.field(free).toText()).startsWith(wanted));
+        const bool found = Next() == LevelOk &&
+                           (!text || upperText(record.field(free).toText()).startsWith(wanted));
         RestoreBuffers();
         if (found) {
             ResetFromValue(tried, field);
@@ -966,8 +967,8 @@ void BrowseManager::ShowTyped()
         return;
     }
     if (TypedDisplay)
-        Window->W().setText(TypedDisplay, Typed_.isEmpty() ? QString()
-                                                           : QStringLiteral("Hledá se: ") + Typed_);
+        Window->W().setText(TypedDisplay,
+                            Typed_.isEmpty() ? QString() : QStringLiteral("Hledá se: ") + Typed_);
 }
 
 } // namespace tvx::ui

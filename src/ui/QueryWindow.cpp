@@ -70,9 +70,9 @@ std::optional<QString> dateOrTime(const QueryField& f, const QString& typed)
 
 QString comparison(QueryOp op)
 {
-    static const QStringList texts = {QStringLiteral(" = "),  QStringLiteral(" <> "),
-                                      QStringLiteral(" < "),  QStringLiteral(" <= "),
-                                      QStringLiteral(" > "),  QStringLiteral(" >= ")};
+    static const QStringList texts = {QStringLiteral(" = "), QStringLiteral(" <> "),
+                                      QStringLiteral(" < "), QStringLiteral(" <= "),
+                                      QStringLiteral(" > "), QStringLiteral(" >= ")};
     return texts.value(static_cast<int>(op));
 }
 
@@ -121,8 +121,8 @@ QString condition(const QueryField& f, QueryOp op, const QString& typed, QString
 
 QStringList queryOperators()
 {
-    return {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-            QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">="),
+    return {QStringLiteral("="),        QStringLiteral("<>"),    QStringLiteral("<"),
+            QStringLiteral("<="),       QStringLiteral(">"),     QStringLiteral(">="),
             QStringLiteral("obsahuje"), QStringLiteral("začíná")};
 }
 
@@ -167,8 +167,9 @@ std::optional<QString> queryWindow(const std::vector<QueryField>& fields,
             .withTip(QStringLiteral("Hodnota sloupce ") + fields[i].Title)
             .flag(win::FlagBeside);
     }
-    desc.button(OkButton, QStringLiteral("OK")).isDefault().withTip(
-        QStringLiteral("Omezí seznam podle vyplněných hodnot"));
+    desc.button(OkButton, QStringLiteral("OK"))
+        .isDefault()
+        .withTip(QStringLiteral("Omezí seznam podle vyplněných hodnot"));
     desc.button(ClearButton, QStringLiteral("&Vymazat"))
         .withTip(QStringLiteral("Zruší dotaz: seznam ukáže opět všechny záznamy"));
     desc.button(CancelButton, QStringLiteral("Storno"))

@@ -26,8 +26,8 @@ enum class QueryOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Co
 
 // One column the query can test: a field of a file of the list's view.
 struct QueryField {
-    QString Title;   // the column's title
-    QString Name;    // the field as filters name it ("ADR:NAZEV")
+    QString Title; // the column's title
+    QString Name;  // the field as filters name it ("ADR:NAZEV")
     FieldType Type = FieldType::String;
     QString Picture; // the column's picture (dates and times are read through it)
 };

@@ -42,7 +42,8 @@ TEST(QueryFilter, ValuesAreQuotedAndConvertedAsTyped)
         {2, QueryOp::Equal, "12,3,4", {}},
         {1, QueryOp::Equal, "dvanáct", {}},
         {1, QueryOp::Contains, "1", {}},
-        {3, QueryOp::LessEqual, "31.12.2026", QStringLiteral("(FAK:SPLATNOST <= ") + lastDay + u')'},
+        {3, QueryOp::LessEqual, "31.12.2026",
+         QStringLiteral("(FAK:SPLATNOST <= ") + lastDay + u')'},
         {3, QueryOp::Equal, "31.12.26", QStringLiteral("(FAK:SPLATNOST = ") + lastDay + u')'},
         {3, QueryOp::Equal, "31.2.2026", {}},
         {3, QueryOp::Begins, "31.12.2026", {}},
@@ -118,7 +119,8 @@ TEST_F(BrowseActionsTest, TheQueryLimitsTheListInEveryOrderUntilItIsCleared)
     const auto bad = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->caption, QStringLiteral("Dotaz"));
-    EXPECT_TRUE(bad->text.contains(QStringLiteral("„jedenáct“ není číslo"))) << bad->text.toStdString();
+    EXPECT_TRUE(bad->text.contains(QStringLiteral("„jedenáct“ není číslo")))
+        << bad->text.toStdString();
     ASSERT_NE(gui.findWindow(QStringLiteral("Dotaz")), 0);
     EXPECT_EQ(gui.press(q, QStringLiteral("Storno")), QString());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Kabely O'BRIEN")});
@@ -144,9 +146,9 @@ TEST_F(BrowseActionsTest, TheToolboxFollowsTheListAndActsOnIt)
     ASSERT_NE(tool, 0);
     auto states = [&] {
         QString out;
-        for (const char* b : {"Nová", "Edituj", "Smaž", "Zobraz", "Tisk", "Dotaz", "Vyber",
-                              "První stránka", "Předchozí stránka", "Další stránka",
-                              "Poslední stránka"})
+        for (const char* b :
+             {"Nová", "Edituj", "Smaž", "Zobraz", "Tisk", "Dotaz", "Vyber", "První stránka",
+              "Předchozí stránka", "Další stránka", "Poslední stránka"})
             out += enabled(tool, QString::fromUtf8(b)) ? u'1' : u'0';
         return out;
     };
@@ -186,10 +188,9 @@ TEST_F(BrowseActionsTest, TypedLettersFindTheFirstNameThatBeginsWithThem)
     put({QStringLiteral("Antény"), QStringLiteral("Cívky"), QStringLiteral("čidla"),
          QStringLiteral("ČERPADLA"), QStringLiteral("Diody"), QStringLiteral("Šrouby"),
          QStringLiteral("Sítka"), QStringLiteral("Spojky")});
-    ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) {
-                  l.Browse.TypingPause = std::chrono::hours(1);
-              }),
-              0);
+    ASSERT_NE(
+        start(ui::NoRequest, [](CategoryList& l) { l.Browse.TypingPause = std::chrono::hours(1); }),
+        0);
     auto typed = [&](const char* keys) {
         EXPECT_EQ(gui.typeKeys(window, list, QString::fromUtf8(keys)), QString());
         return highlighted();
@@ -222,9 +223,8 @@ TEST_F(BrowseActionsTest, TypedLettersFindTheFirstNameThatBeginsWithThem)
 TEST_F(BrowseActionsTest, AfterAPauseTheNextLetterStartsAnew)
 {
     put({QStringLiteral("Antény"), QStringLiteral("Baterie"), QStringLiteral("Brzdy")});
-    ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) {
-                  l.Browse.TypingPause = std::chrono::milliseconds(0);
-              }),
+    ASSERT_NE(start(ui::NoRequest,
+                    [](CategoryList& l) { l.Browse.TypingPause = std::chrono::milliseconds(0); }),
               0);
     gui.typeKeys(window, list, QStringLiteral("b"));
     EXPECT_EQ(highlighted(), QStringLiteral("Baterie"));

@@ -655,14 +655,12 @@ QString Headless::clickHeader(int window, int list, int column)
 
 QString Headless::typeKeys(int window, int list, const QString& text)
 {
-    std::vector<Event> keys;
-    for (const QChar c : text)
-        keys.push_back({EvTyped, window, list, 0, QString(c)});
-    return listAction(window, list, keys, true, [](const Win& w, const Control& c) {
-        const ControlDesc* d = w.desc.find(c.id);
-        return d && d->has(FlagTyping) ? QString()
-                                       : QStringLiteral("the list takes no typed letters");
-    });
+    return listAction(
+        window, list, {{EvTyped, window, list, 0, text}}, true, [](const Win& w, const Control& c) {
+            const ControlDesc* d = w.desc.find(c.id);
+            return d && d->has(FlagTyping) ? QString()
+                                           : QStringLiteral("the list takes no typed letters");
+        });
 }
 
 QString Headless::wheel(int window, int under, int delta)

@@ -119,8 +119,8 @@ public:
     QString scroll(int window, int list, int event, int value = 0);
     // Clicks the header of column `column` (from 1) of `list`.
     QString clickHeader(int window, int list, int column);
-    // Types `text` into a list that takes typed letters, one key at a time (the list gets the
-    // focus first).
+    // Types `text` into a list that takes typed letters, without a pause between the keys
+    // (the list gets the focus first).
     QString typeKeys(int window, int list, const QString& text);
     // Turns the mouse wheel by `delta` (120 a notch, positive away from the user) with the
     // mouse over control `under` (0: over none).

@@ -25,7 +25,7 @@
 //     thumb N                          drag the scroll thumb to N (0..100)
 //     wheel DELTA                      turn the mouse wheel (120 a notch, negative down)
 //     header TITLE|N                   click the header of a column of the list
-//     keys "text"                      type the letters into the list, one key at a time
+//     keys "text"                      type the letters into the list without a pause
 //     tab "Caption"                    choose the tab with this caption
 //     expect cell ROW COL "text"       the cell shows the text (COL a number or a title)
 //     expect colour ROW COL "fg" "bg"  the cell's colours ("#rrggbb", "" the default)

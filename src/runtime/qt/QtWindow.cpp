@@ -122,14 +122,22 @@ int QtWindow::keyCode(int qtKey, Qt::KeyboardModifiers mods)
         base = KeyF1 + (qtKey - Qt::Key_F1);
     else {
         static const std::map<int, int> keys = {
-            {Qt::Key_Insert, KeyInsert}, {Qt::Key_Delete, KeyDelete},
-            {Qt::Key_Return, KeyEnter},  {Qt::Key_Enter, KeyEnter},
-            {Qt::Key_Escape, KeyEsc},    {Qt::Key_Tab, KeyTab},
-            {Qt::Key_Up, KeyUp},         {Qt::Key_Down, KeyDown},
-            {Qt::Key_PageUp, KeyPgUp},   {Qt::Key_PageDown, KeyPgDn},
-            {Qt::Key_Home, KeyHome},     {Qt::Key_End, KeyEnd},
-            {Qt::Key_Left, KeyLeft},     {Qt::Key_Right, KeyRight},
-            {Qt::Key_Space, KeySpace},   {Qt::Key_Apostrophe, KeyQuote},
+            {Qt::Key_Insert, KeyInsert},
+            {Qt::Key_Delete, KeyDelete},
+            {Qt::Key_Return, KeyEnter},
+            {Qt::Key_Enter, KeyEnter},
+            {Qt::Key_Escape, KeyEsc},
+            {Qt::Key_Tab, KeyTab},
+            {Qt::Key_Up, KeyUp},
+            {Qt::Key_Down, KeyDown},
+            {Qt::Key_PageUp, KeyPgUp},
+            {Qt::Key_PageDown, KeyPgDn},
+            {Qt::Key_Home, KeyHome},
+            {Qt::Key_End, KeyEnd},
+            {Qt::Key_Left, KeyLeft},
+            {Qt::Key_Right, KeyRight},
+            {Qt::Key_Space, KeySpace},
+            {Qt::Key_Apostrophe, KeyQuote},
             {Qt::Key_Backspace, KeyBackspace},
         };
         const auto it = keys.find(qtKey);

@@ -47,7 +47,7 @@ enum ControlFlag : unsigned {
     FlagHidden = 2,
     FlagDisabled = 4,
     FlagReadOnly = 8,
-    FlagDefault = 16, // the default button (Enter)
+    FlagDefault = 16,  // the default button (Enter)
     FlagPassword = 32, // an entry that shows its text hidden (passwords)
     FlagColumns = 64,  // a container whose groups stand side by side, not one under another
     FlagBeside = 128,  // a field without a prompt that stands beside the field before it
