@@ -437,15 +437,15 @@ void BrowseManager::TakeScroll(int position)
 
 void BrowseManager::SetAlerts(win::WindowDesc& desc)
 {
-    if (win::ControlDesc* list = desc.find(ListControl))
-        for (int key :
-             {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
-              int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
-              win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace), int(win::KeyEsc)})
-            list->alert(key);
+    win::ControlDesc* list = desc.find(ListControl);
+    if (!list)
+        return;
+    for (int key : {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
+                    int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
+                    win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace), int(win::KeyEsc)})
+        list->alert(key);
     // Letters typed into the list search it (TakeTyped).
-    if (win::ControlDesc* list = desc.find(ListControl))
-        list->flag(win::FlagTyping);
+    list->flag(win::FlagTyping);
 }
 
 bool BrowseManager::Press(int control)
