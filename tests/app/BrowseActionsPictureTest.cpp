@@ -7,10 +7,9 @@
 #include "dict/ThreadFiles.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/window/Runtime.h"
+#include "screens.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,79 +17,58 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 using namespace tvx;
 
 namespace {
 
-void settle(win::Runtime& rt)
-{
-    for (int i = 0; i < 2000; ++i) {
-        QCoreApplication::processEvents();
-        if (rt.isIdle()) {
-            QCoreApplication::processEvents();
-            if (rt.isIdle())
-                return;
-        }
+class BrowseActionsPictures : public ::testing::Test, protected testing::ScreenApp {
+protected:
+    // The visible top-level window with this title, once it is there.
+    static QWidget* waitForWindow(win::Runtime& rt, const QString& title)
+    {
+        QWidget* found = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                settle(rt);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->windowTitle() == title)
+                        found = w;
+                return found != nullptr;
+            },
+            10000);
+        return found;
     }
-}
+    // Opens the list's popup menu and triggers `item`.
+    static void choosePopup(win::Runtime& rt, QTreeWidget* list, const QString& item)
+    {
+        Q_EMIT list->customContextMenuRequested(list->rect().center());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle(rt);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                        menu = m;
+                return menu != nullptr;
+            },
+            10000));
+        for (QAction* a : menu->actions())
+            if (a->text() == item) {
+                a->trigger();
+                break;
+            }
+        menu->close();
+        settle(rt);
+    }
+    static QString highlighted(QTreeWidget* list)
+    {
+        return list->currentItem() ? list->currentItem()->text(0).trimmed() : QString();
+    }
+};
 
-QString shot(const char* name)
+TEST_F(BrowseActionsPictures, TypingQueryAndToolbox)
 {
-    return QStringLiteral(TVX_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-}
-
-// The visible top-level window with this title, once it is there.
-QWidget* waitForWindow(win::Runtime& rt, const QString& title)
-{
-    QWidget* found = nullptr;
-    QTest::qWaitFor(
-        [&] {
-            settle(rt);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowTitle() == title)
-                    found = w;
-            return found != nullptr;
-        },
-        10000);
-    return found;
-}
-
-// Opens the list's popup menu and triggers `item`.
-void choosePopup(win::Runtime& rt, QTreeWidget* list, const QString& item)
-{
-    Q_EMIT list->customContextMenuRequested(list->rect().center());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            settle(rt);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-                    menu = m;
-            return menu != nullptr;
-        },
-        10000));
-    for (QAction* a : menu->actions())
-        if (a->text() == item) {
-            a->trigger();
-            break;
-        }
-    menu->close();
-    settle(rt);
-}
-
-QString highlighted(QTreeWidget* list)
-{
-    return list->currentItem() ? list->currentItem()->text(0).trimmed() : QString();
-}
-
-TEST(BrowseActionsPictures, TypingQueryAndToolbox)
-{
-    int argc = 1;
-    char name[13] = "app_qt_tests";
-    char* argv[2] = {name, nullptr};
-    QApplication qapp(argc, argv);
     QTemporaryDir dir;
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     app::prepareProcedureServices();
@@ -114,10 +92,8 @@ TEST(BrowseActionsPictures, TypingQueryAndToolbox)
     win::QtBackend gui;
     {
         win::Runtime rt(gui);
-        const int thread = rt.start(QStringLiteral("KATEGORIE"), [] { app::KATEGORIE(); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rt.topWindow(thread) != 0; }, 10000));
-        settle(rt);
-        QWidget* top = gui.widget(rt.topWindow(thread));
+        const int window = open(rt, QStringLiteral("KATEGORIE"), [] { app::KATEGORIE(); });
+        QWidget* top = gui.widget(window);
         ASSERT_TRUE(top);
         auto* list = top->findChild<QTreeWidget*>();
         ASSERT_TRUE(list);
@@ -132,9 +108,9 @@ TEST(BrowseActionsPictures, TypingQueryAndToolbox)
             },
             10000))
             << highlighted(list).toStdString();
-        EXPECT_TRUE(gui.screenshot().save(shot("list_typed_letters.png")));
+        save(gui.frame(), "list_typed_letters.png");
 
-        // The query window: a value for the name, taken by OK.
+        // The query window: a part of the name, taken by Enter in the entry.
         choosePopup(rt, list, QStringLiteral("&Query"));
         QWidget* query = waitForWindow(rt, QStringLiteral("Dotaz"));
         ASSERT_TRUE(query);
@@ -147,9 +123,8 @@ TEST(BrowseActionsPictures, TypingQueryAndToolbox)
         entries.first()->setFocus();
         QTest::keyClicks(entries.first(), QStringLiteral("on"));
         settle(rt);
-        EXPECT_TRUE(query->grab().save(shot("query_window.png")));
-        EXPECT_TRUE(gui.screenshot().save(shot("query_window_over_list.png")));
-        QTest::keyClick(entries.first(), Qt::Key_Return); // the entry's text is taken
+        save(query, "query_window.png");
+        QTest::keyClick(entries.first(), Qt::Key_Return);
         settle(rt);
         if (query->isVisible())
             for (QPushButton* b : query->findChildren<QPushButton*>())
@@ -168,8 +143,9 @@ TEST(BrowseActionsPictures, TypingQueryAndToolbox)
         QWidget* tool = waitForWindow(rt, QStringLiteral("Browse Actions"));
         ASSERT_TRUE(tool);
         settle(rt);
-        EXPECT_TRUE(tool->grab().save(shot("toolbox.png")));
-        EXPECT_TRUE(gui.screenshot().save(shot("toolbox_beside_list.png")));
+        save(tool, "toolbox.png");
+        EXPECT_TRUE(
+            gui.screenshot().save(QStringLiteral(TVX_SCREENSHOT_DIR "/toolbox_beside_list.png")));
     } // the runtime ends the list and its toolbox
     dict::closeThreadFiles();
 }
