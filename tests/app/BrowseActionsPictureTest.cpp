@@ -22,7 +22,7 @@ using namespace tvx;
 
 namespace {
 
-class BrowseActionsPictures : public ::testing::Test, protected testing::ScreenApp {
+class BrowseActionsPictures : public ::testing::Test, protected tvx::testing::ScreenApp {
 protected:
     // The visible top-level window with this title, once it is there.
     static QWidget* waitForWindow(win::Runtime& rt, const QString& title)
