@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ protected:
     static QWidget* waitForWindow(win::Runtime& rt, const QString& title)
     {
         QWidget* found = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 settle(rt);
                 for (QWidget* w : QApplication::topLevelWidgets())
