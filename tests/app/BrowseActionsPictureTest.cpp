@@ -10,6 +10,7 @@
 #include "screens.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -101,7 +102,9 @@ TEST_F(BrowseActionsPictures, TypingQueryAndToolbox)
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() > 0; }, 10000));
 
         // Letters typed into the list go to the first name that begins with them.
-        QTest::keyClicks(list, QStringLiteral("či"));
+        QKeyEvent czech(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("č"));
+        QCoreApplication::sendEvent(list, &czech); // a key without an ASCII code
+        QTest::keyClicks(list, QStringLiteral("i"));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 settle(rt);
