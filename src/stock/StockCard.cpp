@@ -11,6 +11,9 @@ namespace tvx::stock {
 namespace {
 
 constexpr int DaysOfAYear = 365;
+// Places of the average price and of a card's values.
+constexpr int PricePlaces = 2;
+constexpr int ValuePlaces = 2;
 
 // Field indexes of the card values the totals read, looked up once per walk.
 struct CardFields {
@@ -26,12 +29,12 @@ struct CardFields {
 
 Decimal averagePrice(const Decimal& lowest, const Decimal& highest)
 {
-    return ((lowest + highest) / Decimal(2)).rounded(2);
+    return ((lowest + highest) / Decimal(2)).rounded(PricePlaces);
 }
 
 Decimal valueOf(const Decimal& price, const Decimal& quantity)
 {
-    return (price * quantity).rounded(2);
+    return (price * quantity).rounded(ValuePlaces);
 }
 
 QString nameColour(std::int32_t inventoryDay, std::int32_t today)
@@ -62,6 +65,19 @@ int sumCards(RecordFile& file, const QString& filter, const expr::Binder* extra,
     if (int rc = view.setFilter(filter); rc != 0)
         return rc;
     const CardFields f(file.declaration());
+    // The database sums the values itself when it can; otherwise every card is read here.
+    std::vector<Decimal> sums;
+    std::int64_t count = 0;
+    const std::vector<View::ProductSum> values = {
+        {{f.Lowest, f.Highest}, 2, PricePlaces, f.Quantity, ValuePlaces}, // averagePrice x quantity
+        {{f.Base}, 1, PricePlaces, f.Quantity, ValuePlaces},
+    };
+    if (view.sumProducts(values, count, sums)) {
+        out.Count += count;
+        out.AtAverage += sums[0];
+        out.AtBase += sums[1];
+        return 0;
+    }
     const dict::Record card(file.declaration(), file.record());
     return view.scan({f.Quantity, f.Lowest, f.Highest, f.Base}, [&] {
         out.add(card.field(f.Quantity).toDecimal(), card.field(f.Lowest).toDecimal(),

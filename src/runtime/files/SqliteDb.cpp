@@ -2,6 +2,7 @@
 
 #include "runtime/expr/SqlFilter.h"
 #include "runtime/files/ColumnText.h"
+#include "runtime/files/ProductSums.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
 
@@ -73,6 +74,7 @@ void registerCollations(sqlite3* db)
     sqlite3_create_function_v2(db, expr::SqlUpperFunction, 1,
                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                upperFunction, nullptr, nullptr, nullptr);
+    registerProductSums(db);
 }
 
 int Db::open(const std::string& path, bool create, int busyMs)

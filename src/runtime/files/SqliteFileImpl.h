@@ -122,6 +122,12 @@ public:
     int scanFields(const std::vector<int>& fields, const std::string& where, char* record,
                    const std::function<void(std::int64_t)>& row);
 
+    // Runs SELECT `terms` FROM the file's table WHERE `where` (empty: every record), a query
+    // of aggregates giving one row: its values as texts (NULL as "") into `out`. 0; the SQLite
+    // failure (an aggregate refusing a value among them); 47 for a sealed file.
+    int selectTexts(const std::string& terms, const std::string& where,
+                    std::vector<std::string>& out);
+
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
 

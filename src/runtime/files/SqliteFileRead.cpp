@@ -645,6 +645,31 @@ int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& wh
     return rc == SQLITE_DONE ? ok() : sqlFail(rc, "read");
 }
 
+int SqliteFile::selectTexts(const std::string& terms, const std::string& where,
+                            std::vector<std::string>& out)
+{
+    if (int rc = needOpen())
+        return rc;
+    if (m_encrypted)
+        return fail(InvalidFileDeclaration,
+                    q(m_name) + QStringLiteral(": a sealed file has no columns to read"));
+    const std::string sql = "SELECT " + terms + " FROM " + table() +
+                            (where.empty() ? std::string() : " WHERE (" + where + ")");
+    sqlite3_stmt* st = db().prepare(sql);
+    if (st == nullptr)
+        return sqlFail(sqlite3_errcode(db().handle()), "read");
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        out.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            out.emplace_back(text != nullptr ? text : "");
+        }
+    }
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW ? ok() : sqlFail(rc, "read");
+}
+
 std::int64_t SqliteFile::records()
 {
     if (needOpen() != 0)

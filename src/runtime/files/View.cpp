@@ -5,6 +5,7 @@
 #include "runtime/expr/SqlFilter.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/KeyValues.h"
+#include "runtime/files/ProductSums.h"
 #include "runtime/files/SqliteFileImpl.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
@@ -779,6 +780,18 @@ int View::scan(const std::vector<int>& fields, const std::function<void()>& row)
     if (rc == 0)
         fileerrors::clear();
     return rc;
+}
+
+bool View::sumProducts(const std::vector<ProductSum>& sums, std::int64_t& count,
+                       std::vector<Decimal>& out)
+{
+    if (d->compile() != 0)
+        return false;
+    SqliteFile* file = d->sqlitePrimary();
+    if (file == nullptr || file->columnMap() == nullptr || !d->joins.empty() ||
+        (d->hasFilter && !d->sqlComplete))
+        return false;
+    return sumInDatabase(*file, d->sqlFilter, sums, count, out);
 }
 
 std::vector<RecordFile*> View::files() const

@@ -24,6 +24,7 @@
 
 #include "runtime/expr/Binding.h"
 #include "runtime/files/RecordFile.h"
+#include "runtime/values/Decimal.h"
 
 #include <QString>
 #include <cstdint>
@@ -86,6 +87,25 @@ public:
     // by one. The record buffers are put back afterwards; the read sequence starts again at
     // the next set(). 0 or the read error.
     int scan(const std::vector<int>& fields, const std::function<void()>& row);
+
+    // A sum over the rows of round(price x factor, places), where the price is the sum of the
+    // primary fields `price` divided by `divisor`, rounded to `pricePlaces`; every rounding is
+    // half away from zero, as Decimal::rounded. The value of a stock at its average price:
+    // {{lowest, highest}, 2, 2, quantity, 2}.
+    struct ProductSum {
+        std::vector<int> price;
+        int divisor = 1;
+        int pricePlaces = 2;
+        int factor = 0;
+        int places = 2;
+    };
+    // The count of the rows and every sum of `sums`, exact, worked out by the database with one
+    // query and no row read here. False when the database cannot give them exactly (a filter it
+    // cannot test whole, joined files, a sealed file, a field that is no number, a value beyond
+    // its 64-bit integers, a record kept as bytes, a read error): the caller then walks the
+    // rows with scan().
+    bool sumProducts(const std::vector<ProductSum>& sums, std::int64_t& count,
+                     std::vector<Decimal>& out);
 
     // Whether the filter is handed to the primary file's database as far as SQL can test it
     // (on by default). Off, every record is read and tested here; the rows are the same.
