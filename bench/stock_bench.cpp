@@ -6,7 +6,9 @@
 //    card file filtered to the warehouse, exact decimals); SQLite counts and sums a table of
 //    the same cards with one SELECT;
 //  - the first page of the list: the warehouse's cards joined with their categories in
-//    category and name order, the first 20 rows; SQLite runs the same join, order and LIMIT.
+//    category and name order, the first 20 rows; SQLite runs the same join, order and LIMIT;
+//  - a click on a column header: the same list in quantity order, read from its top (SQLite
+//    again runs the same join, order and LIMIT) and from a highlighted card in its middle.
 //
 // Run: tvx_bench_stock [--benchmark_filter=...]. The files are built once per run in a
 // temporary directory.
@@ -241,11 +243,85 @@ void BM_FirstPage_RawSqlite(benchmark::State& state)
     sqlite3_finalize(st);
 }
 
+// ---- A click on the "Na skladě" header: the list in quantity order, then its own order ----
+
+const QString HeaderOrder = QStringLiteral("SOUC:MNOZSTVI,+DAT:Kategorie,+SOUC:Nazev");
+
+void headerView(View& view)
+{
+    Files& f = files();
+    view.join(f.categories.get(), dict::keyIndex(f.categories->declaration(), "KeyKod"),
+              f.cards.get(), {dict::fieldIndex(f.cards->declaration(), "KATEGORIE")}, false);
+    view.setOrder(HeaderOrder);
+    view.setFilter(QStringLiteral("(SOUC:Cislo_skladu='1')"));
+}
+
+// The re-sorted list read from its top (no row was highlighted).
+void BM_HeaderSort_StockCards(benchmark::State& state)
+{
+    View view(files().cards.get());
+    headerView(view);
+    for (auto _ : state) {
+        view.set();
+        for (int i = 0; i < PageRows; ++i)
+            if (view.next() != 0) {
+                state.SkipWithError("page");
+                return;
+            }
+    }
+}
+
+// The re-sorted list read from the highlighted row on (a card in the middle of the order),
+// as the list does after a click with a row highlighted.
+void BM_HeaderSortAtRow_StockCards(benchmark::State& state)
+{
+    Files& f = files();
+    View view(f.cards.get());
+    headerView(view);
+    for (auto _ : state) {
+        if (f.cards->getPosition(Cards / 2) != 0 || f.categories->getPosition(1) != 0 ||
+            view.setFromRecord() != 0) {
+            state.SkipWithError("position");
+            return;
+        }
+        for (int i = 0; i < PageRows; ++i)
+            if (view.next() != 0) {
+                state.SkipWithError("page");
+                return;
+            }
+    }
+}
+
+void BM_HeaderSort_RawSqlite(benchmark::State& state)
+{
+    sqlite3* db = raw();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT souc.*, kat.kategorie FROM souc LEFT JOIN kat ON kat.kod ="
+                       " souc.kategorie WHERE sklad='1' ORDER BY souc.mnozstvi, kat.kategorie,"
+                       " souc.nazev LIMIT 20",
+                       -1, &st, nullptr);
+    for (auto _ : state) {
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++rows;
+        sqlite3_reset(st);
+        if (rows != PageRows) {
+            state.SkipWithError("raw page");
+            break;
+        }
+    }
+    sqlite3_finalize(st);
+}
+
 } // namespace
 
 BENCHMARK(BM_Totals_StockCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Totals_RawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPage_StockCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPage_RawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSort_StockCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSortAtRow_StockCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSort_RawSqlite)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

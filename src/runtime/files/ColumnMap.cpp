@@ -220,8 +220,13 @@ std::string ColumnMap::keyCollation(const KeyDecl& key, int c) const
 
 std::string ColumnMap::emptyTest(int field) const
 {
+    return emptyTest(field, {});
+}
+
+std::string ColumnMap::emptyTest(int field, const std::string& table) const
+{
     const Column& col = m_columns[static_cast<std::size_t>(field)];
-    const std::string q = quote(col.name);
+    const std::string q = (table.empty() ? std::string() : table + ".") + quote(col.name);
     switch (col.kind) {
     case Kind::Text:
         // A CSTRING keeps its trailing blanks; a blank one is empty all the same.

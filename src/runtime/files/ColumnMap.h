@@ -71,6 +71,8 @@ public:
     // The collation clause of that component (" COLLATE TVXCI"), empty for none.
     std::string keyCollation(const KeyDecl& key, int c) const;
     std::string emptyTest(int field) const;
+    // The same test of the column as `table`.COLUMN (a table of a join).
+    std::string emptyTest(int field, const std::string& table) const;
 
     // The value of `field` in `record`; a text is made in `scratch`.
     SqlValue encode(int field, const char* record, std::string& scratch) const;

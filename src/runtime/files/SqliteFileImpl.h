@@ -128,6 +128,14 @@ public:
     int selectTexts(const std::string& terms, const std::string& where,
                     std::vector<std::string>& out);
 
+    // Runs `sql`, a read of this file's table (schema main) joined with the tables of
+    // `joined`, each attached for the read under schema joinSchema(i); the first column of
+    // every row (a position) goes into `out`. The file must not be in a transaction (nor any of
+    // `joined`). 0; the SQLite failure; 47 for a sealed file.
+    int selectJoined(const std::vector<SqliteFile*>& joined, const std::string& sql,
+                     std::vector<std::int64_t>& out);
+    static std::string joinSchema(std::size_t i) { return "tvx_join" + std::to_string(i + 1); }
+
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
 

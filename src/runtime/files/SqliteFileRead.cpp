@@ -670,6 +670,50 @@ int SqliteFile::selectTexts(const std::string& terms, const std::string& where,
     return rc == SQLITE_ROW ? ok() : sqlFail(rc, "read");
 }
 
+int SqliteFile::selectJoined(const std::vector<SqliteFile*>& joined, const std::string& sql,
+                             std::vector<std::int64_t>& out)
+{
+    if (int rc = needOpen())
+        return rc;
+    if (m_encrypted || m_txnDb != nullptr)
+        return fail(InvalidFileDeclaration,
+                    q(m_name) + QStringLiteral(": no joined read of a sealed file or in a "
+                                               "transaction"));
+    sqlite3* h = db().handle();
+    std::size_t attached = 0;
+    int rc = SQLITE_OK;
+    for (; rc == SQLITE_OK && attached < joined.size(); ++attached) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(h, ("ATTACH ?1 AS " + joinSchema(attached)).c_str(), -1, &st,
+                                nullptr);
+        if (rc == SQLITE_OK) {
+            const std::string& path = joined[attached]->diskPath();
+            sqlite3_bind_text(st, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_STATIC);
+            rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(h);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            break;
+    }
+    if (rc == SQLITE_OK) {
+        // Prepared for this read only: the text names schemas that are detached afterwards.
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(h, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+        out.clear();
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            out.push_back(sqlite3_column_int64(st, 0));
+            rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        sqlite3_finalize(st);
+    }
+    const int failed = rc;
+    while (attached > 0)
+        sqlite3_exec(h, ("DETACH " + joinSchema(--attached)).c_str(), nullptr, nullptr, nullptr);
+    return failed == SQLITE_OK ? ok() : sqlFail(failed, "read");
+}
+
 std::int64_t SqliteFile::records()
 {
     if (needOpen() != 0)

@@ -7,6 +7,7 @@
 #include "runtime/files/KeyValues.h"
 #include "runtime/files/ProductSums.h"
 #include "runtime/files/SqliteFileImpl.h"
+#include "runtime/files/ViewOrderSql.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
 
@@ -18,6 +19,12 @@
 
 namespace tvx {
 namespace {
+
+// A sorted view first asks the database for this many rows in order, then for more as they
+// are read (each time this many times more), and past the last size sorts every row itself.
+constexpr std::size_t FirstRows = 64;
+constexpr std::size_t RowsGrowth = 4;
+constexpr std::size_t MostRowsAsked = 4096;
 
 expr::Binding::Kind kindOf(FieldType t)
 {
@@ -210,6 +217,11 @@ struct View::Impl : expr::Binder {
     mutable bool* usedExtra = nullptr;
     std::ptrdiff_t nextAt = 0; // the row next() reads
     std::ptrdiff_t prevAt = -1;
+    // The sorted rows read so far by the database (ViewOrderSql): only the first rows of the
+    // order; previous() from the end and rows beyond them need more (extend()).
+    bool partial = false;
+    bool prevFromEnd = false; // previous() reads the last row of the whole view
+    bool sqlOrder = true;
     bool atEnd = false;
     std::vector<expr::Value> scratch;
 
@@ -450,6 +462,7 @@ struct View::Impl : expr::Binder {
         rows.clear();
         sortedFront = 0;
         sortedBack = 0;
+        partial = false;
         for (Join& j : joins)
             j.found.clear();
         auto take = [this](std::int64_t pos) {
@@ -481,6 +494,50 @@ struct View::Impl : expr::Binder {
         for (Join& j : joins)
             j.found.clear();
         return rc;
+    }
+
+    // The first `limit` rows of a sorted view read in order by the database; false when it
+    // cannot read this view (the rows are then gathered with build()).
+    bool readFirstRows(std::size_t limit)
+    {
+        if (!sqlOrder || orderExtra)
+            return false;
+        std::vector<ViewOrderSql::Join> links;
+        for (const Join& j : joins)
+            links.push_back({j.file, j.key, j.parent, j.parentFields, j.inner});
+        const ViewOrderSql query(primary, std::move(links), orderText, sqlFilter);
+        std::vector<std::int64_t> positions;
+        if (!query.usable() || query.firstRows(limit, positions) != 0)
+            return false;
+        rows.clear();
+        for (std::int64_t pos : positions)
+            rows.push_back(Row{{pos}, {}});
+        partial = rows.size() == limit;
+        sortedFront = rows.size();
+        sortedBack = 0;
+        return true;
+    }
+
+    // Gathers the sorted rows: their first rows from the database when it can order them.
+    int gather() { return readFirstRows(FirstRows) ? 0 : build(); }
+
+    // Makes the sorted rows hold row `i` (or every row), asking the database for more rows or
+    // gathering and sorting them all here.
+    int extend(std::size_t i)
+    {
+        if (i == SIZE_MAX)
+            return build();
+        const std::size_t want = std::max(rows.size() * RowsGrowth, i + FirstRows);
+        return want <= MostRowsAsked && readFirstRows(want) ? 0 : build();
+    }
+
+    // The index of the sorted row of primary position `pos`; rows.size() when none has it.
+    std::size_t find(std::int64_t pos) const
+    {
+        std::size_t i = 0;
+        while (i < rows.size() && rows[i].pos[0] != pos)
+            ++i;
+        return i;
     }
 
     // The order of the sorted rows; rows of equal order values keep their record order.
@@ -538,7 +595,16 @@ struct View::Impl : expr::Binder {
 
     int stepSorted(int dir)
     {
+        if (partial && dir < 0 && prevFromEnd) {
+            if (int rc = extend(SIZE_MAX))
+                return rc;
+            prevAt = static_cast<std::ptrdiff_t>(rows.size()) - 1;
+        }
+        prevFromEnd = false;
         for (;;) {
+            if (partial && dir > 0 && nextAt >= static_cast<std::ptrdiff_t>(rows.size()))
+                if (int rc = extend(static_cast<std::size_t>(nextAt)))
+                    return rc;
             const std::ptrdiff_t i = dir > 0 ? nextAt : prevAt;
             if (i < 0 || i >= static_cast<std::ptrdiff_t>(rows.size())) {
                 atEnd = true;
@@ -657,9 +723,10 @@ int View::set()
     else if (d->streamKey >= 0)
         rc = d->primary->set(d->streamKey);
     else {
-        rc = d->build();
+        rc = d->gather();
         d->nextAt = 0;
         d->prevAt = static_cast<std::ptrdiff_t>(d->rows.size()) - 1;
+        d->prevFromEnd = d->partial;
     }
     if (rc == 0)
         fileerrors::clear();
@@ -727,6 +794,11 @@ int View::reget(const std::vector<std::int64_t>& positions)
 {
     if (positions.size() != d->joins.size() + 1)
         return fileerrors::set(RecordNotFound, QStringLiteral("view: positions of another view"));
+    // A row beyond the first rows the database gave needs every row gathered, which uses the
+    // record buffers: before the row is read into them.
+    if (d->streamKey == -2 && d->partial && d->find(positions[0]) == d->rows.size())
+        if (int rc = d->extend(SIZE_MAX))
+            return rc;
     if (int rc = d->primary->getPosition(positions[0]))
         return rc;
     for (std::size_t i = 0; i < d->joins.size(); ++i) {
@@ -739,11 +811,11 @@ int View::reget(const std::vector<std::int64_t>& positions)
     }
     if (d->streamKey == -2) {
         d->placeAll();
-        for (std::size_t i = 0; i < d->rows.size(); ++i)
-            if (d->rows[i].pos[0] == positions[0]) {
-                d->nextAt = static_cast<std::ptrdiff_t>(i) + 1;
-                d->prevAt = static_cast<std::ptrdiff_t>(i) - 1;
-            }
+        if (const std::size_t i = d->find(positions[0]); i < d->rows.size()) {
+            d->nextAt = static_cast<std::ptrdiff_t>(i) + 1;
+            d->prevAt = static_cast<std::ptrdiff_t>(i) - 1;
+        }
+        d->prevFromEnd = false;
     }
     d->atEnd = false;
     fileerrors::clear();
@@ -797,6 +869,11 @@ bool View::sumProducts(const std::vector<ProductSum>& sums, std::int64_t& count,
 std::vector<RecordFile*> View::files() const
 {
     return d->files();
+}
+
+void View::setSqlOrder(bool on)
+{
+    d->sqlOrder = on;
 }
 
 void View::setSqlFilter(bool on)

@@ -15,8 +15,10 @@
 // is none, an inner join leaves such primary records out.
 //
 // An order that is a leading part of a primary key (same fields and directions, UPPER() on
-// the texts of a case-insensitive key) is read straight through that key, record by record;
-// any other order reads the primary file once at set() and sorts the rows.
+// the texts of a case-insensitive key) is read straight through that key, record by record.
+// Any other order of fields the database can compare as the view does is read by the database
+// a first page at a time (setSqlOrder()); the rest read the primary file once at set() and
+// sort the rows.
 //
 // The view uses the files' record buffers and read sequences; it does not open or close them.
 // Errors are the codes of Errors.h; a bad order or filter gives 47 with the compiler's message
@@ -106,6 +108,11 @@ public:
     // rows with scan().
     bool sumProducts(const std::vector<ProductSum>& sums, std::int64_t& count,
                      std::vector<Decimal>& out);
+
+    // Whether a sorted view lets the database join, filter and order its rows and reads only
+    // the first of them until more are needed (on by default, for the orders and joins it can
+    // express). Off, every row is gathered and sorted here; the rows are the same.
+    void setSqlOrder(bool on);
 
     // Whether the filter is handed to the primary file's database as far as SQL can test it
     // (on by default). Off, every record is read and tested here; the rows are the same.
