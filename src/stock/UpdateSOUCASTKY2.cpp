@@ -30,10 +30,7 @@ public:
             .help(QStringLiteral("UpdateSOUCASTKY2.htm"));
 
         ui::FormPanel t = tab(QStringLiteral("Součástka"));
-        const CardPick::ItemControls ids = Card_.stockItem(t, QStringLiteral("document-open"));
-        Code_ = ids.Code;
-        Pick_ = ids.Pick;
-        Quantity_ = ids.Quantity;
+        Item_ = Card_.stockItem(t, QStringLiteral("document-open"));
         Cena_ = t.entry(QStringLiteral("Cena:"), "PIN:CENA", QStringLiteral("@N14_`2")).id;
         fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a zavře okno"));
@@ -71,7 +68,7 @@ public:
             return ui::TakeGoOn;
         const int c = Field();
         // Entering the code: the card of that number, or the stock list to pick one.
-        if (c == Code_ && !Card_.load())
+        if (c == Item_.Code && !Card_.load())
             Card_.pick();
         if (c == Cena_ && field("CENA").toDecimal().isZero()) {
             (void)field("CENA").setDecimal(defaultPrice());
@@ -83,14 +80,14 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Pick_) {
+        if (c == Item_.Pick) {
             if (Request != ui::ViewRecord)
                 Card_.pick();
             return ui::TakeConsumed;
         }
-        if (c == Code_)
+        if (c == Item_.Code)
             Card_.load();
-        if (c == Quantity_)
+        if (c == Item_.Quantity)
             checkQuantity(true);
         return UpdateForm::TakeAccepted();
     }
@@ -141,12 +138,13 @@ private:
         const bool ok =
             (report ? file().VerifyField(index) : file().VerifyFieldQuiet(index)) == LevelOk;
         if (!ok)
-            W().select(Quantity_);
+            W().select(Item_.Quantity);
         return ok;
     }
 
     CardPick Card_;
-    int Code_ = 0, Pick_ = 0, Quantity_ = 0, Cena_ = 0;
+    CardPick::ItemControls Item_;
+    int Cena_ = 0;
 };
 
 } // namespace

@@ -31,10 +31,7 @@ public:
             .help(QStringLiteral("UpdateSOUCASTKY3.htm"));
 
         ui::FormPanel t = tab(QStringLiteral("Součástka"));
-        const CardPick::ItemControls ids = Card_.stockItem(t, QStringLiteral("open.gif"));
-        Code_ = ids.Code;
-        Pick_ = ids.Pick;
-        Quantity_ = ids.Quantity;
+        Item_ = Card_.stockItem(t, QStringLiteral("open.gif"));
         t.entry(QStringLiteral("Výrobní číslo:"), "POT:SERIAL_NO", QStringLiteral("@s50"));
         t.dropList(QStringLiteral("Záruka:"), "POT:ZARUKA",
                    QStringLiteral("-|3|6|12|24|36|48|60").split(u'|'));
@@ -53,7 +50,7 @@ public:
             return stop;
         Card_.load();
         if (Request == ui::ViewRecord)
-            for (int c : {Code_, Pick_, Quantity_})
+            for (int c : {Item_.Code, Item_.Pick, Item_.Quantity})
                 W().enable(c, false);
         W().display();
         return 0;
@@ -89,11 +86,11 @@ public:
     int TakeAccepted() override
     {
         const int c = Field();
-        if (c == Pick_) {
+        if (c == Item_.Pick) {
             pickCard();
             return ui::TakeConsumed;
         }
-        if (c == Code_ && !Card_.load())
+        if (c == Item_.Code && !Card_.load())
             pickCard();
         return UpdateForm::TakeAccepted();
     }
@@ -108,7 +105,7 @@ public:
             win::message(QStringLiteral("Součástka s tímto kódem na skladě není.|Vyberte ji "
                                         "ze skladu tlačítkem vedle kódu."),
                          QStringLiteral("Chybějící údaje"), QStringLiteral("WARNING2.ICO"));
-            W().select(Code_);
+            W().select(Item_.Code);
             return ui::TakeConsumed;
         }
         const Decimal wanted = field("MNOZSTVI").toDecimal();
@@ -138,7 +135,7 @@ private:
     void pickCard()
     {
         Card_.pick();
-        W().select(Quantity_);
+        W().select(Item_.Quantity);
     }
 
     void refuseQuantity()
@@ -147,7 +144,7 @@ private:
                      QStringLiteral("Špatné množství"), QStringLiteral("WARNING2.ICO"));
         (void)field("MNOZSTVI").setDecimal(Decimal());
         W().display();
-        W().select(Quantity_);
+        W().select(Item_.Quantity);
     }
 
     static void failure(const StockMove& m)
@@ -156,7 +153,7 @@ private:
     }
 
     CardPick Card_;
-    int Code_ = 0, Pick_ = 0, Quantity_ = 0;
+    CardPick::ItemControls Item_;
 };
 
 } // namespace
