@@ -111,13 +111,18 @@ void BrowseManager::SetThumb(StepTable steps)
 
 void BrowseManager::SetQueueRecord(Entry& entry)
 {
-    entry.Positions = GetView().positions();
+    // The entry may be a row that left the page: its buffers are filled again.
+    GetView().positions(entry.Positions);
     entry.Row.cells.clear();
+    entry.Row.foreground.clear();
+    entry.Row.background.clear();
+    entry.Row.cells.reserve(static_cast<qsizetype>(Columns.size()));
+    const win::PictureCodec& codec = pictures();
     for (const Column& c : Columns) {
         const QString stored =
             c.File ? dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field).toText()
                    : c.Value();
-        entry.Row.cells.append(pictures().format(c.Picture, stored));
+        entry.Row.cells.append(codec.format(c.Picture, stored));
     }
     if (RowColours)
         RowColours(entry.Row);
@@ -147,17 +152,20 @@ int BrowseManager::Fetch(int direction)
             Window->SetResponse(RequestCancelled);
             break;
         }
+        // A full page drops the row at its other edge; its buffers take the new row.
         Entry e;
-        SetQueueRecord(e);
         if (static_cast<int>(ListQueue.size()) >= LastItems) {
             if (up) {
+                e = std::move(ListQueue.back());
                 ListQueue.pop_back();
                 AtBottom = false;
             } else {
+                e = std::move(ListQueue.front());
                 ListQueue.erase(ListQueue.begin());
                 AtTop = false;
             }
         }
+        SetQueueRecord(e);
         if (up)
             ListQueue.insert(ListQueue.begin(), std::move(e));
         else
