@@ -398,7 +398,15 @@ int Picture::width() const
 QString Picture::padded(const QString& core) const
 {
     if (m_kind == Kind::String) {
-        return core.left(m_size).leftJustified(m_size, Space);
+        if (core.size() == m_size) {
+            return core;
+        }
+        // Cut or filled to the size in one allocation.
+        const qsizetype kept = std::min<qsizetype>(core.size(), m_size);
+        QString out(m_size, Qt::Uninitialized);
+        QChar* to = std::copy_n(core.constData(), kept, out.data());
+        std::fill(to, out.data() + m_size, Space);
+        return out;
     }
     return core.rightJustified(width(), Space);
 }

@@ -26,6 +26,7 @@ PictureCodec PictureCodec::builtIn()
             return std::nullopt;
         return QString::fromStdString(value->toString());
     };
+    c.ownPictures = true;
     return c;
 }
 
