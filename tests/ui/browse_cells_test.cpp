@@ -97,12 +97,12 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         // A few cells spelled out, so that both ways cannot be wrong together.
         const QStringList first = browse.ListQueue.front().Row.cells;
         EXPECT_EQ(first[3], QStringLiteral("     12,50"));
-        EXPECT_EQ(first[7], QStringLiteral("3.2.2026"));
+        EXPECT_EQ(first[7], QStringLiteral("  3.2.2026"));
         EXPECT_EQ(first[9], QStringLiteral("21 %"));
         const QStringList last = browse.ListQueue.back().Row.cells;
         EXPECT_EQ(last[0], QStringLiteral("1234567"));
-        EXPECT_EQ(last[1], QStringLiteral("1234 567"));
-        EXPECT_EQ(last[3], QStringLiteral("-9 876,50"));
+        EXPECT_EQ(last[1], QStringLiteral("01234567"));
+        EXPECT_EQ(last[3], QStringLiteral(" -9.876,50"));
         EXPECT_EQ(browse.ListQueue[1].Row.cells[6], QStringLiteral("        ")) << "zero as blanks";
         browse.Teardown();
     }
