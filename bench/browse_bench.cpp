@@ -9,7 +9,8 @@
 //
 // The browse side is the real list machinery: BrowseManager over a view of VIZ_DAT through its
 // file and relation managers, every row formatted through the columns' pictures. Only the
-// window is left out (the page is not sent to a back end).
+// window is left out (the page is not sent to a back end). The SQLite side reads the same three
+// columns the list shows (code, surname, first name) and the row id it pages by.
 //
 // Run: tvx_bench_browse [--benchmark_filter=...]. The files are built once per run in a
 // temporary directory (about a minute for the two million rows).
@@ -93,10 +94,10 @@ sqlite3* raw()
         if (sqlite3_open(tempDir().filePath(QStringLiteral("raw.db")).toUtf8().constData(), &d) !=
             SQLITE_OK)
             std::abort();
-        sqlite3_exec(d, "CREATE TABLE viz(kod INTEGER, prijmeni TEXT); BEGIN;", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(d, "CREATE TABLE viz(kod INTEGER, prijmeni TEXT, jmeno TEXT); BEGIN;", nullptr,
+                     nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(d, "INSERT INTO viz VALUES(?1, ?2)", -1, &st, nullptr);
+        sqlite3_prepare_v2(d, "INSERT INTO viz VALUES(?1, ?2, '')", -1, &st, nullptr);
         for (int i = 0; i < Contacts; ++i) {
             sqlite3_bind_int(st, 1, i + 1);
             sqlite3_bind_text(st, 2, surnames()[std::size_t(i)].c_str(), -1, SQLITE_STATIC);
@@ -104,8 +105,8 @@ sqlite3* raw()
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(d, "COMMIT; CREATE INDEX viz_prijmeni ON viz(prijmeni);", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(d, "COMMIT; CREATE INDEX viz_prijmeni ON viz(prijmeni);", nullptr, nullptr,
+                     nullptr);
         return d;
     }();
     return db;
@@ -146,6 +147,7 @@ int rawPage(sqlite3_stmt* st, std::string& name, sqlite3_int64& id)
         name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         id = sqlite3_column_int64(st, 3);
         benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
         ++n;
     }
     sqlite3_reset(st);
@@ -163,9 +165,9 @@ void BM_FirstPage_Browse(benchmark::State& state)
 void BM_FirstPage_Raw(benchmark::State& state)
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw(),
-                       "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        raw(), "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20", -1,
+        &st, nullptr);
     std::string name;
     sqlite3_int64 id = 0;
     for (auto _ : state)
@@ -190,12 +192,12 @@ void BM_PageDown100_Browse(benchmark::State& state)
 void BM_PageDown100_Raw(benchmark::State& state)
 {
     sqlite3_stmt *first = nullptr, *next = nullptr;
-    sqlite3_prepare_v2(raw(),
-                       "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20",
-                       -1, &first, nullptr);
+    sqlite3_prepare_v2(
+        raw(), "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20", -1,
+        &first, nullptr);
     sqlite3_prepare_v2(
         raw(),
-        "SELECT kod, prijmeni, '', rowid FROM viz WHERE (prijmeni, rowid) > (?1, ?2) "
+        "SELECT kod, prijmeni, jmeno, rowid FROM viz WHERE (prijmeni, rowid) > (?1, ?2) "
         "ORDER BY prijmeni, rowid LIMIT 20",
         -1, &next, nullptr);
     std::string name;
@@ -226,8 +228,8 @@ void BM_JumpToEnd_Raw(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         raw(),
-        "SELECT kod, prijmeni, '', rowid FROM viz ORDER BY prijmeni DESC, rowid DESC LIMIT 20", -1,
-        &st, nullptr);
+        "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni DESC, rowid DESC LIMIT 20",
+        -1, &st, nullptr);
     std::string name;
     sqlite3_int64 id = 0;
     for (auto _ : state)
@@ -250,7 +252,7 @@ void BM_ContainsLocator_Raw(benchmark::State& state)
 {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(raw(),
-                       "SELECT kod, prijmeni, '', rowid FROM viz WHERE instr(upper(prijmeni), "
+                       "SELECT kod, prijmeni, jmeno, rowid FROM viz WHERE instr(upper(prijmeni), "
                        "'XYZ') <> 0 ORDER BY prijmeni, rowid LIMIT 20",
                        -1, &st, nullptr);
     std::string name;

@@ -3,6 +3,7 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "runtime/values/Cp1250.h"
+#include "runtime/values/Picture.h"
 #include "runtime/window/Runtime.h"
 #include "ui/BrowseToolbox.h"
 
@@ -25,6 +26,24 @@ const win::PictureCodec& pictures()
     static const win::PictureCodec builtIn = win::PictureCodec::builtIn();
     win::Runtime* rt = win::Runtime::currentOrNull();
     return rt ? rt->pictures() : builtIn;
+}
+
+// The shown text of a column in the current record. With the program's own pictures a number
+// is formatted from its value: the same text as through its stored text, without making and
+// reading that text for every cell.
+QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
+{
+    if (!c.File)
+        return codec.format(c.Picture, c.Value());
+    const dict::FieldRef field = dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+    if (!codec.ownPictures)
+        return codec.format(c.Picture, field.toText());
+    const Picture* picture = Picture::cached(c.Picture);
+    if (!picture)
+        return field.toText();
+    if (picture->isNumeric() && !field.isText())
+        return picture->format(field.toDecimal());
+    return picture->format(field.toText());
 }
 
 QString upperText(const QString& s)
@@ -111,14 +130,15 @@ void BrowseManager::SetThumb(StepTable steps)
 
 void BrowseManager::SetQueueRecord(Entry& entry)
 {
-    entry.Positions = GetView().positions();
+    // The entry may be a row that left the page: its buffers are filled again.
+    GetView().positions(entry.Positions);
     entry.Row.cells.clear();
-    for (const Column& c : Columns) {
-        const QString stored =
-            c.File ? dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field).toText()
-                   : c.Value();
-        entry.Row.cells.append(pictures().format(c.Picture, stored));
-    }
+    entry.Row.foreground.clear();
+    entry.Row.background.clear();
+    entry.Row.cells.reserve(static_cast<qsizetype>(Columns.size()));
+    const win::PictureCodec& codec = pictures();
+    for (const Column& c : Columns)
+        entry.Row.cells.append(cellText(c, codec));
     if (RowColours)
         RowColours(entry.Row);
 }
@@ -147,17 +167,20 @@ int BrowseManager::Fetch(int direction)
             Window->SetResponse(RequestCancelled);
             break;
         }
+        // A full page drops the row at its other edge; its buffers take the new row.
         Entry e;
-        SetQueueRecord(e);
         if (static_cast<int>(ListQueue.size()) >= LastItems) {
             if (up) {
+                e = std::move(ListQueue.back());
                 ListQueue.pop_back();
                 AtBottom = false;
             } else {
+                e = std::move(ListQueue.front());
                 ListQueue.erase(ListQueue.begin());
                 AtTop = false;
             }
         }
+        SetQueueRecord(e);
         if (up)
             ListQueue.insert(ListQueue.begin(), std::move(e));
         else

@@ -779,10 +779,17 @@ bool View::eof() const
 
 std::vector<std::int64_t> View::positions() const
 {
-    std::vector<std::int64_t> out{d->primary->position()};
+    std::vector<std::int64_t> out;
+    positions(out);
+    return out;
+}
+
+void View::positions(std::vector<std::int64_t>& out) const
+{
+    out.clear();
+    out.push_back(d->primary->position());
     for (const Impl::Join& j : d->joins)
         out.push_back(j.pos);
-    return out;
 }
 
 const expr::Binder& View::names() const

@@ -72,6 +72,8 @@ public:
     // The positions of the current row: primary first, then each joined file (0 for a row of
     // an outer join without a record).
     std::vector<std::int64_t> positions() const;
+    // The same into `out` (its buffer is reused).
+    void positions(std::vector<std::int64_t>& out) const;
     // Reads the row at `positions` again (from positions()); the sequence continues from it.
     // 35 when its primary record is gone.
     int reget(const std::vector<std::int64_t>& positions);

@@ -209,10 +209,11 @@ std::string fromUnicode(const QString& text)
 
 QString toUnicode(std::string_view bytes)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    // Written in place: list cells and form fields convert every field they show.
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* to = out.data();
     for (char c : bytes) {
-        out.append(QChar(codeToUnicode(static_cast<unsigned char>(c))));
+        *to++ = QChar(codeToUnicode(static_cast<unsigned char>(c)));
     }
     return out;
 }

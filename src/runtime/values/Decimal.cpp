@@ -266,6 +266,28 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
+    // Most texts (list cells, stored values) have at most 18 digits: they are read in 64 bits,
+    // which gives the same value as the general reading below.
+    if (text.size() - i <= 19) {
+        std::int64_t value = 0;
+        int count = 0;
+        int places = -1;
+        bool plain = true;
+        for (std::size_t j = i; j < text.size() && plain; ++j) {
+            const char c = text[j];
+            if ((c == '.' || c == ',') && places < 0)
+                places = 0;
+            else if (c >= '0' && c <= '9') {
+                value = value * 10 + (c - '0');
+                ++count;
+                if (places >= 0)
+                    ++places;
+            } else
+                plain = false;
+        }
+        if (plain && count > 0 && count <= 18)
+            return fromScaled(negative ? -value : value, std::max(places, 0));
+    }
     U256 mag;
     int scale = 0;
     int digits = 0;

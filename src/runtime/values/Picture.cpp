@@ -103,19 +103,6 @@ void splitDigits(const Decimal& value, int places, QString& intDigits, QString& 
                                             : QString::fromLatin1(text.substr(point + 1, places));
 }
 
-QString grouped(const QString& digits, QChar separator)
-{
-    QString out;
-    qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) {
-            out.append(separator);
-        }
-        out.append(digits.at(i));
-    }
-    return out;
-}
-
 // How a date or time form lays out its parts, and the width of its widest text. In the parts
 // `separator` stands for the picture's separator, written as itself when the picture names
 // none (a form without it ignores the picture's); letters stand for the parts of the value;
@@ -331,7 +318,8 @@ std::optional<Picture> Picture::compileNumber(const QString& s, Picture p)
         return std::nullopt;
     }
     // A picture too narrow for zero shows every value as '#'.
-    if (!p.numberCore(Decimal())) {
+    std::string zero;
+    if (!p.numberCore(Decimal(), zero)) {
         return std::nullopt;
     }
     return p;
@@ -410,7 +398,15 @@ int Picture::width() const
 QString Picture::padded(const QString& core) const
 {
     if (m_kind == Kind::String) {
-        return core.left(m_size).leftJustified(m_size, Space);
+        if (core.size() == m_size) {
+            return core;
+        }
+        // Cut or filled to the size in one allocation.
+        const qsizetype kept = std::min<qsizetype>(core.size(), m_size);
+        QString out(m_size, Qt::Uninitialized);
+        QChar* to = std::copy_n(core.constData(), kept, out.data());
+        std::fill(to, out.data() + m_size, Space);
+        return out;
     }
     return core.rightJustified(width(), Space);
 }
@@ -439,64 +435,99 @@ QString Picture::format(const QString& value) const
     if (m_kind == Kind::String) {
         return padded(value);
     }
-    return format(Decimal::parse(value.trimmed().toStdString()).value_or(Decimal()));
+    // Stored numbers are short ASCII texts: they are read without a conversion to UTF-8.
+    const QString text = value.trimmed();
+    char ascii[48];
+    if (text.size() < qsizetype(sizeof ascii)) {
+        std::size_t n = 0;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                break;
+            }
+            ascii[n++] = static_cast<char>(c.unicode());
+        }
+        if (n == static_cast<std::size_t>(text.size())) {
+            return format(Decimal::parse(std::string_view(ascii, n)).value_or(Decimal()));
+        }
+    }
+    return format(Decimal::parse(text.toStdString()).value_or(Decimal()));
 }
 
-std::optional<QString> Picture::numberCore(const Decimal& rounded) const
+bool Picture::numberCore(const Decimal& rounded, std::string& core) const
 {
-    QString intDigits, fracDigits;
-    splitDigits(rounded, m_places, intDigits, fracDigits);
+    // The digits, separators and signs are all ASCII: the number is built in a std::string
+    // (short enough to stay on the stack) and turned into a QString once.
+    std::string text = rounded.toString(m_places);
+    if (!text.empty() && text.front() == '-') {
+        text.erase(0, 1);
+    }
+    const auto point = text.find('.');
+    const std::string_view intDigits = std::string_view(text).substr(0, point);
+    const std::string_view fracDigits =
+        point == std::string::npos
+            ? std::string_view()
+            : std::string_view(text).substr(point + 1, static_cast<std::size_t>(m_places));
     const bool negative = rounded.sign() < 0;
     const bool implied = m_decimal == QLatin1Char('v');
+    const char grouping = m_grouping.toLatin1();
+    const char decimal = m_decimal.toLatin1();
 
-    auto build = [&](const QString& digits, bool group) {
-        QString core =
-            (group && !implied && !m_grouping.isNull()) ? grouped(digits, m_grouping) : digits;
+    // `zeros` leading zeros, then the integer digits.
+    auto build = [&](std::size_t zeros, bool group, std::string& out) {
+        out.clear();
+        const std::size_t n = zeros + intDigits.size();
+        const bool grouped = group && !implied && !m_grouping.isNull();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (grouped && i > 0 && (n - i) % 3 == 0) {
+                out += grouping;
+            }
+            out += i < zeros ? '0' : intDigits[i - zeros];
+        }
         if (m_places > 0) {
             if (!implied) {
-                core.append(m_decimal);
+                out += decimal;
             }
-            core.append(fracDigits);
+            out += fracDigits;
         }
         if (negative) {
             switch (m_sign) {
             case Sign::Trailing:
-                core.append(QLatin1Char('-'));
+                out += '-';
                 break;
             case Sign::Parens:
-                core = QLatin1Char('(') + core + QLatin1Char(')');
+                out.insert(out.begin(), '(');
+                out += ')';
                 break;
             default:
-                core.prepend(QLatin1Char('-'));
+                out.insert(out.begin(), '-');
                 break;
             }
         } else if (m_sign == Sign::Trailing || m_sign == Sign::Parens) {
-            core.append(Space); // keeps the digits of positive and negative values aligned
+            out += ' '; // keeps the digits of positive and negative values aligned
         }
-        return core;
     };
 
+    const auto size = static_cast<std::size_t>(m_size);
     for (bool group : {true, false}) {
-        QString core = build(intDigits, group);
-        if (core.size() > m_size) {
+        build(0, group, core);
+        if (core.size() > size) {
             continue;
         }
         if (m_fill == QLatin1Char('0')) {
-            QString digits = intDigits;
-            for (;;) {
-                QString wider = build(QLatin1Char('0') + digits, group);
-                if (wider.size() > m_size) {
+            std::string wider;
+            for (std::size_t zeros = 1;; ++zeros) {
+                build(zeros, group, wider);
+                if (wider.size() > size) {
                     break;
                 }
-                digits.prepend(QLatin1Char('0'));
-                core = wider;
+                core.swap(wider);
             }
-        } else if (m_fill == QLatin1Char('*')) {
-            core = core.rightJustified(m_size, QLatin1Char('*'));
+        } else if (m_fill == QLatin1Char('*') && core.size() < size) {
+            core.insert(0, size - core.size(), '*');
         }
-        return core;
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 QString Picture::formatNumber(const Decimal& value) const
@@ -505,11 +536,22 @@ QString Picture::formatNumber(const Decimal& value) const
     if (m_blank && r.isZero()) {
         return QString(width(), Space);
     }
-    auto core = numberCore(r);
-    if (!core) {
+    std::string core;
+    if (!numberCore(r, core)) {
         return QString(width(), QLatin1Char('#'));
     }
-    return padded(m_before + *core + m_after);
+    // The texts beside the number and the number, right-aligned in the width.
+    const auto length = m_before.size() + static_cast<qsizetype>(core.size()) + m_after.size();
+    const qsizetype w = width();
+    QString out;
+    out.reserve(std::max(length, w));
+    if (length < w) {
+        out.resize(w - length, Space);
+    }
+    out.append(m_before);
+    out.append(QLatin1StringView(core.data(), static_cast<qsizetype>(core.size())));
+    out.append(m_after);
+    return out;
 }
 
 QString Picture::formatPattern(const Decimal& value) const
@@ -750,7 +792,8 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
         return std::nullopt;
     }
     Decimal r = (negative ? -*value : *value).rounded(m_places);
-    if (!numberCore(r)) {
+    std::string core;
+    if (!numberCore(r, core)) {
         return std::nullopt;
     }
     return r;

@@ -71,6 +71,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tvx {
@@ -123,8 +124,9 @@ private:
     static std::optional<Picture> compilePattern(const QString& body, Picture p);
     static std::optional<Picture> compileDateTime(const QString& body, Picture p);
 
-    // The number part without padding or texts; nullopt when it does not fit the size.
-    std::optional<QString> numberCore(const Decimal& rounded) const;
+    // The number part without padding or texts into `core`; false when it does not fit the
+    // size.
+    bool numberCore(const Decimal& rounded, std::string& core) const;
     QString formatNumber(const Decimal& value) const;
     QString formatPattern(const Decimal& value) const;
     QString formatDate(std::int32_t day) const;

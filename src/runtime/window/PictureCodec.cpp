@@ -10,12 +10,13 @@ namespace tvx::win {
 PictureCodec PictureCodec::builtIn()
 {
     PictureCodec c;
+    // Lists format the same few pictures for every cell: each is compiled once.
     c.format = [](const QString& pic, const QString& stored) -> QString {
-        const auto p = Picture::compile(pic);
+        const Picture* p = Picture::cached(pic);
         return p ? p->format(stored) : stored;
     };
     c.parse = [](const QString& pic, const QString& typed) -> std::optional<QString> {
-        const auto p = Picture::compile(pic);
+        const Picture* p = Picture::cached(pic);
         if (!p)
             return typed;
         if (!p->isNumeric())
@@ -25,6 +26,7 @@ PictureCodec PictureCodec::builtIn()
             return std::nullopt;
         return QString::fromStdString(value->toString());
     };
+    c.ownPictures = true;
     return c;
 }
 

@@ -36,6 +36,12 @@ TEST(Decimal, ParseAcceptsPlainNumbersAndRejectsTheRest)
         {".5", "0.5"},
         {"12,75", "12.75"},
         {"0000.100", "0.1"},
+        // Around the 18 digits that are read in 64 bits
+        {"999999999999999999", "999999999999999999"},
+        {"-9999999999999999999", "-9999999999999999999"},
+        {"0.123456789012345678", "0.123456789012345678"},
+        {"12345678901234567.89", "12345678901234567.89"},
+        {"1,2.3", nullptr},
         {"99999999999999999999999999999999999999", "99999999999999999999999999999999999999"},
         {"1.000000000000000000000", "1"}, // zeros beyond the held places carry nothing
         // nor do zeros of the fraction that would take the digits beyond 38
