@@ -256,7 +256,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     }
     case ControlType::Text: {
         if (c.picture == QStringView(QtRichText::Picture)) {
-            auto* r = new QtRichText(c.text, parent);
+            auto* r = new QtRichText(c.text, parent, c.items);
             controls_[c.id] = r;
             byWidget_[r->editor()] = &c;
             r->editor()->installEventFilter(this);
