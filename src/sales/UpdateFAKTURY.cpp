@@ -17,6 +17,7 @@
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/RichText.h"
+#include "sales/CustomerRows.h"
 #include "sales/FirstRecord.h"
 #include "sales/InvoiceItems.h"
 #include "sales/InvoiceTotals.h"
@@ -79,7 +80,6 @@ public:
             .help(QStringLiteral("updatefaktury.htm"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
                         QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
-        Customers_ = stock::codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
         Users_ = stock::codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header(tab(QStringLiteral("Hlavička faktury")));
         items(tab(QStringLiteral("Položky faktury")));
@@ -256,10 +256,10 @@ private:
             .readOnly();
         t.entry(QString(), "FAK:CISLO", QStringLiteral("@P#####P")).required();
         t.check(QStringLiteral(" Dobropis"), "FAK:DOBROPIS");
-        Customer_Id_ =
-            t.dropCombo(QStringLiteral("Odběratel:"), "FAK:ODBERATEL", stock::namesOf(Customers_))
-                .required()
-                .id;
+        win::ControlDesc& customer =
+            t.dropCombo(QStringLiteral("Odběratel:"), "FAK:ODBERATEL", customerRows()).required();
+        customer.columns = customerColumns();
+        Customer_Id_ = customer.id;
         EditCustomer_ =
             t.button(QStringLiteral("Edituj"), QStringLiteral("Úprava karty odběratele"))
                 .withIcon(QStringLiteral("edit.gif"))
@@ -336,8 +336,10 @@ private:
             return;
         if (adr.File().getPosition(Customer_->position()) == 0) {
             ui::GlobalRequest() = ui::ChangeRecord;
-            if (master::UpdateADRESY() == ui::RequestCompleted)
+            if (master::UpdateADRESY() == ui::RequestCompleted) {
                 Customer_ = RecordCopy(FileId::ADR_DAT, adr.Buffer(), Customer_->position());
+                W().setItems(Customer_Id_, customerRows()); // the rows show the changed card
+            }
             ui::GlobalRequest() = ui::NoRequest;
         }
         adr.Close();
@@ -616,7 +618,7 @@ private:
     }
 
     VatRates Rates_;
-    std::vector<stock::CodeRow> Customers_, Users_;
+    std::vector<stock::CodeRow> Users_;
     std::optional<RecordCopy> Customer_;
     std::vector<RecordCopy> Items_;
     QString ShownUser_;

@@ -207,6 +207,36 @@ TEST_F(InvoiceFormTest, ANewInvoiceCopiesItsCustomerWhoseLaterChangesLeaveItAlon
     finish();
 }
 
+TEST_F(InvoiceFormTest, TheCustomerComboShowsEachCardsDetailsBesideItsName)
+{
+    ASSERT_NE(start(), 0);
+    ASSERT_NE(openForm(QStringLiteral("&Nová"), QStringLiteral("Nová faktura")), 0);
+    const int combo = gui.findControl(form, QStringLiteral("Odběratel:"));
+    ASSERT_NE(combo, 0);
+    const auto shown = gui.window(form);
+    ASSERT_TRUE(shown);
+    const win::ControlDesc* d = shown->desc.find(combo);
+    ASSERT_NE(d, nullptr);
+    QStringList titles;
+    for (const win::ColumnDesc& c : d->columns)
+        titles.append(c.title);
+    EXPECT_EQ(titles.join(u'|'), QStringLiteral("Odběratel|Ulice|Město|IČO|DIČ|Splatnost|Sleva"));
+    // In the order of names; a card without details shows blanks.
+    EXPECT_EQ(shown->controls.at(combo).items,
+              (QStringList{QStringLiteral("Alfa s.r.o.\tDlouhá 1\tBrno\t12345678\t"
+                                          "CZ12345678\t14\t10 %"),
+                           QStringLiteral("Beta a.s.\t\t\t\t\t0\t0 %")}));
+    // Choosing a row takes the name only.
+    EXPECT_EQ(gui.choose(form, QStringLiteral("Odběratel:"), QStringLiteral("Alfa s.r.o.")),
+              QString());
+    EXPECT_EQ(text(form, QStringLiteral("Odběratel:")), QStringLiteral("Alfa s.r.o."));
+    EXPECT_EQ(text(form, QStringLiteral("Adresa:")), QStringLiteral("Dlouhá 1"));
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(stored(FileId::FAK_DAT).at(0).at("ODBERATEL"), QStringLiteral("Alfa s.r.o."));
+    finish();
+}
+
 TEST_F(InvoiceFormTest, CopyingAnItemCarriesEveryValueOfIt)
 {
     put(FileId::FAK_DAT, {invoice(1)});
@@ -526,6 +556,9 @@ TEST_F(InvoiceFormTest, EditujChangesTheCustomersCardWhichTheInvoiceThenWorksWit
     EXPECT_EQ(adr.at("ULICE"), QStringLiteral("Krátká 2"));
     EXPECT_EQ(adr.at("SLEVA"), QStringLiteral("5"));
     EXPECT_EQ(text(form, QStringLiteral("Adresa:")), QStringLiteral("Dlouhá 1"));
+    const int combo = gui.findControl(form, QStringLiteral("Odběratel:"));
+    EXPECT_TRUE(gui.window(form)->controls.at(combo).items.value(0).startsWith(
+        QStringLiteral("Alfa s.r.o.\tKrátká 2\t")));
     EXPECT_EQ(gui.enter(form, QStringLiteral("Datum vystavení:")), QString());
     EXPECT_EQ(tab(form, QStringLiteral("Položky faktury")), QString());
     const int itemForm =
