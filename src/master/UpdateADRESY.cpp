@@ -16,6 +16,7 @@
 #include "master/ADRESY.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/window/Dialogs.h"
+#include "runtime/window/RichText.h"
 #include "ui/ChildList.h"
 #include "ui/ListSearch.h"
 #include "ui/UpdateForm.h"
@@ -88,7 +89,7 @@ public:
         // Formatted text: the real window shows it with its tools and gives markup.
         win::ControlDesc& note =
             address.node().textBox(NewId(), QStringLiteral("Poznámka:")).bind(noteBinding());
-        note.picture = QStringLiteral("@RICH");
+        note.picture = QString::fromUtf16(win::RichPicture);
         Note_ = note.id;
         declareContacts(card.group(QStringLiteral("Kontaktní osoby:")));
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
@@ -219,17 +220,11 @@ private:
     // Why `text` cannot be kept in the note; empty when it can.
     QString noteProblem(const QString& text) const
     {
-        const std::string bytes = cp1250::fromUnicode(text);
-        if (cp1250::toUnicode(bytes) != text) {
-            QString lost;
-            for (QChar c : text)
-                if (cp1250::toUnicode(cp1250::fromUnicode(QString(c))) != QString(c) &&
-                    !lost.contains(c))
-                    lost += c;
+        if (const QString lost = win::unstorableCharacters(text); !lost.isEmpty())
             return QStringLiteral("Poznámka obsahuje znaky, které karta neumí uložit: %1|"
                                   "Nahraďte je nebo je smažte.")
                 .arg(lost);
-        }
+        const std::string bytes = cp1250::fromUnicode(text);
         if (int(bytes.size()) > noteSize())
             return QStringLiteral("Poznámka se do karty nevejde: i s formátováním má %1 znaků, "
                                   "karta pojme nejvýše %2.|Zkraťte ji nebo uberte formátování.")

@@ -7,6 +7,9 @@
 #include "sales/InvoiceTotals.h"
 #include "sales/VatRates.h"
 
+#include <QString>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tvx::sales {
@@ -22,6 +25,18 @@ VatRates invoiceRates(const dict::Record& fak);
 // thread's POL_DAT (its position and buffer are left as they were). `failed` is set when the
 // file could not be read.
 std::vector<RecordCopy> readItems(long long number, bool* failed = nullptr);
+
+// The searchable columns of the invoice form's item list (title, picture and name of each)
+// for the find dialog.
+extern const QString ItemSearchColumns;
+
+// Ctrl+F and F3 in the item list: the index of the first of `items` (POL_DAT records), from
+// index `from` on, for which `expression` (made by the find dialog) holds. It may name the
+// item's fields and its line values ItemTotal, DPH_22, DPH_5 and ItemTotal_DPH at `rates`.
+// Shows what every list search shows: "No search criteria specified." for an empty
+// expression, "Nenalezeno." when no item fits. nullopt when none was found.
+std::optional<std::size_t> findItem(const std::vector<RecordCopy>& items, std::size_t from,
+                                    const QString& expression, const VatRates& rates);
 
 // True while the invoice form opens the item form for a copy of an item: the new item keeps
 // every value of the copied one instead of the defaults of a new item.

@@ -4,13 +4,13 @@
 #include "print/PageExport.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
+#include "runtime/window/RichText.h"
 #include "sales/InvoiceIdentity.h"
 #include "sales/Set_WMF_File.h"
 #include "sales/VatRates.h"
 #include "ui/Requests.h"
 
 #include <QDir>
-#include <QTextDocument>
 
 namespace tvx::sales {
 
@@ -194,11 +194,7 @@ QStringList wrappedLines(const QString& text, int width)
 
 QString plainAppendix(const QString& appendix)
 {
-    if (!Qt::mightBeRichText(appendix))
-        return appendix.trimmed();
-    QTextDocument doc;
-    doc.setHtml(appendix);
-    return doc.toPlainText().trimmed();
+    return win::richPlainText(appendix).trimmed();
 }
 
 } // namespace tvx::sales

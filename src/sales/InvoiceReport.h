@@ -81,7 +81,8 @@ private:
 // characters at blanks (a word longer than a line is cut). Paragraphs stay apart.
 QStringList wrappedLines(const QString& text, int width);
 
-// The plain text of the appendix, which may be rich text (HTML from the form's editor).
+// The plain text of the appendix, which may be formatted text (markup from the form's
+// editor): the print shows its words, never the markup.
 QString plainAppendix(const QString& appendix);
 
 } // namespace tvx::sales

@@ -6,14 +6,18 @@
 #include "app/Session.h"
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
+#include "dict/Dictionary.h"
 #include "dict/Record.h"
 #include "master/ADRESY.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/Transaction.h"
 #include "runtime/settings/Globals.h"
+#include "runtime/values/Cp1250.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
+#include "runtime/window/RichText.h"
+#include "sales/CustomerRows.h"
 #include "sales/FirstRecord.h"
 #include "sales/InvoiceItems.h"
 #include "sales/InvoiceTotals.h"
@@ -22,6 +26,7 @@
 #include "sales/VatRates.h"
 #include "stock/CodeRows.h"
 #include "ui/UpdateForm.h"
+#include "ui/vsFind.h"
 
 #include <algorithm>
 #include <array>
@@ -75,7 +80,6 @@ public:
             .help(QStringLiteral("updatefaktury.htm"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
                         QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
-        Customers_ = stock::codeRows(FileId::ADR_DAT, "ADR:KeyNazev", "ADR:KOD", "ADR:NAZEV");
         Users_ = stock::codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header(tab(QStringLiteral("Hlavička faktury")));
         items(tab(QStringLiteral("Položky faktury")));
@@ -156,6 +160,17 @@ public:
         return UpdateForm::TakeAccepted();
     }
 
+    // An appendix that cannot be kept stays in the form as typed: the message says why.
+    int TakeRejected() override
+    {
+        if (Field() != Appendix_)
+            return UpdateForm::TakeRejected();
+        W().select(Appendix_);
+        win::message(appendixProblem(W().text(Appendix_)), QStringLiteral("Dodatek"),
+                     QStringLiteral("WARNING2.ICO"));
+        return ui::TakeGoOn;
+    }
+
     int TakeSelected() override
     {
         const int c = Field();
@@ -177,12 +192,15 @@ public:
 
     int TakeEvent() override
     {
-        // The item list's popup (right mouse button) and its double click.
+        // The item list's popup (right mouse button), its double click and its search.
         if (Field() == ItemList_ && Event() == win::EvAlertKey) {
-            if (W().keyCode() == win::KeyMouseRightUp)
+            const int key = W().keyCode();
+            if (key == win::KeyMouseRightUp)
                 itemPopup();
-            else if (W().keyCode() == win::KeyMouseLeft2)
+            else if (key == win::KeyMouseLeft2)
                 itemRequest(ui::ChangeRecord);
+            else if (key == win::KeyCtrl + 'F' || key == win::KeyF1 + 2)
+                findItem(key == win::KeyF1 + 2);
             return ui::TakeConsumed;
         }
         return UpdateForm::TakeEvent();
@@ -238,10 +256,10 @@ private:
             .readOnly();
         t.entry(QString(), "FAK:CISLO", QStringLiteral("@P#####P")).required();
         t.check(QStringLiteral(" Dobropis"), "FAK:DOBROPIS");
-        Customer_Id_ =
-            t.dropCombo(QStringLiteral("Odběratel:"), "FAK:ODBERATEL", stock::namesOf(Customers_))
-                .required()
-                .id;
+        win::ControlDesc& customer =
+            t.dropCombo(QStringLiteral("Odběratel:"), "FAK:ODBERATEL", customerRows()).required();
+        customer.columns = customerColumns();
+        Customer_Id_ = customer.id;
         EditCustomer_ =
             t.button(QStringLiteral("Edituj"), QStringLiteral("Úprava karty odběratele"))
                 .withIcon(QStringLiteral("edit.gif"))
@@ -318,8 +336,10 @@ private:
             return;
         if (adr.File().getPosition(Customer_->position()) == 0) {
             ui::GlobalRequest() = ui::ChangeRecord;
-            if (master::UpdateADRESY() == ui::RequestCompleted)
+            if (master::UpdateADRESY() == ui::RequestCompleted) {
                 Customer_ = RecordCopy(FileId::ADR_DAT, adr.Buffer(), Customer_->position());
+                W().setItems(Customer_Id_, customerRows()); // the rows show the changed card
+            }
             ui::GlobalRequest() = ui::NoRequest;
         }
         adr.Close();
@@ -349,14 +369,11 @@ private:
     // Replaces a text of the invoice with a user text chosen from their list.
     void insertUserText(const char* name, int length)
     {
-        ui::GlobalRequest() = ui::SelectRecord;
-        const int response = app::TEXTY();
+        const std::optional<QString> chosen = app::chooseUserText();
         ui::GlobalRequest() = ui::NoRequest;
-        if (response != ui::RequestCompleted)
+        if (!chosen)
             return;
-        FileManager& texts = fileManager(FileId::TEXTY);
-        const QString text = dict::Record(texts.Decl(), texts.Buffer())["TEXT"].toText();
-        (void)field(name).setText(text.left(length));
+        (void)field(name).setText(chosen->left(length));
         W().display();
     }
 
@@ -371,7 +388,10 @@ private:
                            .id;
         win::ControlDesc& list = t.node().list(
             NewId(), std::vector<win::ColumnDesc>(std::begin(ItemColumns), std::end(ItemColumns)));
-        list.alert(win::KeyMouseRightUp).alert(win::KeyMouseLeft2);
+        list.alert(win::KeyMouseRightUp)
+            .alert(win::KeyMouseLeft2)
+            .alert(win::KeyCtrl + 'F')
+            .alert(win::KeyF1 + 2);
         list.text = QStringLiteral("Položky faktury");
         ItemList_ = list.id;
         Insert_ = t.button(QStringLiteral("&Vlož")).withIcon(QStringLiteral("new.gif")).id;
@@ -386,7 +406,13 @@ private:
                         .withIcon(QStringLiteral("sklad_out.gif"))
                         .id;
         totalsPanel(t);
-        t.textBox(QStringLiteral("Dodatek:"), "FAK:DODATEK");
+        // Formatted text: the real window shows it with its tools and gives markup.
+        win::ControlDesc& appendix =
+            t.node().textBox(NewId(), QStringLiteral("Dodatek:")).bind(appendixBinding());
+        appendix.picture = QString::fromUtf16(win::RichPicture);
+        appendix.items = {QStringLiteral("Tučně"), QStringLiteral("Kurzíva"),
+                          QStringLiteral("Podtržený")};
+        Appendix_ = appendix.id;
         AppendixText_ = t.button(QStringLiteral("Vložit uživatelský text"))
                             .withIcon(QStringLiteral("undo.gif"))
                             .id;
@@ -408,6 +434,34 @@ private:
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);
         Due_ = g.entry(QStringLiteral("Celkem k úhradě:"), "FAK:CASTKA", Money).readOnly().id;
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);
+    }
+
+    // Why `text` cannot be kept as the appendix; empty when it can. It is never cut: a cut
+    // could end inside the markup or lose the closing words unseen.
+    QString appendixProblem(const QString& text) const
+    {
+        if (const QString lost = win::unstorableCharacters(text); !lost.isEmpty())
+            return QStringLiteral("Dodatek obsahuje znaky, které faktura neumí uložit: %1|"
+                                  "Nahraďte je nebo je smažte.")
+                .arg(lost);
+        const int size =
+            file().Decl().fields[std::size_t(dict::fieldIndex(file().Decl(), "DODATEK"))].size;
+        if (const auto length = cp1250::fromUnicode(text).size(); int(length) > size)
+            return QStringLiteral("Dodatek se do faktury nevejde: i s formátováním má %1 znaků, "
+                                  "faktura pojme nejvýše %2.|Zkraťte jej nebo uberte "
+                                  "formátování.")
+                .arg(length)
+                .arg(size);
+        return {};
+    }
+
+    win::Binding appendixBinding()
+    {
+        return {[this] { return field("DODATEK").toText(); },
+                [this](const QString& text) {
+                    return appendixProblem(text).isEmpty() &&
+                           field("DODATEK").setText(text) == dict::FieldStatus::Ok;
+                }};
     }
 
     long long number() const { return field("CISLO").toInt(); }
@@ -517,6 +571,20 @@ private:
         loadItems();
     }
 
+    // Ctrl+F asks what to find and looks from the first item ("Najdi další": after the
+    // highlighted one); F3 looks again after the highlighted one.
+    void findItem(bool again)
+    {
+        bool fromCurrent = again;
+        if (!again)
+            ui::vsFind(ItemSearchColumns, FindField_, FindValue_, FindExpression_, fromCurrent);
+        const int row = W().choice(ItemList_);
+        const std::size_t from = fromCurrent && row > 0 ? static_cast<std::size_t>(row) : 0;
+        if (const auto found = sales::findItem(Items_, from, FindExpression_, Rates_))
+            W().setChoice(ItemList_, static_cast<int>(*found) + 1);
+        W().select(ItemList_);
+    }
+
     void itemPopup()
     {
         const bool any = selectedItem() != nullptr && Request != ui::ViewRecord;
@@ -550,15 +618,16 @@ private:
     }
 
     VatRates Rates_;
-    std::vector<stock::CodeRow> Customers_, Users_;
+    std::vector<stock::CodeRow> Users_;
     std::optional<RecordCopy> Customer_;
     std::vector<RecordCopy> Items_;
     QString ShownUser_;
+    QString FindField_, FindValue_, FindExpression_;
     std::array<QString, 5> Totals_;
     std::vector<int> TotalIds_, CurrencyIds_;
     std::map<int, const char*> CalendarFields_;
     int Customer_Id_ = 0, EditCustomer_ = 0, Issued_ = 0, PaidDay_ = 0;
-    int OpeningText_ = 0, AppendixText_ = 0, ItemList_ = 0;
+    int OpeningText_ = 0, AppendixText_ = 0, Appendix_ = 0, ItemList_ = 0;
     int Insert_ = 0, Change_ = 0, Delete_ = 0, Copy_ = 0, WriteOff_ = 0;
     int Advance_ = 0, Due_ = 0;
 };

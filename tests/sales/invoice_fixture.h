@@ -59,6 +59,7 @@ inline void sampleMasterData()
                            {"ICO", "12345678"},
                            {"DIC", "CZ12345678"},
                            {"FORMA_UHRADY", "Převodem"},
+                           {"VZTAH", "Odběratel"},
                            {"SPLATNOST", "14"},
                            {"SLEVA", "10"}},
                           {{"KOD", "2"}, {"NAZEV", "Beta a.s."}, {"FORMA_UHRADY", "Hotově"}}});

@@ -479,11 +479,14 @@ QString Headless::choose(int window, const QString& what, const QString& item)
         } else if (c->type == ControlType::Check) {
             e.value = isOn(item) ? QStringLiteral("1") : QStringLiteral("0");
         } else {
-            const auto it = std::find_if(c->items.begin(), c->items.end(),
-                                         [&](const QString& i) { return sameLabel(i, item); });
+            // An item of a combo with columns is a row of cells: its first is the value.
+            const auto value = [](const QString& i) { return i.section(u'\t', 0, 0); };
+            const auto it = std::find_if(c->items.begin(), c->items.end(), [&](const QString& i) {
+                return sameLabel(value(i), item);
+            });
             if (it == c->items.end() && c->type != ControlType::DropCombo)
                 return QStringLiteral("\"%1\" offers no item \"%2\"").arg(what, item);
-            e.value = it == c->items.end() ? item : *it;
+            e.value = it == c->items.end() ? item : value(*it);
         }
         if (e.code == EvNewSelection)
             c->choice = e.value.toInt();

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -47,7 +46,8 @@ QString run(const QString& text, const QTextCharFormat& f)
 
 } // namespace
 
-QtRichText::QtRichText(const QString& title, QWidget* parent) : QWidget(parent)
+QtRichText::QtRichText(const QString& title, QWidget* parent, const QStringList& tips)
+    : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -71,9 +71,9 @@ QtRichText::QtRichText(const QString& title, QWidget* parent) : QWidget(parent)
         tools->addWidget(b);
         return b;
     };
-    Bold_ = tool(QStringLiteral("B"), QStringLiteral("Tučně"));
-    Italic_ = tool(QStringLiteral("I"), QStringLiteral("Kurzíva"));
-    Underline_ = tool(QStringLiteral("U"), QStringLiteral("Podtržené"));
+    Bold_ = tool(QStringLiteral("B"), tips.value(0, QStringLiteral("Tučně")));
+    Italic_ = tool(QStringLiteral("I"), tips.value(1, QStringLiteral("Kurzíva")));
+    Underline_ = tool(QStringLiteral("U"), tips.value(2, QStringLiteral("Podtržené")));
     QFont look = Bold_->font();
     look.setBold(true);
     Bold_->setFont(look);
@@ -149,9 +149,7 @@ void QtRichText::setValue(const QString& value)
 {
     // A text without this markup (an older plain note) is shown as it is, line breaks and
     // angle brackets included.
-    static const QRegularExpression markup(
-        QStringLiteral("<(/?[biu]|br|span style=\"font-size:\\d+pt\"|/span)>|&(lt|gt|amp|quot);"));
-    if (markup.match(value).hasMatch())
+    if (isRichMarkup(value))
         Edit_->setHtml(value);
     else
         Edit_->setPlainText(value);

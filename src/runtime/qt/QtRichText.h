@@ -1,9 +1,13 @@
 #pragma once
 // A multi-line text with character formatting on the real widgets: a row of tools (font size,
-// "Tučně", "Kurzíva", "Podtržené") above the text. Its value is the text as compact markup
-// (see RichText.h), so that a note of a record holds its formatting in a short text field.
+// bold, italic, underline) above the text. Its value is the text as compact markup (see
+// runtime/window/RichText.h), so that a note of a record holds its formatting in a short text
+// field.
+
+#include "runtime/window/RichText.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -17,9 +21,11 @@ class QtRichText : public QWidget {
 public:
     // The picture that asks for formatted text: a multi-line text whose description has it
     // (a text box whose picture is set to it) is shown with the tools, its value is markup.
-    static constexpr const char16_t* Picture = u"@RICH";
+    static constexpr const char16_t* Picture = RichPicture;
 
-    QtRichText(const QString& title, QWidget* parent);
+    // `tips` names the bold, italic and underline tools as the window wants them; without
+    // them they are "Tučně", "Kurzíva" and "Podtržené".
+    QtRichText(const QString& title, QWidget* parent, const QStringList& tips = {});
 
     QTextEdit* editor() const { return Edit_; }
     // The text as markup; a value without markup shows as plain text.

@@ -1,6 +1,7 @@
 #include "runtime/qt/QtWindow.h"
 
 #include "runtime/qt/QtCanvas.h"
+#include "runtime/qt/QtComboRows.h"
 #include "runtime/qt/QtRichText.h"
 #include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
@@ -256,7 +257,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     }
     case ControlType::Text: {
         if (c.picture == QStringView(QtRichText::Picture)) {
-            auto* r = new QtRichText(c.text, parent);
+            auto* r = new QtRichText(c.text, parent, c.items);
             controls_[c.id] = r;
             byWidget_[r->editor()] = &c;
             r->editor()->installEventFilter(this);
@@ -294,7 +295,8 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     case ControlType::DropCombo: {
         auto* b = new QComboBox(parent);
         b->setEditable(c.type == ControlType::DropCombo);
-        b->addItems(c.items);
+        setComboColumns(b, c.columns);
+        setComboItems(b, c.items);
         b->setCurrentIndex(-1);
         w = b;
         break;
@@ -693,7 +695,7 @@ void QtWindow::apply(const ControlUpdate& u)
         if (auto* b = qobject_cast<QComboBox*>(w)) {
             const QString current = b->currentText();
             b->clear();
-            b->addItems(u.items);
+            setComboItems(b, u.items);
             b->setCurrentIndex(b->findText(current));
         }
         break;

@@ -82,7 +82,8 @@ struct ControlDesc {
     QString icon;
     unsigned flags = 0;
     QStringList items;               // drop lists, combos, radios
-    std::vector<ColumnDesc> columns; // lists
+    std::vector<ColumnDesc> columns; // lists; a drop combo's rows (items: cells split by tabs,
+                                     // the first the value)
     std::vector<int> alertKeys;      // keys delivered as EvAlertKey
     int low = 0, high = 0;           // spin range
     std::shared_ptr<Binding> binding;

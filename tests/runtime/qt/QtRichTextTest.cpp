@@ -1,5 +1,6 @@
 // The formatted text on the real widgets: its value is compact markup that comes back as it
-// went in, a plain note stays plain, and the tools format the selected text.
+// went in and reads back as the text the user saw, a plain note stays plain, and the tools
+// format the selected text.
 #include "runtime/qt/QtRichText.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ TEST_F(RichTextTest, MarkupAndPlainNotesComeBackAsTheyWent)
          "Tučně a kurzíva\nvelké"},
         // A plain note of an older card: shown as it is, kept as markup from then on.
         {"První řádek\nx < 3", "První řádek<br>x &lt; 3", "První řádek\nx < 3"},
+        {"Novák & \"syn\"", "Novák &amp; &quot;syn&quot;", "Novák & \"syn\""},
         {"", "", ""},
     };
     tvx::win::QtRichText text(QStringLiteral("Poznámka:"), nullptr);
@@ -38,6 +40,8 @@ TEST_F(RichTextTest, MarkupAndPlainNotesComeBackAsTheyWent)
         text.setValue(QString::fromUtf8(c.stored));
         EXPECT_EQ(text.editor()->toPlainText(), QString::fromUtf8(c.plain)) << c.stored;
         EXPECT_EQ(text.value(), QString::fromUtf8(c.value)) << c.stored;
+        // What a print of the stored text shows is what the user saw.
+        EXPECT_EQ(tvx::win::richPlainText(text.value()), QString::fromUtf8(c.plain)) << c.stored;
         text.setValue(text.value());
         EXPECT_EQ(text.value(), QString::fromUtf8(c.value)) << "again: " << c.stored;
     }
@@ -45,14 +49,17 @@ TEST_F(RichTextTest, MarkupAndPlainNotesComeBackAsTheyWent)
 
 TEST_F(RichTextTest, TheToolsFormatTheSelectedText)
 {
-    tvx::win::QtRichText text(QStringLiteral("Poznámka:"), nullptr);
+    // A window may name the tools its own way.
+    tvx::win::QtRichText text(
+        QStringLiteral("Dodatek:"), nullptr,
+        {QStringLiteral("Tučně"), QStringLiteral("Kurzíva"), QStringLiteral("Podtržený")});
     text.setValue(QStringLiteral("jedna dvě"));
     QTextCursor c = text.editor()->textCursor();
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
     text.editor()->setTextCursor(c);
     for (QToolButton* b : text.findChildren<QToolButton*>())
-        if (b->toolTip() == QStringLiteral("Tučně") || b->toolTip() == QStringLiteral("Podtržené"))
+        if (b->toolTip() == QStringLiteral("Tučně") || b->toolTip() == QStringLiteral("Podtržený"))
             b->click();
     EXPECT_EQ(text.value(), QStringLiteral("<b><u>jedna</u></b> dvě"));
     EXPECT_TRUE(text.editor()->document()->isModified());
