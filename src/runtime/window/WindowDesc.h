@@ -45,7 +45,7 @@ enum ControlFlag : unsigned {
     FlagHidden = 2,
     FlagDisabled = 4,
     FlagReadOnly = 8,
-    FlagDefault = 16, // the default button (Enter)
+    FlagDefault = 16,  // the default button (Enter)
     FlagPassword = 32, // an entry that shows its text hidden (passwords)
     FlagColumns = 64,  // a container whose groups stand side by side, not one under another
 };
@@ -81,6 +81,7 @@ struct ControlDesc {
     std::vector<ColumnDesc> columns; // lists
     std::vector<int> alertKeys;      // keys delivered as EvAlertKey
     int low = 0, high = 0;           // spin range
+    int rows = 0;                    // lists: rows in view at once (0: a page of twenty)
     std::shared_ptr<Binding> binding;
     std::shared_ptr<const CanvasSource> source; // canvases
     std::list<ControlDesc> children;            // groups, sheets and tabs
@@ -101,6 +102,7 @@ struct ControlDesc {
     ControlDesc& withIcon(const QString& i);
     ControlDesc& alert(int key);
     ControlDesc& range(int lo, int hi);
+    ControlDesc& showing(int rowCount);
 
     // Children of containers (Group, Sheet, Tab). Each returns the new child.
     ControlDesc& add(ControlType type, int id, const QString& text);
