@@ -315,15 +315,13 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
             if (chars > 0)
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(chars, 30) + 12);
         }
-        // A number, date or pattern has a fixed width: the entry is as wide as its picture
-        // shows, not as wide as the window, so that a unit beside it stays close.
+        // A number, date or pattern has a fixed width: the entry is no wider than its picture
+        // shows, not as wide as the window, so that a unit beside it stays close. (It may
+        // still narrow where groups stand side by side.)
         if (const Picture* p = c.picture.isEmpty() ? nullptr : Picture::cached(c.picture);
-            p && p->isNumeric()) {
-            const int width =
-                e->fontMetrics().horizontalAdvance(QString(p->width() + 2, u'0')) + 12;
-            e->setMinimumWidth(width);
-            e->setMaximumWidth(width);
-        }
+            p && p->isNumeric())
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(p->width() + 2, u'0')) +
+                               12);
         if (c.has(FlagPassword))
             e->setEchoMode(QLineEdit::Password);
         w = e;
