@@ -99,6 +99,7 @@ public:
         Legend_ = items.node()
                       .list(NewId(),
                             {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 34}})
+                      .showing(2)
                       .id;
         fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží součást a zavře okno"));
@@ -155,13 +156,19 @@ private:
         const dict::Record card = recordOf(FileId::SOU2_DAT);
         const Decimal onHand = card["MNOZSTVI"].toDecimal();
         row.foreground = QStringList(ColumnCount, QString());
-        if (longDelivery(card["DOD_TERMIN"].toText()))
+        row.selected = row.foreground;
+        const QString white = QStringLiteral("#ffffff");
+        if (longDelivery(card["DOD_TERMIN"].toText())) {
             row.foreground[Kategorie] = row.foreground[Nazev] = row.foreground[Druh] =
                 LongDeliveryColour;
+            row.selected[Kategorie] = row.selected[Nazev] = row.selected[Druh] = white;
+        }
         if (recordOf(FileId::KAL_SOUL)["MNOZSTVI"].toDecimal() > onHand)
             row.foreground[NaSklade] = ShortageColour;
-        if (currentCost().Need > onHand)
+        if (currentCost().Need > onHand) {
             row.foreground[Potreba] = ShortageColour;
+            row.selected[Potreba] = white;
+        }
     }
 
     void showLegend()

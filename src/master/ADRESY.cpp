@@ -65,8 +65,10 @@ public:
             "ADR:WWW|"));
         colours([this](win::ListRow& row) {
             const QString colour = relationColour(field("VZTAH").toText().trimmed());
-            if (!colour.isEmpty())
-                row.foreground = QStringList(QList<QString>(row.cells.size(), colour));
+            if (colour.isEmpty())
+                return;
+            row.foreground = QStringList(QList<QString>(row.cells.size(), colour));
+            row.selected = QStringList(QList<QString>(row.cells.size(), QStringLiteral("#ffffff")));
         });
     }
 

@@ -42,8 +42,10 @@ public:
         column(QStringLiteral("Záloha"), "FAK:ZALOHA", QStringLiteral("@N14_`2"));
         colours([this](win::ListRow& row) {
             const QString colour = invoiceColour(record(), date::today());
-            if (!colour.isEmpty())
-                row.foreground = QStringList(QList<QString>(row.cells.size(), colour));
+            if (colour.isEmpty())
+                return;
+            row.foreground = QStringList(QList<QString>(row.cells.size(), colour));
+            row.selected = QStringList(QList<QString>(row.cells.size(), QStringLiteral("#ffffff")));
         });
 
         const QString prompt = QStringLiteral("Vyhledávání:");
@@ -115,6 +117,7 @@ private:
     {
         Legend_ =
             w.list(NewId(), {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 32}})
+                .showing(3)
                 .id;
     }
     void showLegend()
@@ -131,14 +134,15 @@ private:
         W().setRows(Legend_, std::move(rows), 0);
     }
 
-    // Three rows of three currencies: invoiced, of it unpaid, of that overdue.
+    // Three rows of three currencies: invoiced, of it unpaid, of that overdue. Each row's
+    // second and third currency stand beside the first.
     void totals(win::WindowDesc& w)
     {
         const QString prompts[] = {QStringLiteral("Celkem vyfakturováno:"),
                                    QStringLiteral("Z tohto nezaplaceno:"),
                                    QStringLiteral("Po splatnosti:")};
+        win::ControlDesc& g = w.group(NewId(), QString());
         for (int line = 0; line < 3; ++line) {
-            win::ControlDesc& g = w.group(NewId(), QString());
             for (int c = 0; c < InvoiceListTotals::CurrencyCount; ++c) {
                 const std::size_t i = static_cast<std::size_t>(line * 3 + c);
                 TotalIds_[i] =

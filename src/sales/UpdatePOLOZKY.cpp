@@ -54,7 +54,7 @@ public:
         Price_ = t.entry(QStringLiteral("Cena"), "POL:NOVA_CENA", Money).id;
         CurrencyShown_ = t.node().staticText(NewId(), QString()).id;
         Vat_ = &t.dropList(QStringLiteral("DPH:"), "POL:NOVE_DPH", vatChoices(Rates_).split(u'|'));
-        t.entry(QStringLiteral("Sleva:"), "POL:SLEVA", QStringLiteral("@n3"));
+        Discount_ = t.entry(QStringLiteral("Sleva:"), "POL:SLEVA", QStringLiteral("@n3")).id;
         Quantity_ =
             t.entry(QStringLiteral("Množství:"), "POL:MNOZSTVI", QStringLiteral("@N-10_`2")).id;
         t.dropCombo(
@@ -109,8 +109,13 @@ public:
         }
         if (c == Clear_) {
             clearAll();
+            (void)CheckRule("SLEVA"); // a discount shown red is cleared to 0
             return ui::TakeConsumed;
         }
+        // A discount outside 0..100 is refused when typed and again on OK.
+        if (c == Discount_ || (c == OkControl && Request != ui::ViewRecord))
+            if (!CheckRule("SLEVA"))
+                return ui::TakeConsumed;
         return UpdateForm::TakeAccepted();
     }
 
@@ -262,6 +267,7 @@ private:
     win::ControlDesc* Vat_ = nullptr;
     QString Total_, VatStandard_, VatReduced_, TotalVat_;
     int Price_ = 0, Quantity_ = 0, CurrencyShown_ = 0, Pick_ = 0, Clear_ = 0;
+    int Discount_ = 0;
     int TotalId_ = 0, VatStandardId_ = 0, VatReducedId_ = 0, TotalVatId_ = 0;
 };
 

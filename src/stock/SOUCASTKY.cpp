@@ -185,8 +185,11 @@ private:
         row.foreground = QStringList(ColumnCount, QString());
         row.foreground[Nazev] =
             nameColour(static_cast<std::int32_t>(card["INV_KDY"].toInt()), date::today());
-        if (underMinimum(card["MNOZSTVI"].toDecimal(), card["MINIMUM"].toDecimal()))
+        if (underMinimum(card["MNOZSTVI"].toDecimal(), card["MINIMUM"].toDecimal())) {
             row.foreground[NaSklade] = row.foreground[MJ] = UnderMinimumColour;
+            row.selected = QStringList(ColumnCount, QString());
+            row.selected[NaSklade] = row.selected[MJ] = QStringLiteral("#ffffff");
+        }
     }
 
     // The three coloured boxes that explain the row colours.
@@ -194,6 +197,7 @@ private:
     {
         win::ControlDesc& box = w.list(
             NewId(), {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 40}});
+        box.showing(3);
         LegendId_ = box.id;
     }
     void showLegend()

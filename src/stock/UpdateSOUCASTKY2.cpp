@@ -130,16 +130,13 @@ private:
         return average.isZero() ? card["CENA"].toDecimal() : average;
     }
 
-    // The quantity by the item file's rule; a failing value keeps the cursor there. (The
-    // window runtime has no text colours for entries, so the field is not turned red.)
+    // The quantity by the item file's rule; a failing value turns red and keeps the cursor
+    // there, a passing one gets its colour back.
     bool checkQuantity(bool report)
     {
-        const int index = file().Decl().fieldIndex("MNOZSTVI") + 1;
-        const bool ok =
-            (report ? file().VerifyField(index) : file().VerifyFieldQuiet(index)) == LevelOk;
-        if (!ok)
-            W().select(Item_.Quantity);
-        return ok;
+        if (report)
+            return CheckRule("MNOZSTVI");
+        return file().VerifyFieldQuiet(file().Decl().fieldIndex("MNOZSTVI") + 1) == LevelOk;
     }
 
     CardPick Card_;

@@ -16,6 +16,8 @@ namespace {
 
 // The remembered tab of a list, in the list's section of the settings store.
 const QString TabSetting = QStringLiteral("Tab");
+// The remembered header sort of the tab: the column from 1, negative when descending.
+const QString SortSetting = QStringLiteral("Sort");
 // Number of the update form among the list's procedures.
 constexpr int UpdateProcedure = 1;
 
@@ -239,7 +241,7 @@ int BrowseList::Init()
             }
         }
     }
-    desc.root.list(List_, std::move(columns));
+    desc.root.list(List_, std::move(columns)).showing(Rows_);
     // Under the list: the letters typed into it to find a record.
     desc.root.staticText(Browse.TypedDisplay = NewId(), QString())
         .withTip(QStringLiteral("Hledaný text"));
@@ -250,6 +252,12 @@ int BrowseList::Init()
     if (chosen < 1 || chosen > static_cast<int>(Tabs_.size()))
         chosen = 1;
     Browse.SetSort(chosen);
+    if (Browse.SortByHeaders) {
+        (void)Browse.SetHeaderSort(IniMgr::instance().fetch(Section_, SortSetting).toInt());
+        Browse.SortChanged = [this] {
+            IniMgr::instance().update(Section_, SortSetting, QString::number(Browse.HeaderColumn));
+        };
+    }
     if (!Searchable_.isEmpty()) {
         Browse.Find = [this] {
             bool fromCurrent = false;

@@ -114,7 +114,8 @@ public:
     // Row colours (per row or per cell) from the record at hand.
     void colours(std::function<void(win::ListRow&)> paint) { Colours_ = std::move(paint); }
     // A click on a column header sorts the list by that column (a second click the other way
-    // round); choosing a tab goes back to the tab's order.
+    // round); choosing a tab goes back to the tab's order. The sort is remembered with the tab
+    // and comes back at the next opening.
     void sortByHeaders() { Browse.SortByHeaders = true; }
     // The page size (rows the list shows).
     void rows(int n) { Rows_ = n; }
@@ -126,7 +127,8 @@ public:
     // values). `extra` must outlive the list.
     void names(const expr::Binder& extra) { Names_ = &extra; }
     // Where the window's place and the chosen tab are kept: `section` of the settings store,
-    // entry `tabEntry` (by default the procedure's name and "Tab").
+    // entry `tabEntry` (by default the procedure's name and "Tab"); a header sort is kept in
+    // the same section under "Sort".
     void remember(const QString& section, const QString& tabEntry);
 
     // ---- Looking up --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ui/BrowseToolbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -675,6 +676,8 @@ void BrowseManager::ChangeSort(int n)
     if (SetSort(n) == 0)
         return;
     Resort();
+    if (SortChanged)
+        SortChanged();
 }
 
 void BrowseManager::RestoreHeaderOrder()
@@ -687,21 +690,34 @@ void BrowseManager::RestoreHeaderOrder()
 
 void BrowseManager::TakeHeaderClick(int column)
 {
+    if (!SetHeaderSort(HeaderColumn == column ? -column : column))
+        return;
+    Resort();
+    if (SortChanged)
+        SortChanged();
+}
+
+bool BrowseManager::SetHeaderSort(int column)
+{
     SortOrder* o = CurrentOrder();
-    if (!SortByHeaders || o == nullptr || column < 1 || column > static_cast<int>(Columns.size()))
-        return;
-    const QString& term = Columns[static_cast<std::size_t>(column - 1)].SortTerm;
+    const int index = std::abs(column);
+    if (column == 0) {
+        RestoreHeaderOrder();
+        return true;
+    }
+    if (!SortByHeaders || o == nullptr || index > static_cast<int>(Columns.size()))
+        return false;
+    const QString& term = Columns[static_cast<std::size_t>(index - 1)].SortTerm;
     if (term.isEmpty())
-        return;
+        return false;
     if (HeaderColumn == 0) {
         HeaderBase_ = o->Order;
         HeaderOrder_ = CurrentOrderNumber();
     }
-    const bool descending = HeaderColumn == column;
-    HeaderColumn = descending ? -column : column;
-    o->Order = (descending ? QStringLiteral("-") : QString()) + term +
+    HeaderColumn = column;
+    o->Order = (column < 0 ? QStringLiteral("-") : QString()) + term +
                (HeaderBase_.isEmpty() ? QString() : u',' + HeaderBase_);
-    Resort();
+    return true;
 }
 
 void BrowseManager::Resort()

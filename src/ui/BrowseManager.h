@@ -152,6 +152,10 @@ public:
     // follows as the tie-break. The highlighted record stays highlighted. Choosing a tab goes
     // back to the tab's own order.
     virtual void TakeHeaderClick(int column);
+    // Sorts the current order by column `column` as header clicks would (negative: the other
+    // way round; 0: the order's own), without reading the list: for a list about to show its
+    // first page. False for a column that cannot sort.
+    bool SetHeaderSort(int column);
     // The named filter "3 Locator" of a filtered locator for `text` (empty: none).
     QString LocatorFilter(const QString& text) const;
 
@@ -238,6 +242,8 @@ public:
     bool SortByHeaders = false;
     // The column the list is sorted by (from 1; negative when descending); 0: its tab's order.
     int HeaderColumn = 0;
+    // Called after a header click or a tab changed the sort (a list remembers it).
+    std::function<void()> SortChanged;
     std::vector<Column> Columns;
     WindowManager* Window = nullptr;
     // The view start and end were met at the top (bottom) of the page.

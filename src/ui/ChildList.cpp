@@ -59,7 +59,7 @@ win::ControlDesc& ChildList::place(win::ControlDesc& parent, int id, int rows)
     }
     LastItems = rows;
     ListControl = id;
-    return parent.list(id, std::move(columns));
+    return parent.list(id, std::move(columns)).showing(rows);
 }
 
 int ChildList::open(WindowManager& form, int procedure)

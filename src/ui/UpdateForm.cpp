@@ -9,6 +9,13 @@
 
 namespace tvx::ui {
 
+namespace {
+
+// The text colour of a field whose value its file's rule refuses.
+const QString RefusedColour = QStringLiteral("#ff0000");
+
+} // namespace
+
 // ---- FormPanel -----------------------------------------------------------------------------
 
 win::ControlDesc& FormPanel::bound(win::ControlDesc& c, std::string_view field)
@@ -169,6 +176,18 @@ win::Binding UpdateForm::FieldBinding(int index) const
                 return dict::Record(fm->Decl(), fm->Buffer()).field(index).setText(text) ==
                        dict::FieldStatus::Ok;
             }};
+}
+
+bool UpdateForm::CheckRule(std::string_view name)
+{
+    const int index = FieldIndex(name);
+    const bool ok = file().VerifyField(index + 1) == LevelOk;
+    if (const int c = control(name)) {
+        W().setColour(c, ok ? QString() : RefusedColour);
+        if (!ok)
+            W().select(c);
+    }
+    return ok;
 }
 
 int UpdateForm::control(std::string_view field) const

@@ -114,6 +114,13 @@ public:
     dict::FieldRef field(std::string_view name) const;
     const win::WindowDesc& description() const { return Desc_; }
 
+    // ---- Field rules -------------------------------------------------------------------------
+
+    // Checks the record's `field` against its file's rule. A failing value shows the rule's
+    // message, turns the field's control red and keeps the focus there; a passing value gives
+    // the control its colour back. True when it passes.
+    bool CheckRule(std::string_view field);
+
     // ---- Life cycle --------------------------------------------------------------------------
 
     // Takes the request, opens the files, prepares the record, opens the window captioned for

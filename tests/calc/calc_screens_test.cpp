@@ -10,7 +10,26 @@
 namespace tvx::testing {
 namespace {
 
-class CalcScreens : public CalcTest, protected ScreenApp {};
+class CalcScreens : public CalcTest, protected ScreenApp {
+protected:
+    // The part form of the calculation's first part, on its own thread; its window.
+    static int openPartForm(win::Runtime& r)
+    {
+        return open(r, QStringLiteral("UpdateKALKULACE"), [] {
+            for (FileId f : {FileId::KAL_DAT, FileId::KALKPART}) {
+                FileManager& fm = fileManager(f);
+                ASSERT_EQ(fm.Open(), LevelOk);
+                ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+                fm.File().setRecordOrder();
+                ASSERT_EQ(fm.File().next(), 0);
+            }
+            ui::GlobalRequest() = ui::ChangeRecord;
+            calc::UpdateKALKULACE1();
+            fileManager(FileId::KALKPART).Close();
+            fileManager(FileId::KAL_DAT).Close();
+        });
+    }
+};
 
 TEST_F(CalcScreens, PartFormWithColouredItemsLegendAndTotals)
 {
@@ -36,26 +55,24 @@ TEST_F(CalcScreens, PartFormWithColouredItemsLegendAndTotals)
     win::QtBackend qt;
     win::Runtime r(qt);
     startFrame(r);
-    qt.frame()->resize(1400, 1000);
-    const int form = open(r, QStringLiteral("UpdateKALKULACE"), [] {
-        for (FileId f : {FileId::KAL_DAT, FileId::KALKPART}) {
-            FileManager& fm = fileManager(f);
-            ASSERT_EQ(fm.Open(), LevelOk);
-            ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-            fm.File().setRecordOrder();
-            ASSERT_EQ(fm.File().next(), 0);
+    // The form opens whole on a small screen and on a large one; the large one is kept.
+    for (const QSize screen : {QSize(1280, 700), QSize(1500, 950)}) {
+        qt.frame()->resize(screen);
+        settle(r);
+        const int form = openPartForm(r);
+        ASSERT_NE(form, 0);
+        for (QTabWidget* t : qt.frame()->findChildren<QTabWidget*>())
+            t->setCurrentIndex(1);
+        settle(r);
+        expectAllInside(qt.widget(form));
+        const std::string picture = "part-form-" + std::to_string(screen.width()) + 'x' +
+                                    std::to_string(screen.height()) + ".png";
+        save(qt.frame(), picture.c_str());
+        if (screen.width() < 1500) {
+            r.postInput(form, {win::EvCloseWindow});
+            settle(r);
         }
-        ui::GlobalRequest() = ui::ChangeRecord;
-        calc::UpdateKALKULACE1();
-        fileManager(FileId::KALKPART).Close();
-        fileManager(FileId::KAL_DAT).Close();
-    });
-    ASSERT_NE(form, 0);
-    // The items' tab, as a user clicks it.
-    const auto tabs = qt.frame()->findChildren<QTabWidget*>();
-    ASSERT_FALSE(tabs.isEmpty());
-    tabs.front()->setCurrentIndex(1);
-    settle(r);
+    }
     save(qt.frame(), "part-form.png");
 }
 

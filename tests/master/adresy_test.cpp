@@ -259,6 +259,9 @@ TEST_F(AdresyTest, RowsAreColouredByRelationAndANeutralCardKeepsTheDefault)
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].foreground.value(1), expected[i]) << all[i].cells.value(1).toStdString();
         EXPECT_EQ(all[i].foreground.size(), expected[i].isEmpty() ? 0 : all[i].cells.size());
+        EXPECT_EQ(all[i].selected.value(1),
+                  expected[i].isEmpty() ? QString() : QStringLiteral("#ffffff"))
+            << "white while highlighted";
     }
     finish();
 }

@@ -140,6 +140,47 @@ TEST_F(InvoiceFormTest, ItemLinesShowTheirDiscountedTotalAndVat)
     finish();
 }
 
+// A discount outside 0..100 is refused: the field turns red and keeps the focus, OK saves
+// nothing, and a mended discount gets the field's colour back.
+TEST_F(InvoiceFormTest, ADiscountOutOfRangeTurnsRedAndIsNotSaved)
+{
+    put(FileId::FAK_DAT, {invoice(1)});
+    Fields line =
+        item(1, QStringLiteral("Kabel"), QStringLiteral("19.99"), QStringLiteral("3"), 22, 10);
+    line.insert(line.end(), {{"ZARUKA", QStringLiteral("24")}});
+    put(FileId::POL_DAT, {line});
+    dict::closeThreadFiles();
+    ASSERT_NE(start(), 0);
+    ASSERT_NE(openForm(QStringLiteral("&Edituj"), QStringLiteral("Editace faktury")), 0);
+    EXPECT_EQ(tab(form, QStringLiteral("Položky faktury")), QString());
+    EXPECT_EQ(gui.selectRow(form, itemList(), 1), QString());
+    const int itemForm =
+        openItemForm(QStringLiteral("&Změň"), QStringLiteral("Úprava položky faktury"));
+    ASSERT_NE(itemForm, 0);
+    const int discount = gui.findControl(itemForm, QStringLiteral("Sleva:"));
+    const auto colour = [&] {
+        gui.waitIdle();
+        return gui.window(itemForm)->controls.at(discount).colour;
+    };
+
+    EXPECT_EQ(gui.type(itemForm, QStringLiteral("Sleva:"), QStringLiteral("150")), QString());
+    const auto refused = dialog(QStringLiteral("OK"));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->text.contains(QStringLiteral("0 .. 100"))) << refused->text.toStdString();
+    EXPECT_EQ(colour(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(gui.window(itemForm)->focus, discount);
+    EXPECT_EQ(gui.press(itemForm, QStringLiteral("OK")), QString());
+    EXPECT_TRUE(dialog(QStringLiteral("OK")));
+    EXPECT_NE(gui.findWindow(QStringLiteral("Úprava položky faktury")), 0) << "nothing saved";
+
+    EXPECT_EQ(gui.type(itemForm, QStringLiteral("Sleva:"), QStringLiteral("15")), QString());
+    EXPECT_EQ(colour(), QString());
+    EXPECT_EQ(gui.press(itemForm, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(stored(FileId::POL_DAT).at(0)["SLEVA"], QStringLiteral("15"));
+    finish();
+}
+
 TEST_F(InvoiceFormTest, ANewInvoiceCopiesItsCustomerWhoseLaterChangesLeaveItAlone)
 {
     ASSERT_NE(start(), 0);

@@ -58,8 +58,13 @@ TEST_F(InvoiceTest, RowsAreColouredByPaymentAndTheTotalsSumEachCurrencyExactly)
                                sales::OverdueColour,
                                sales::UnpaidColour,
                                sales::OverdueColour};
-    for (std::size_t i = 0; i < r.size(); ++i)
+    // A coloured row's text turns white while it is highlighted.
+    for (std::size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(r[i].foreground.value(1), colours[i]) << "invoice " << i + 1;
+        EXPECT_EQ(r[i].selected.value(1),
+                  colours[i].isEmpty() ? QString() : QStringLiteral("#ffffff"))
+            << "invoice " << i + 1;
+    }
 
     // Each line of totals: Kč, EUR, USD; other currencies count in none.
     const auto line = [&](const QString& prompt) {

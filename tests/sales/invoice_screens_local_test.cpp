@@ -57,9 +57,25 @@ TEST_F(InvoiceScreens, ListAndBothTabsOfTheForm)
     win::QtBackend qt;
     win::Runtime r(qt);
     startFrame(r);
-    qt.frame()->resize(1500, 950);
-    ASSERT_NE(open(r, QStringLiteral("FAKTURY"), [] { sales::FAKTURY(); }), 0);
-    save(qt.frame(), "invoice-list.png");
+    // The list opens whole on a small screen and on a large one: its totals and buttons are
+    // not cut off below the legend.
+    const struct {
+        QSize frame;
+        const char* picture;
+    } screens[] = {{{1280, 700}, "invoice-list-1280x700.png"}, {{1500, 950}, "invoice-list.png"}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.picture);
+        qt.frame()->resize(s.frame);
+        settle(r);
+        const int shown = open(r, QStringLiteral("FAKTURY"), [] { sales::FAKTURY(); });
+        ASSERT_NE(shown, 0);
+        expectAllInside(qt.widget(shown));
+        save(qt.frame(), s.picture);
+        if (s.frame.width() < 1500) {
+            r.postInput(shown, {win::EvCloseWindow});
+            settle(r);
+        }
+    }
     const int form = open(r, QStringLiteral("UpdateFAKTURY"), [] {
         FileManager& fm = fileManager(FileId::FAK_DAT);
         ASSERT_EQ(fm.Open(), LevelOk);
@@ -71,11 +87,13 @@ TEST_F(InvoiceScreens, ListAndBothTabsOfTheForm)
         fm.Close();
     });
     ASSERT_NE(form, 0);
+    expectAllInside(qt.widget(form));
     save(qt.frame(), "invoice-header.png");
     for (QTabWidget* t : qt.frame()->findChildren<QTabWidget*>())
         if (t->count() == 2 && t->tabText(1).contains(QStringLiteral("Položky")))
             t->setCurrentIndex(1);
     settle(r);
+    expectAllInside(qt.widget(form));
     save(qt.frame(), "invoice-items.png");
 }
 

@@ -254,11 +254,19 @@ TEST_F(ReceiptTest, AQuantityUnderTheItemMinimumIsRefusedAndStoresNothing)
     const auto refused = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->text.contains(QStringLiteral("0.01"))) << refused->text.toStdString();
+    const int quantity = gui.findControl(itemForm, QStringLiteral("Množství:"));
+    const auto colour = [&] {
+        gui.waitIdle();
+        return gui.window(itemForm)->controls.at(quantity).colour;
+    };
+    EXPECT_EQ(colour(), QStringLiteral("#ff0000")) << "the refused quantity is shown red";
     EXPECT_EQ(gui.press(itemForm, QStringLiteral("OK")), QString());
     dialog(QStringLiteral("OK"));
     EXPECT_NE(gui.findWindow(QStringLiteral("Nová položka příjemky")), 0);
     EXPECT_EQ(records(FileId::POL_IN), 0);
     EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("1.00"));
+    EXPECT_EQ(gui.type(itemForm, QStringLiteral("Množství:"), QStringLiteral("2")), QString());
+    EXPECT_EQ(colour(), QString()) << "a passing quantity gets its colour back";
     finish();
 }
 
@@ -371,9 +379,10 @@ TEST_F(ReceiptTest, TheListPrintsTheHighlightedReceiptWithExactValues)
     ASSERT_EQ(printer->texts.size(), 1u);
     const QStringList& printed = printer->texts[0];
     for (const QString& part :
-         {QStringLiteral("PŘÍJMOVÝ LIST"), QStringLiteral("Příjemce s.r.o."), Supplier, QStringLiteral("Dlouhá 5"), Card, Other,
-          QStringLiteral("25,00"), QStringLiteral("3,30"), QStringLiteral("28,30"),
-          QStringLiteral("2,83"), QStringLiteral("Převzal"), QStringLiteral("Předal")})
+         {QStringLiteral("PŘÍJMOVÝ LIST"), QStringLiteral("Příjemce s.r.o."), Supplier,
+          QStringLiteral("Dlouhá 5"), Card, Other, QStringLiteral("25,00"), QStringLiteral("3,30"),
+          QStringLiteral("28,30"), QStringLiteral("2,83"), QStringLiteral("Převzal"),
+          QStringLiteral("Předal")})
         EXPECT_TRUE(printed.contains(part) ||
                     std::any_of(printed.begin(), printed.end(),
                                 [&part](const QString& t) { return t.contains(part); }))

@@ -69,6 +69,8 @@ TEST_F(CardFormTest, InventorySavedTurnsTheRowFromRedAndBlueToDefault)
     ASSERT_TRUE(before);
     EXPECT_EQ(before->foreground.value(1), stock::NeverCountedColour);
     EXPECT_EQ(before->foreground.value(3), stock::UnderMinimumColour);
+    EXPECT_EQ(before->selected.value(3), QStringLiteral("#ffffff")) << "white while highlighted";
+    EXPECT_EQ(before->selected.value(1), QString()) << "the name keeps the default";
     EXPECT_EQ(gui.press(form, QStringLiteral("Inventarizuj")), QString());
     EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
     gui.waitIdle();

@@ -3,6 +3,8 @@
 #include "runtime/qt/QtBackend.h"
 #include "runtime/window/Window.h"
 #include "screens.h"
+#include "stock/Receipts.h"
+#include "stock/StockIssues.h"
 #include "stock_fixture.h"
 
 #include <QMainWindow>
@@ -65,6 +67,32 @@ TEST_F(StockScreens, ListWithColoursLegendAndTotalsAndTheCardForm)
     settle(r);
     ASSERT_NE(r.topWindow(stockList), 0);
     save(qt.frame(), "stock-list.png");
+    r.postInput(r.topWindow(stockList), {win::EvCloseWindow});
+    settle(r);
+
+    // The lists open whole on a small screen and on a large one: nothing below the list (the
+    // legend, the totals, the buttons) is cut off.
+    const struct {
+        const char* name;
+        void (*run)();
+    } lists[] = {{"stock-list", [] { stock::SOUCASTKY(); }},
+                 {"receipt-list", [] { stock::SKLAD_IN(); }},
+                 {"issue-list", [] { stock::SKLAD_OUT(); }}};
+    for (const QSize screen : {QSize(1280, 700), QSize(1500, 950)})
+        for (const auto& l : lists) {
+            const std::string picture = std::string(l.name) + '-' + std::to_string(screen.width()) +
+                                        'x' + std::to_string(screen.height()) + ".png";
+            SCOPED_TRACE(picture);
+            qt.frame()->resize(screen);
+            settle(r);
+            const int shown = open(r, QString::fromUtf8(l.name), l.run);
+            ASSERT_NE(shown, 0);
+            expectAllInside(qt.widget(shown));
+            save(qt.frame(), picture.c_str());
+            r.postInput(shown, {win::EvCloseWindow});
+            settle(r);
+        }
+    qt.frame()->resize(1500, 900);
 
     const int form = r.start(QStringLiteral("UpdateSOUCASTKY"), [] {
         FileManager& fm = fileManager(FileId::SOU2_DAT);

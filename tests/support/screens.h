@@ -54,6 +54,28 @@ protected:
         return r.topWindow(thread);
     }
 
+    // Every control of `window` (a program window's top widget) lies whole inside it, and the
+    // window inside the frame's work area: nothing is cut off at the window's opening size.
+    // What scrolls inside a list or text box is the widget's own business and is not looked at.
+    static void expectAllInside(QWidget* window)
+    {
+        ASSERT_NE(window, nullptr);
+        if (QWidget* area = window->parentWidget()) {
+            EXPECT_TRUE(area->rect().contains(window->geometry()))
+                << "the window " << window->width() << "x" << window->height()
+                << " is larger than the work area " << area->width() << "x" << area->height();
+        }
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->isVisibleTo(window) || insideScrolling(w, window))
+                continue;
+            const QRect at(w->mapTo(window, QPoint()), w->size());
+            EXPECT_TRUE(window->rect().contains(at))
+                << w->metaObject()->className() << " \"" << w->objectName().toStdString()
+                << "\" at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " lies outside " << window->width() << "x" << window->height();
+        }
+    }
+
 #ifdef TVX_SCREENSHOT_DIR
     static void save(QWidget* w, const char* file)
     {
@@ -63,6 +85,14 @@ protected:
 #endif
 
 private:
+    static bool insideScrolling(const QWidget* w, const QWidget* window)
+    {
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (p->inherits("QAbstractScrollArea"))
+                return true;
+        return false;
+    }
+
     int argc_ = 1;
     char name_[6] = "tests";
     char* argv_[2] = {name_, nullptr};

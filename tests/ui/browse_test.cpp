@@ -3,6 +3,9 @@
 // record that another station deleted.
 #include "browse_fixture.h"
 #include "data/ViewManager.h"
+#include "runtime/settings/IniMgr.h"
+
+#include <QTemporaryDir>
 
 namespace tvx::testing {
 namespace {
@@ -369,6 +372,42 @@ TEST_F(BrowseTest, AHeaderClickSortsByItsColumnAndATabGoesBackToItsOrder)
     EXPECT_EQ(shown(), byName) << "a tab goes back to its own order";
     EXPECT_NE(gui.clickHeader(window, list, 3), QString()) << "the list has two columns";
     finish();
+}
+
+// The header sort is remembered with the list's tab: the next opening shows the list sorted
+// the same way, until a tab goes back to its own order.
+TEST_F(BrowseTest, AHeaderSortComesBackAtTheNextOpening)
+{
+    QTemporaryDir dir;
+    IniMgr& store = IniMgr::instance();
+    store.open(dir.filePath(QStringLiteral("tarvenix.ini")));
+    put({QStringLiteral("Cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie")});
+    const auto sortable = [](CategoryList& l) { l.sortByHeaders(); };
+    const QStringList byName{QStringLiteral("Antény"), QStringLiteral("Baterie"),
+                             QStringLiteral("Cívky")};
+    const QStringList byCodeDown{QStringLiteral("Baterie"), QStringLiteral("Antény"),
+                                 QStringLiteral("Cívky")};
+
+    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    ASSERT_EQ(gui.clickHeader(window, list, 2), QString());
+    ASSERT_EQ(gui.clickHeader(window, list, 2), QString());
+    EXPECT_EQ(shown(), byCodeDown);
+    finish();
+
+    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    EXPECT_EQ(shown(), byCodeDown) << "the sort came back";
+    EXPECT_EQ(gui.clickHeader(window, list, 2), QString());
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Cívky"), QStringLiteral("Antény"),
+                                    QStringLiteral("Baterie")}))
+        << "the next click goes on from the remembered direction";
+    EXPECT_EQ(tab(QStringLiteral("Dle kódu")), QString());
+    EXPECT_EQ(tab(QStringLiteral("Dle názvu")), QString());
+    finish();
+
+    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    EXPECT_EQ(shown(), byName) << "a tab gave the list its own order back";
+    finish();
+    store.close();
 }
 
 TEST_F(BrowseTest, WithoutSortableHeadersAClickLeavesTheOrder)

@@ -175,6 +175,9 @@ void Headless::update(int window, const ControlUpdate& u)
     case Prop::Tip:
         c.tip = u.text;
         break;
+    case Prop::Colour:
+        c.colour = u.text;
+        break;
     default:
         break;
     }

@@ -47,7 +47,8 @@ public:
         bool isDefault = false;
         int choice = 0;
         int progress = 0;
-        int thumb = 0; // a list's scroll thumb, 0..100
+        int thumb = 0;  // a list's scroll thumb, 0..100
+        QString colour; // text colour, empty for the default
         QStringList items;
         std::vector<ListRow> rows;
     };

@@ -3,6 +3,7 @@
 #include "runtime/qt/QtCanvas.h"
 #include "runtime/qt/QtComboRows.h"
 #include "runtime/qt/QtRichText.h"
+#include "runtime/values/Picture.h"
 #include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
 
@@ -27,6 +28,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -34,17 +36,26 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <iterator>
 
 namespace tvx::win {
 
 namespace {
 
-// A list of one page: it asks for room for about twenty rows and its columns, so that a list
-// window opens at a useful size rather than at its smallest layout.
+// Fields whose prompt stands in the form's left column.
+bool inForm(const ControlDesc& c)
+{
+    return c.isField() && c.type != ControlType::Check && c.type != ControlType::Text &&
+           c.type != ControlType::Radio;
+}
+
+// A list of one page: it asks for room for its rows (a page of twenty unless the description
+// says how many it shows) and its columns, so that a list window opens at a useful size rather
+// than at its smallest layout.
 class PageList : public QTreeWidget {
 public:
-    using QTreeWidget::QTreeWidget;
-    static constexpr int Rows = 20;
+    static constexpr int PageRows = 20;
+    PageList(int rows, QWidget* parent) : QTreeWidget(parent), rows_(rows > 0 ? rows : PageRows) {}
     QSize sizeHint() const override
     {
         int width = 2 * frameWidth();
@@ -52,9 +63,59 @@ public:
             width += columnWidth(i);
         const int row = fontMetrics().height() + 6;
         return {std::max(width, 300),
-                header()->sizeHint().height() + Rows * row + 2 * frameWidth()};
+                header()->sizeHint().height() + rows_ * row + 2 * frameWidth()};
+    }
+
+private:
+    int rows_;
+};
+
+// The text colour of a highlighted cell, where the procedure gave one.
+constexpr int SelectedColourRole = Qt::UserRole + 1;
+
+// Paints a highlighted cell's text in the row's own selected colour; cells without one keep the
+// style's highlighted text.
+class RowColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const QVariant c = index.data(SelectedColourRole); c.isValid())
+            option->palette.setColor(QPalette::HighlightedText, c.value<QColor>());
     }
 };
+
+// True for a column whose cells show numbers, dates or patterns: they stand right-aligned.
+bool numericPicture(const QString& picture)
+{
+    const Picture* p = picture.isEmpty() ? nullptr : Picture::cached(picture);
+    return p && p->isNumeric();
+}
+
+// A cell's text without the blanks that pad it to its picture's width: padding would make a
+// short or empty text look cut off ("…") in a narrower column. Numeric cells lose the leading
+// blanks too, as the column aligns them.
+QString cellText(const QString& text, bool numeric)
+{
+    if (numeric)
+        return text.trimmed();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// A control placed in the row of the field before it, not on a row of its own: a prompt (a
+// unit: "%", "dnů"), a field without a prompt (a number after its year, prices in three
+// currencies) or a static text whose text the procedure fills in later (a unit, a currency).
+bool followsField(const ControlDesc& c)
+{
+    return c.type == ControlType::Prompt ||
+           (c.text.isEmpty() && (c.type == ControlType::StaticText || inForm(c)));
+}
 
 } // namespace
 
@@ -73,13 +134,6 @@ void showImage(QLabel* label, const QString& file)
 bool isOn(const QString& v)
 {
     return !(v.isEmpty() || v == u"0");
-}
-
-// Fields whose prompt stands in the form's left column.
-bool inForm(const ControlDesc& c)
-{
-    return c.isField() && c.type != ControlType::Check && c.type != ControlType::Text &&
-           c.type != ControlType::Radio;
 }
 
 } // namespace
@@ -175,10 +229,22 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
     QFormLayout* form = nullptr;
     QHBoxLayout* buttons = nullptr;
     QHBoxLayout* columns = nullptr; // the groups of a container laid out in columns
-    for (const ControlDesc& c : container.children) {
+    QHBoxLayout* row = nullptr;     // the field row that controls after a field join
+    for (auto at = container.children.begin(); at != container.children.end(); ++at) {
+        const ControlDesc& c = *at;
         if (c.type == ControlType::Tab)
             continue; // pages are built by their sheet
         QWidget* w = make(c, parent);
+        // A single button right after a field is the field's own (a calendar, a pick from a
+        // list); two or more form a row of the window's buttons.
+        const auto next = std::next(at);
+        const bool ownButton = c.type == ControlType::Button && (next == container.children.end() ||
+                                                                 next->type != ControlType::Button);
+        if (row && (followsField(c) || ownButton)) {
+            join(row, w);
+            continue;
+        }
+        row = nullptr;
         if (c.type == ControlType::Group && container.has(FlagColumns)) {
             form = nullptr;
             buttons = nullptr;
@@ -222,8 +288,13 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             auto* prompt = new QLabel(c.text, parent);
             prompt->setBuddy(w);
             prompts_[c.id] = prompt;
-            form->addRow(prompt, w);
+            auto* fieldRow = new QHBoxLayout;
+            fieldRow->setContentsMargins(0, 0, 0, 0);
+            join(fieldRow, w);
+            form->addRow(prompt, fieldRow);
             prompt->setVisible(!c.has(FlagHidden));
+            // Fields without a prompt of their own stack, each in a row of its own.
+            row = c.text.isEmpty() ? nullptr : fieldRow;
             continue;
         }
         form = nullptr;
@@ -231,6 +302,23 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             expands_ = true;
         box->addWidget(w, c.type == ControlType::Canvas ? 1 : 0); // pages take the room
     }
+}
+
+// Adds a control to a field row. Controls of a fixed width (numbers, dates, units) keep it, so
+// that a unit stands right beside its number; the first control that can grow takes the
+// row's spare room, and without one a stretch at the row's end holds the rest.
+void QtWindow::join(QHBoxLayout* row, QWidget* w)
+{
+    const bool grows = w->maximumWidth() == QWIDGETSIZE_MAX && !qobject_cast<QLabel*>(w) &&
+                       !qobject_cast<QPushButton*>(w);
+    if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem())
+        delete row->takeAt(row->count() - 1);
+    row->addWidget(w, grows ? 1 : 0);
+    bool anyGrows = false;
+    for (int i = 0; i < row->count(); ++i)
+        anyGrows = anyGrows || row->stretch(i) > 0;
+    if (!anyGrows)
+        row->addStretch(1);
 }
 
 QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
@@ -250,6 +338,13 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
             if (chars > 0)
                 e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(chars, 30) + 12);
         }
+        // A number, date or pattern has a fixed width: the entry is no wider than its picture
+        // shows, not as wide as the window, so that a unit beside it stays close. (It may
+        // still narrow where groups stand side by side.)
+        if (const Picture* p = c.picture.isEmpty() ? nullptr : Picture::cached(c.picture);
+            p && p->isNumeric())
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(p->width() + 2, u'0')) +
+                               12);
         if (c.has(FlagPassword))
             e->setEchoMode(QLineEdit::Password);
         w = e;
@@ -307,8 +402,11 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto* l = new PageList(box);
+        auto* l = new PageList(c.rows, box);
+        if (c.rows > 0) // a list of a few fixed rows (a legend) keeps its height
+            box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         l->setRootIsDecorated(false);
+        l->setItemDelegate(new RowColours(l));
         l->setUniformRowHeights(true);
         l->setAllColumnsShowFocus(true);
         l->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -317,6 +415,9 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         for (const ColumnDesc& col : c.columns)
             titles.append(col.title);
         l->setHeaderLabels(titles);
+        for (int i = 0; i < int(c.columns.size()); ++i)
+            if (numericPicture(c.columns[size_t(i)].picture))
+                l->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
         const QStringList widths = columnWidths(c.id);
         for (int i = 0; i < int(c.columns.size()); ++i) {
             const int chars = c.columns[size_t(i)].width;
@@ -384,7 +485,11 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         break;
     }
     case ControlType::Button: {
-        auto* b = new QPushButton(QtWindow::icon(c.icon), c.text, parent);
+        // A button without a text whose icon is missing would be a blank square: it shows its
+        // tip instead.
+        const QIcon picture = QtWindow::icon(c.icon);
+        auto* b =
+            new QPushButton(picture, c.text.isEmpty() && picture.isNull() ? c.tip : c.text, parent);
         b->setDefault(c.has(FlagDefault));
         b->setAutoDefault(false);
         w = b;
@@ -702,13 +807,23 @@ void QtWindow::apply(const ControlUpdate& u)
     case Prop::Rows:
         if (auto* l = qobject_cast<QTreeWidget*>(w)) {
             l->clear();
+            std::vector<bool> numeric;
+            if (const auto d = byWidget_.find(l); d != byWidget_.end())
+                for (const ColumnDesc& col : d->second->columns)
+                    numeric.push_back(numericPicture(col.picture));
             for (const ListRow& r : u.rows) {
-                auto* item = new QTreeWidgetItem(l, r.cells);
+                auto* item = new QTreeWidgetItem(l);
                 for (int i = 0; i < r.cells.size(); ++i) {
+                    const bool number = size_t(i) < numeric.size() && numeric[size_t(i)];
+                    item->setText(i, cellText(r.cells[i], number));
+                    if (number)
+                        item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
                     if (!r.foreground.value(i).isEmpty())
                         item->setForeground(i, QColor(r.foreground.value(i)));
                     if (!r.background.value(i).isEmpty())
                         item->setBackground(i, QColor(r.background.value(i)));
+                    if (!r.selected.value(i).isEmpty())
+                        item->setData(i, SelectedColourRole, QColor(r.selected.value(i)));
                 }
             }
             l->setCurrentItem(l->topLevelItem(u.text.toInt() - 1));
@@ -729,6 +844,18 @@ void QtWindow::apply(const ControlUpdate& u)
         if (auto* p = qobject_cast<QPushButton*>(w))
             p->setIcon(QtWindow::icon(u.text));
         break;
+    case Prop::Colour: {
+        // The text roles of entries, lists and boxes (Text) and of labels and checks
+        // (WindowText); an empty colour gives back what the widget inherits.
+        QPalette palette;
+        if (!u.text.isEmpty()) {
+            palette = w->palette();
+            palette.setColor(QPalette::Text, QColor(u.text));
+            palette.setColor(QPalette::WindowText, QColor(u.text));
+        }
+        w->setPalette(palette);
+        break;
+    }
     default:
         break;
     }

@@ -4,7 +4,11 @@
 //
 // Layout: in a container, fields with prompts stack in a two-column form, consecutive
 // buttons form a row aligned right, and lists, text boxes, groups and tab sheets take the
-// full width, each in the order of the description.
+// full width, each in the order of the description. Right after a field with a prompt, a
+// prompt, a field without one, an empty static text and a single button stand in that field's
+// row (units, currencies, a number after its year, a calendar button). Entries of numbers and dates
+// are as wide as their picture; list cells lose the blanks that pad them, and numeric columns align
+// right.
 
 #include "runtime/window/Backend.h"
 #include "runtime/window/Events.h"
@@ -18,6 +22,7 @@
 class QAction;
 class QTreeWidget;
 class QWheelEvent;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 class QLayout;
@@ -79,6 +84,7 @@ protected:
 
 private:
     void fill(QWidget* parent, QLayout* layout, const ControlDesc& container);
+    static void join(QHBoxLayout* row, QWidget* w);
     QWidget* make(const ControlDesc& c, QWidget* parent);
     void wire(const ControlDesc& c, QWidget* w);
     void post(int code, int control, const QString& value = {}, int key = 0);

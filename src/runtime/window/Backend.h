@@ -31,16 +31,19 @@ enum class Prop : int {
     Thumb = 12,   // scroll thumb of a list 0..100
     Default = 13, // the default button
     Status = 14,  // the text of the window's status bar (control 0; frames)
+    Colour = 15,  // the text colour of a control: "#rrggbb", empty for the default
 };
 
 // The property with this name ("Text", "Enabled", …, case-insensitive) or 0.
 int propFromName(const QString& name);
 
 // One row of a list: cell texts and per-cell colours ("#rrggbb" or empty for the default).
+// `selected` holds the text colours of the cells while the row is highlighted.
 struct ListRow {
     QStringList cells;
     QStringList foreground;
     QStringList background;
+    QStringList selected;
 };
 
 struct ControlUpdate {

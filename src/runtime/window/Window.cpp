@@ -320,6 +320,9 @@ void Window::setProp(int control, Prop p, const QString& value)
     case Prop::Choice:
         s->choice = value.toInt();
         break;
+    case Prop::Colour:
+        s->colour = value;
+        break;
     default:
         break;
     }
@@ -360,6 +363,8 @@ QString Window::prop(int control, Prop p) const
         return s->desc->tip;
     case Prop::Icon:
         return s->desc->icon;
+    case Prop::Colour:
+        return s->colour;
     default:
         return {};
     }
@@ -452,7 +457,8 @@ int propFromName(const QString& name)
         {"ReadOnly", Prop::ReadOnly}, {"Choice", Prop::Choice},     {"Items", Prop::Items},
         {"Rows", Prop::Rows},         {"Progress", Prop::Progress}, {"Tip", Prop::Tip},
         {"Icon", Prop::Icon},         {"Caption", Prop::Caption},   {"Thumb", Prop::Thumb},
-        {"Default", Prop::Default},   {"Status", Prop::Status},
+        {"Default", Prop::Default},   {"Status", Prop::Status},     {"Colour", Prop::Colour},
+        {"Color", Prop::Colour},
     };
     for (const auto& [n, p] : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)

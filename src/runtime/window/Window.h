@@ -78,6 +78,8 @@ public:
     void hide(int control, bool on = true);
     void unhide(int control) { hide(control, false); }
     void setReadOnly(int control, bool on = true);
+    // The control's text colour ("#rrggbb"); empty gives it the default back.
+    void setColour(int control, const QString& colour) { setProp(control, Prop::Colour, colour); }
     void setCaption(const QString& caption) { setProp(0, Prop::Caption, caption); }
     // Moves the focus (select) to a control.
     void select(int control);
@@ -106,6 +108,7 @@ private:
         bool hidden = false;
         bool readOnly = false;
         int choice = 0;
+        QString colour;
         QStringList items;
         std::vector<ListRow> rows;
     };

@@ -83,6 +83,12 @@ ControlDesc& ControlDesc::range(int lo, int hi)
     return *this;
 }
 
+ControlDesc& ControlDesc::showing(int rowCount)
+{
+    rows = rowCount;
+    return *this;
+}
+
 ControlDesc& ControlDesc::add(ControlType t, int childId, const QString& childText)
 {
     ControlDesc& c = children.emplace_back();

@@ -86,6 +86,7 @@ struct ControlDesc {
                                      // the first the value)
     std::vector<int> alertKeys;      // keys delivered as EvAlertKey
     int low = 0, high = 0;           // spin range
+    int rows = 0;                    // lists: rows in view at once (0: a page of twenty)
     std::shared_ptr<Binding> binding;
     std::shared_ptr<const CanvasSource> source; // canvases
     std::list<ControlDesc> children;            // groups, sheets and tabs
@@ -106,6 +107,7 @@ struct ControlDesc {
     ControlDesc& withIcon(const QString& i);
     ControlDesc& alert(int key);
     ControlDesc& range(int lo, int hi);
+    ControlDesc& showing(int rowCount);
 
     // Children of containers (Group, Sheet, Tab). Each returns the new child.
     ControlDesc& add(ControlType type, int id, const QString& text);

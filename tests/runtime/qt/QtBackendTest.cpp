@@ -9,6 +9,7 @@
 #include "runtime/window/Window.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -419,4 +420,73 @@ TEST(qt_Help, TopicsFindTheirPageWhateverTheLetterCase)
         const QString expected = *c.page ? dir.filePath(QString::fromUtf8(c.page)) : QString();
         EXPECT_EQ(QtBackend::helpPage(dir.path(), QString::fromUtf8(c.topic)), expected) << c.topic;
     }
+}
+
+namespace {
+
+enum { LegendList = 11, PageList, YearField, NumberField, PriceField, UnitText, ItemList };
+
+// True when `b` stands in the same row as `a`, to its right and close beside it.
+bool besideRight(const QWidget* a, const QWidget* b)
+{
+    const QRect ra(a->mapTo(a->window(), QPoint()), a->size());
+    const QRect rb(b->mapTo(b->window(), QPoint()), b->size());
+    return rb.center().y() >= ra.top() && rb.center().y() <= ra.bottom() &&
+           rb.left() >= ra.right() && rb.left() - ra.right() < 30;
+}
+
+} // namespace
+
+using qt_Layout = QtTest;
+
+// A legend of three rows is no taller than its rows, a number's year and a price's unit stand
+// beside them, and cells padded to their picture show no elided blanks.
+TEST_F(qt_Layout, LegendsUnitsAndPaddedCells)
+{
+    QtBackend gui;
+    std::atomic<int> handle{0};
+    Runtime rt(gui);
+    rt.start(QStringLiteral("FORM"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Rozvržení"));
+        d.entry(YearField, QStringLiteral("Číslo:"), QStringLiteral("@N02"));
+        d.entry(NumberField, QString(), QStringLiteral("@P#####P"));
+        d.entry(PriceField, QStringLiteral("Cena:"), QStringLiteral("@N-14_`2"));
+        d.staticText(UnitText, QString());
+        d.list(ItemList, {{QStringLiteral("Kategorie"), QStringLiteral("@s50"), 8},
+                          {QStringLiteral("Cena"), QStringLiteral("@N-14_`2"), 0}});
+        d.list(PageList, {{QStringLiteral("Název"), {}, 20}});
+        d.list(LegendList, {{QString(), {}, 2}, {QStringLiteral("Legenda"), {}, 30}}).showing(3);
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        w.setText(UnitText, QStringLiteral("Kč"));
+        w.setRows(ItemList,
+                  {{{QStringLiteral("Odpory                                            "),
+                     QStringLiteral("        100,00")}},
+                   {{QString(50, u' '), QStringLiteral("         10,01")}}},
+                  1);
+        runUntilClosed(w);
+    });
+    settle(rt);
+    gui.frame()->show();
+    settle(rt);
+
+    auto* legend = qobject_cast<QTreeWidget*>(gui.control(handle, LegendList));
+    auto* page = qobject_cast<QTreeWidget*>(gui.control(handle, PageList));
+    ASSERT_TRUE(legend && page);
+    const int row = legend->fontMetrics().height() + 6;
+    EXPECT_LT(legend->height(), legend->header()->height() + 5 * row) << "three rows, not a page";
+    EXPECT_GT(page->height(), legend->header()->height() + 15 * row);
+
+    EXPECT_TRUE(besideRight(gui.control(handle, YearField), gui.control(handle, NumberField)));
+    EXPECT_TRUE(besideRight(gui.control(handle, PriceField), gui.control(handle, UnitText)));
+
+    auto* items = qobject_cast<QTreeWidget*>(gui.control(handle, ItemList));
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    EXPECT_EQ(items->topLevelItem(0)->text(0), QStringLiteral("Odpory"));
+    EXPECT_EQ(items->topLevelItem(1)->text(0), QString()) << "an empty cell shows empty";
+    EXPECT_EQ(items->topLevelItem(1)->text(1), QStringLiteral("10,01"));
+    EXPECT_EQ(items->topLevelItem(1)->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    rt.postInput(handle, {EvCloseWindow});
+    rt.waitAllEnded();
 }
