@@ -228,8 +228,9 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
     auto* box = static_cast<QBoxLayout*>(layout);
     QFormLayout* form = nullptr;
     QHBoxLayout* buttons = nullptr;
-    QHBoxLayout* columns = nullptr; // the groups of a container laid out in columns
-    QHBoxLayout* row = nullptr;     // the field row that controls after a field join
+    QHBoxLayout* columns = nullptr;      // the groups of a container laid out in columns
+    QHBoxLayout* row = nullptr;          // the field row that controls after a field join
+    QHBoxLayout* lastFieldRow = nullptr; // the row of the form's last field
     for (auto at = container.children.begin(); at != container.children.end(); ++at) {
         const ControlDesc& c = *at;
         if (c.type == ControlType::Tab)
@@ -267,17 +268,9 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             continue;
         }
         buttons = nullptr;
-        if (inForm(c) && c.has(FlagBeside) && form && form->rowCount() > 0) {
+        if (inForm(c) && c.has(FlagBeside) && form && lastFieldRow) {
             // The field joins the row of the field before it, right of it.
-            const int row = form->rowCount() - 1;
-            const QFormLayout::TakeRowResult taken = form->takeRow(row);
-            auto* pair = new QHBoxLayout;
-            if (taken.fieldItem->widget())
-                pair->addWidget(taken.fieldItem->widget());
-            pair->addWidget(w, 1);
-            form->insertRow(row, taken.labelItem ? taken.labelItem->widget() : nullptr, pair);
-            delete taken.fieldItem;
-            delete taken.labelItem;
+            lastFieldRow->addWidget(w, 1);
             continue;
         }
         if (inForm(c)) {
@@ -292,6 +285,7 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             fieldRow->setContentsMargins(0, 0, 0, 0);
             join(fieldRow, w);
             form->addRow(prompt, fieldRow);
+            lastFieldRow = fieldRow;
             prompt->setVisible(!c.has(FlagHidden));
             // Fields without a prompt of their own stack, each in a row of its own.
             row = c.text.isEmpty() ? nullptr : fieldRow;
