@@ -277,7 +277,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
             const char c = text[j];
             if ((c == '.' || c == ',') && places < 0)
                 places = 0;
-            else if (c >= '0' && c <= '9') {
+            else if (c >= '0' && c <= '9' && count < 18) {
+                // A 19th digit could overflow 64 bits: such texts take the general reading.
                 value = value * 10 + (c - '0');
                 ++count;
                 if (places >= 0)
