@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,7 +117,8 @@ TEST_F(BrowseActionsPictures, TypingQueryAndToolbox)
 
         // The query window: a part of the name, taken by Enter in the entry.
         choosePopup(rt, list, QStringLiteral("&Query"));
-        QWidget* query = waitForWindow(rt, QStringLiteral("Dotaz"));
+        // The window deletes itself once the query is taken, so it is watched, not held.
+        QPointer<QWidget> query = waitForWindow(rt, QStringLiteral("Dotaz"));
         ASSERT_TRUE(query);
         const auto combos = query->findChildren<QComboBox*>();
         const auto entries = query->findChildren<QLineEdit*>();
@@ -130,7 +132,7 @@ TEST_F(BrowseActionsPictures, TypingQueryAndToolbox)
         save(query, "query_window.png");
         QTest::keyClick(entries.first(), Qt::Key_Return);
         settle(rt);
-        if (query->isVisible())
+        if (query && query->isVisible())
             for (QPushButton* b : query->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("OK"))
                     b->click();
