@@ -203,33 +203,32 @@ void BM_Totals_RawSqlite(benchmark::State& state)
 
 // ---- The first page ----
 
-void BM_FirstPage_StockCards(benchmark::State& state)
+// Reads one page of the view; false (and the benchmark marked failed) when a row is missing.
+bool readPage(View& view, benchmark::State& state)
 {
-    Files& f = files();
-    View view(f.cards.get());
-    view.join(f.categories.get(), dict::keyIndex(f.categories->declaration(), "KeyKod"),
-              f.cards.get(), {dict::fieldIndex(f.cards->declaration(), "KATEGORIE")}, false);
-    view.setOrder(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
-    view.setFilter(QStringLiteral("(SOUC:Cislo_skladu='1')"));
-    for (auto _ : state) {
-        view.set();
-        for (int i = 0; i < PageRows; ++i)
-            if (view.next() != 0) {
-                state.SkipWithError("page");
-                return;
-            }
-    }
+    for (int i = 0; i < PageRows; ++i)
+        if (view.next() != 0) {
+            state.SkipWithError("page");
+            return false;
+        }
+    return true;
 }
 
-void BM_FirstPage_RawSqlite(benchmark::State& state)
+// The stock list's view of warehouse 1: the cards joined to their category, in `order`.
+void stockView(View& view, const QString& order)
 {
-    sqlite3* db = raw();
+    Files& f = files();
+    view.join(f.categories.get(), dict::keyIndex(f.categories->declaration(), "KeyKod"),
+              f.cards.get(), {dict::fieldIndex(f.cards->declaration(), "KATEGORIE")}, false);
+    view.setOrder(order);
+    view.setFilter(QStringLiteral("(SOUC:Cislo_skladu='1')"));
+}
+
+// Raw SQLite reading the same page of the joined cards with one prepared statement.
+void rawPage(benchmark::State& state, const char* sql)
+{
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT souc.*, kat.kategorie FROM souc LEFT JOIN kat ON kat.kod ="
-                       " souc.kategorie WHERE sklad='1' ORDER BY kat.kategorie, souc.nazev"
-                       " LIMIT 20",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(raw(), sql, -1, &st, nullptr);
     for (auto _ : state) {
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -243,31 +242,37 @@ void BM_FirstPage_RawSqlite(benchmark::State& state)
     sqlite3_finalize(st);
 }
 
+void BM_FirstPage_StockCards(benchmark::State& state)
+{
+    View view(files().cards.get());
+    stockView(view, QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
+    for (auto _ : state) {
+        view.set();
+        if (!readPage(view, state))
+            return;
+    }
+}
+
+void BM_FirstPage_RawSqlite(benchmark::State& state)
+{
+    rawPage(state, "SELECT souc.*, kat.kategorie FROM souc LEFT JOIN kat ON kat.kod ="
+                   " souc.kategorie WHERE sklad='1' ORDER BY kat.kategorie, souc.nazev"
+                   " LIMIT 20");
+}
+
 // ---- A click on the "Na skladě" header: the list in quantity order, then its own order ----
 
 const QString HeaderOrder = QStringLiteral("SOUC:MNOZSTVI,+DAT:Kategorie,+SOUC:Nazev");
-
-void headerView(View& view)
-{
-    Files& f = files();
-    view.join(f.categories.get(), dict::keyIndex(f.categories->declaration(), "KeyKod"),
-              f.cards.get(), {dict::fieldIndex(f.cards->declaration(), "KATEGORIE")}, false);
-    view.setOrder(HeaderOrder);
-    view.setFilter(QStringLiteral("(SOUC:Cislo_skladu='1')"));
-}
 
 // The re-sorted list read from its top (no row was highlighted).
 void BM_HeaderSort_StockCards(benchmark::State& state)
 {
     View view(files().cards.get());
-    headerView(view);
+    stockView(view, HeaderOrder);
     for (auto _ : state) {
         view.set();
-        for (int i = 0; i < PageRows; ++i)
-            if (view.next() != 0) {
-                state.SkipWithError("page");
-                return;
-            }
+        if (!readPage(view, state))
+            return;
     }
 }
 
@@ -277,41 +282,23 @@ void BM_HeaderSortAtRow_StockCards(benchmark::State& state)
 {
     Files& f = files();
     View view(f.cards.get());
-    headerView(view);
+    stockView(view, HeaderOrder);
     for (auto _ : state) {
         if (f.cards->getPosition(Cards / 2) != 0 || f.categories->getPosition(1) != 0 ||
             view.setFromRecord() != 0) {
             state.SkipWithError("position");
             return;
         }
-        for (int i = 0; i < PageRows; ++i)
-            if (view.next() != 0) {
-                state.SkipWithError("page");
-                return;
-            }
+        if (!readPage(view, state))
+            return;
     }
 }
 
 void BM_HeaderSort_RawSqlite(benchmark::State& state)
 {
-    sqlite3* db = raw();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT souc.*, kat.kategorie FROM souc LEFT JOIN kat ON kat.kod ="
-                       " souc.kategorie WHERE sklad='1' ORDER BY souc.mnozstvi, kat.kategorie,"
-                       " souc.nazev LIMIT 20",
-                       -1, &st, nullptr);
-    for (auto _ : state) {
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++rows;
-        sqlite3_reset(st);
-        if (rows != PageRows) {
-            state.SkipWithError("raw page");
-            break;
-        }
-    }
-    sqlite3_finalize(st);
+    rawPage(state, "SELECT souc.*, kat.kategorie FROM souc LEFT JOIN kat ON kat.kod ="
+                   " souc.kategorie WHERE sklad='1' ORDER BY souc.mnozstvi, kat.kategorie,"
+                   " souc.nazev LIMIT 20");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and PDF files, read back as the customer would read the PDF.
 
 #include "journey.h"
+#include "pdf_pages.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,10 +24,7 @@ TEST(InvoicePrintJourney, InvoiceFromTheListGoesToWmfPagesAndPdf)
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = tvx::testing::runTool(pdftotext, {pdf, QStringLiteral("-")});
     for (const char* expected : {"FAKTURA", "Tiskárna Lipka s.r.o.",
                                  "Celkem k úhradě :", "Toner kompatibilní 26A", "QR Platba"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;

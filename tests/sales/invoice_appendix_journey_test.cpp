@@ -2,6 +2,7 @@
 // its items searched, then the invoice printed; the PDF, read as the customer reads it, shows
 // the appendix's words and none of its markup.
 #include "journey.h"
+#include "pdf_pages.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,10 +20,7 @@ TEST(InvoiceAppendixJourney, FormattedAppendixPrintsAsItsTextAndItemsAreFound)
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    QProcess p;
-    p.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = tvx::testing::runTool(pdftotext, {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Děkujeme za objednávku & přízeň.")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Záruka 24 měsíců"))) << text.toStdString();

@@ -165,12 +165,8 @@ private:
 } // namespace
 
 struct View::Impl : expr::Binder {
-    struct Join {
-        RecordFile* file = nullptr;
-        int key = 0;
-        RecordFile* parent = nullptr;
-        std::vector<int> parentFields;
-        bool inner = false;
+    // A joined file as the database query sees it, and what the view keeps while reading.
+    struct Join : ViewOrderSql::Join {
         std::int64_t pos = 0;
         // While the rows of a sorted view are gathered: the record found for each value of
         // the link fields (position 0: none), so that each is looked up once.
@@ -502,10 +498,7 @@ struct View::Impl : expr::Binder {
     {
         if (!sqlOrder || orderExtra)
             return false;
-        std::vector<ViewOrderSql::Join> links;
-        for (const Join& j : joins)
-            links.push_back({j.file, j.key, j.parent, j.parentFields, j.inner});
-        const ViewOrderSql query(primary, std::move(links), orderText, sqlFilter);
+        const ViewOrderSql query(primary, {joins.begin(), joins.end()}, orderText, sqlFilter);
         std::vector<std::int64_t> positions;
         if (!query.usable() || query.firstRows(limit, positions) != 0)
             return false;
@@ -666,7 +659,7 @@ int View::join(RecordFile* file, int key, RecordFile* parent, std::vector<int> p
     for (int f : parentFields)
         if (f < 0 || f >= static_cast<int>(parent->declaration().fields.size()))
             return fileerrors::set(InvalidFileDeclaration, QStringLiteral("view: bad link field"));
-    d->joins.push_back({file, key, parent, std::move(parentFields), inner, 0});
+    d->joins.push_back({{file, key, parent, std::move(parentFields), inner}});
     d->compiled = false;
     fileerrors::clear();
     return 0;
