@@ -2,7 +2,7 @@
 // and PDF files, read back as the customer would read the PDF.
 
 #include "journey.h"
-#include "pdf_pages.h"
+#include "run_tool.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -2,7 +2,7 @@
 // its items searched, then the invoice printed; the PDF, read as the customer reads it, shows
 // the appendix's words and none of its markup.
 #include "journey.h"
-#include "pdf_pages.h"
+#include "run_tool.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

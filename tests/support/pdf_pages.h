@@ -3,26 +3,14 @@
 // "&Uložit jako...", the command-line tools (pdftotext, pdftoppm, sqlite3) run on the result,
 // and the first page kept beside the tests as a picture for people to look at.
 
+#include "run_tool.h"
 #include "runtime/headless/Headless.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace tvx::testing {
-
-// Runs a command-line tool and returns its standard output; a tool that fails fails the test.
-inline QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The text of a PDF file laid out as on the page.
 inline QString pdfText(const QString& pdf)
