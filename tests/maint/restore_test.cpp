@@ -58,6 +58,22 @@ TEST_F(Restore, PutsBackEveryFileAndEndsTheProgram)
         EXPECT_TRUE(name.endsWith(QStringLiteral(".TPS"))) << name.toStdString();
 }
 
+// A writer killed just after creating its journal leaves one whose header was never written;
+// the storage engine ignores it, so it must not stop a restore for ever.
+TEST_F(Restore, AJournalAWriterDiedCreatingIsRemovedNotAnObstacle)
+{
+    for (const QByteArray& journal : {QByteArray(), QByteArray(512, '\0')}) {
+        SCOPED_TRACE(journal.size());
+        QFile f(QStringLiteral("ADR_DAT.TPS-journal"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(journal);
+        f.close();
+        maint::RestoreData r(backupDir());
+        EXPECT_EQ(r.check(), QString());
+        EXPECT_FALSE(QFile::exists(QStringLiteral("ADR_DAT.TPS-journal")));
+    }
+}
+
 TEST_F(Restore, ABackupOlderThanTheRateTableRestoresAndKeepsTheDirectorysOwnTable)
 {
     const QString rates = maint::backupNames().back();
