@@ -138,6 +138,25 @@ bool packScaled(std::int64_t scaled, char* out, int bytes)
     return true;
 }
 
+// Whether every byte of a text field comes back unchanged through its column: Windows-1250 to
+// UTF-8 and back, by the conversions the columns use (the bytes the code page leaves undefined
+// travel as the control characters of their numbers). Worked out once from the conversions.
+bool everyByteRoundTrips()
+{
+    static const bool all = [] {
+        std::string utf8, back;
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            columntext::toUtf8(std::string_view(&c, 1), utf8);
+            const std::string_view cp = columntext::toCp1250(utf8, back);
+            if (cp.size() != 1 || cp[0] != c)
+                return false;
+        }
+        return true;
+    }();
+    return all;
+}
+
 } // namespace
 
 ColumnMap::ColumnMap(const FileDecl& decl) : m_decl(&decl)
@@ -154,6 +173,20 @@ ColumnMap::ColumnMap(const FileDecl& decl) : m_decl(&decl)
         taken.push_back(upperAscii(name));
         m_columns.push_back({name, kindOf(f)});
     }
+    std::vector<std::pair<int, int>> spans;
+    for (const FieldDecl& f : decl.fields)
+        spans.emplace_back(f.offset, f.offset + f.size);
+    std::sort(spans.begin(), spans.end());
+    m_fieldsApart = decl.recordSize >= 0;
+    int end = 0;
+    for (const auto& [b, e] : spans) {
+        m_fieldsApart = m_fieldsApart && b >= end && b <= e && e <= decl.recordSize;
+        if (b > end)
+            m_gaps.emplace_back(end, b);
+        end = std::max(end, e);
+    }
+    if (end < decl.recordSize)
+        m_gaps.emplace_back(end, decl.recordSize);
 }
 
 std::string ColumnMap::quote(std::string_view name)
@@ -397,9 +430,53 @@ void ColumnMap::blank(char* record) const
             std::memset(record + f.offset, ' ', static_cast<std::size_t>(f.size));
 }
 
+// Whether `value` (encode() of the field) decodes to the field's bytes in `record`, judged
+// without decoding where the bytes tell: numbers always come back, and so do texts when every
+// byte does (a CSTRING needs its terminating zero within the field, and only zeros after it).
+bool ColumnMap::fieldDecodesTo(int field, const SqlValue& value, const char* record,
+                               std::vector<char>& scratch, std::string& text) const
+{
+    const FieldDecl& f = m_decl->fields[static_cast<std::size_t>(field)];
+    const auto* p = reinterpret_cast<const unsigned char*>(record + f.offset);
+    const auto size = static_cast<std::size_t>(f.size);
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::Byte:
+        return true;
+    case FieldType::String:
+        if (everyByteRoundTrips())
+            return true;
+        break;
+    case FieldType::CString:
+        if (everyByteRoundTrips()) {
+            const auto* zero = std::find(p, p + size, 0);
+            return zero != p + size &&
+                   std::all_of(zero, p + size, [](unsigned char b) { return b == 0; });
+        }
+        break;
+    default:
+        break;
+    }
+    // Dates, times, decimals and texts of other bytes: decoded into the scratch record.
+    scratch.resize(static_cast<std::size_t>(m_decl->recordSize));
+    return decode(field, value, scratch.data(), text) &&
+           std::memcmp(scratch.data() + f.offset, p, size) == 0;
+}
+
 bool ColumnMap::decodesTo(const std::vector<SqlValue>& values, const char* record,
                           std::vector<char>& scratch, std::string& text) const
 {
+    if (m_fieldsApart) {
+        for (const auto& [b, e] : m_gaps)
+            if (std::any_of(record + b, record + e, [](char c) { return c != 0; }))
+                return false;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (!fieldDecodesTo(static_cast<int>(i), values[i], record, scratch, text))
+                return false;
+        return true;
+    }
+    // Overlaid fields: decoded one over the other as a read does.
     const auto size = static_cast<std::size_t>(std::max(m_decl->recordSize, 0));
     scratch.resize(size);
     blank(scratch.data());

@@ -87,9 +87,16 @@ public:
                    std::vector<char>& scratch, std::string& text) const;
 
 private:
+    bool fieldDecodesTo(int field, const SqlValue& value, const char* record,
+                        std::vector<char>& scratch, std::string& text) const;
+
     const FileDecl* m_decl;
     std::string m_table;
     std::vector<Column> m_columns;
+    // Whether the fields lie apart inside the record, so that each can be checked on its own;
+    // the byte ranges [begin, end) no field covers, which a decoded record holds as zeros.
+    bool m_fieldsApart = false;
+    std::vector<std::pair<int, int>> m_gaps;
 };
 
 } // namespace tvx

@@ -2,6 +2,7 @@
 // coming back byte for byte, and other programs reading the table.
 
 #include "files_fixture.h"
+#include "runtime/files/ColumnMap.h"
 #include "runtime/files/ColumnText.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
@@ -169,6 +170,65 @@ TEST(files_Columns, EveryFieldTypeRoundTripsAndReadsAsATypedColumn)
         ASSERT_EQ(f->put(), 0) << "rewriting it unchanged";
         ASSERT_EQ(f->getPosition(1), 0);
         EXPECT_EQ(std::string(f->record(), 48), written);
+    }
+}
+
+// Whether a record's bytes must be kept beside its columns is judged field by field, mostly
+// without decoding; over random records the judgement must equal decoding every column into a
+// blank record and comparing, for a layout with gaps between its fields and an overlaid one.
+TEST(files_Columns, TheRoundTripJudgementEqualsDecodingTheWholeRecord)
+{
+    FileDecl gaps;
+    gaps.recordSize = 32;
+    gaps.fields = {{"L", FieldType::Long, 0, 4},      {"TXT", FieldType::String, 6, 8},
+                   {"C", FieldType::CString, 14, 5},  {"DEC", FieldType::Decimal, 19, 4, 2},
+                   {"D", FieldType::Date, 23, 4},     {"T", FieldType::Time, 27, 4}};
+    FileDecl overlaid = gaps;
+    overlaid.fields.push_back({"OVER", FieldType::String, 0, 8});
+    // Bytes a record may hold: blanks, zeros, ASCII, Czech letters, bytes the code page lacks.
+    const unsigned char pool[] = {0, 0, ' ', ' ', ' ', 'a', 'Z', 0xE9, 0xC8, 0x9A, 0x81, 0x98, 0x12};
+    std::mt19937 random(2026);
+    for (const FileDecl* decl : {&gaps, &overlaid}) {
+        SCOPED_TRACE(decl->fields.size());
+        const ColumnMap map(*decl);
+        int kept = 0, dropped = 0;
+        for (int n = 0; n < 20000; ++n) {
+            std::vector<char> rec(32);
+            for (char& c : rec)
+                c = static_cast<char>(random() % 4 == 0 ? random() % 256
+                                                        : pool[random() % sizeof pool]);
+            if (random() % 2) { // half the time no byte beside the fields, an ended CSTRING
+                rec[4] = rec[5] = rec[31] = 0;
+                std::fill(rec.begin() + 14 + static_cast<int>(random() % 5), rec.begin() + 19, 0);
+            }
+            if (random() % 2) // and a sound date, time and decimal
+                for (int f : {3, 4, 5}) {
+                    const FieldDecl& fd = decl->fields[static_cast<std::size_t>(f)];
+                    std::string text;
+                    const SqlValue v = f == 3 ? SqlValue{SqlValue::Type::Real, 0, 12.5, {}}
+                                     : f == 4 ? SqlValue{SqlValue::Type::Text, 0, 0, "2026-12-13"}
+                                              : SqlValue{SqlValue::Type::Text, 0, 0, "08:30:00.00"};
+                    ASSERT_TRUE(map.decode(f, v, rec.data(), text)) << fd.name;
+                }
+            std::vector<SqlValue> values;
+            std::vector<std::string> texts(decl->fields.size());
+            for (std::size_t f = 0; f < decl->fields.size(); ++f)
+                values.push_back(map.encode(static_cast<int>(f), rec.data(), texts[f]));
+            std::vector<char> decoded(32);
+            map.blank(decoded.data());
+            std::string text;
+            bool expected = true;
+            for (std::size_t f = 0; f < values.size(); ++f)
+                expected = map.decode(static_cast<int>(f), values[f], decoded.data(), text) &&
+                           expected;
+            expected = expected && decoded == rec;
+            std::vector<char> scratch;
+            ASSERT_EQ(map.decodesTo(values, rec.data(), scratch, text), expected)
+                << QByteArray(rec.data(), 32).toHex(' ').toStdString();
+            ++(expected ? dropped : kept);
+        }
+        EXPECT_GT(kept, 100);
+        EXPECT_GT(dropped, 100);
     }
 }
 
