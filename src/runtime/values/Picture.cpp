@@ -174,17 +174,38 @@ template <typename Part> QString writeLayout(const Layout& layout, QChar separat
 
 const Picture* Picture::cached(const QString& text)
 {
+    // A list asks for the same few pictures for every cell of every row: the last ones this
+    // thread used are compared first, which costs far less than hashing the text and taking
+    // the lock of the shared table.
+    struct Recent {
+        QString text;
+        const Picture* picture = nullptr;
+        bool used = false;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t replace = 0;
+    for (const Recent& r : recent) {
+        if (r.used && r.text == text) {
+            return r.picture;
+        }
+    }
     // Entries are never removed, so the pointers handed out stay valid. Invalid pictures are
     // remembered too (as null) so that a bad picture is not compiled again on every call.
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const Picture>> cache;
-    QMutexLocker lock(&mutex);
-    auto it = cache.constFind(text);
-    if (it == cache.constEnd()) {
-        auto p = compile(text);
-        it = cache.insert(text, p ? std::make_shared<const Picture>(*p) : nullptr);
+    const Picture* found = nullptr;
+    {
+        QMutexLocker lock(&mutex);
+        auto it = cache.constFind(text);
+        if (it == cache.constEnd()) {
+            auto p = compile(text);
+            it = cache.insert(text, p ? std::make_shared<const Picture>(*p) : nullptr);
+        }
+        found = it->get();
     }
-    return it->get();
+    recent[replace] = {text, found, true};
+    replace = (replace + 1) % recent.size();
+    return found;
 }
 
 std::optional<Picture> Picture::compile(std::string_view utf8)
