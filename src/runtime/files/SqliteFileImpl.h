@@ -216,8 +216,9 @@ private:
     std::optional<std::string> sealed(const char* record) const;
     std::optional<std::string> unsealed(const void* data, int size) const;
     int readRow(sqlite3_stmt* st, Row& row);
-    // Fails with 36 unless the rows read in direction `dir` after `anchor` each lie beyond
-    // the one before: a damaged key must not return the same records again and again.
+    // Fails with 36 unless the last of the rows read in direction `dir` after `anchor` lies
+    // beyond it (and beyond the first row, read from the start): every batch moves the point
+    // the next one resumes from, so a damaged key cannot return the same records for ever.
     int checkProgress(int dir, const Anchor& anchor, const std::vector<Row>& rows);
     int uniqueViolation(const char* record, std::int64_t ignorePos);
 

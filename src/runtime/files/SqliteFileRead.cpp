@@ -513,24 +513,22 @@ int SqliteFile::checkProgress(int dir, const Anchor& anchor, const std::vector<R
 {
     if (m_seqKey < 0 || rows.empty())
         return 0;
+    // The rows of one batch come in the index's order; only the point the next batch resumes
+    // from, the last row, decides whether reading gets on. Comparing each row with the one
+    // before would cost a decoding of its key values on every record.
     const KeyDecl& key = m_decl.keys[static_cast<std::size_t>(m_seqKey)];
     const bool fromStart = anchor.start || anchor.record.size() != m_buf.size();
+    const Row& last = rows.back();
     const char* before = fromStart ? rows.front().data.data() : anchor.record.data();
-    std::int64_t beforePos = fromStart ? rows.front().pos : anchor.pos;
-    bool inclusive = fromStart || anchor.inclusive;
-    for (const Row& r : rows) {
-        const int order =
-            keys::compareRecords(m_decl, key, r.data.data(), r.pos, before, beforePos) * dir;
-        if (order < 0 || (order == 0 && !inclusive))
-            return fail(InvalidDataFile,
-                        q(m_name) + QStringLiteral(": key %1 is damaged (record %2 out of order); "
-                                                   "rebuild the keys")
-                                        .arg(q(key.name))
-                                        .arg(r.pos));
-        before = r.data.data();
-        beforePos = r.pos;
-        inclusive = false;
-    }
+    const std::int64_t beforePos = fromStart ? rows.front().pos : anchor.pos;
+    const int order =
+        keys::compareRecords(m_decl, key, last.data.data(), last.pos, before, beforePos) * dir;
+    if (order < 0 || (order == 0 && !fromStart && !anchor.inclusive))
+        return fail(InvalidDataFile,
+                    q(m_name) + QStringLiteral(": key %1 is damaged (record %2 out of order); "
+                                               "rebuild the keys")
+                                    .arg(q(key.name))
+                                    .arg(last.pos));
     return 0;
 }
 
