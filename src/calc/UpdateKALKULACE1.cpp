@@ -8,6 +8,7 @@
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
 #include "ui/ChildList.h"
+#include "ui/ColourLegend.h"
 #include "ui/UpdateForm.h"
 
 #include <cstring>
@@ -96,11 +97,7 @@ public:
                           .readOnly()
                           .id;
 
-        Legend_ = items.node()
-                      .list(NewId(),
-                            {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 34}})
-                      .showing(2)
-                      .id;
+        Legend_ = items.node().list(NewId(), ui::legendColumns(34)).showing(2).id;
         fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží součást a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
@@ -173,15 +170,12 @@ private:
 
     void showLegend()
     {
-        const std::pair<QString, QString> entries[] = {
-            {LongDeliveryColour, QStringLiteral("Dodací termín delší než 2 týdny")},
-            {ShortageColour, QStringLiteral("Nedostatek zboží na skladě")},
-        };
-        std::vector<win::ListRow> rows;
-        for (const auto& [colour, text] : entries)
-            rows.push_back(
-                {{QStringLiteral("  "), text}, {QString(), colour}, {colour, QString()}});
-        W().setRows(Legend_, std::move(rows), 0);
+        W().setRows(Legend_,
+                    ui::legendRows({
+                        {LongDeliveryColour, QStringLiteral("Dodací termín delší než 2 týdny")},
+                        {ShortageColour, QStringLiteral("Nedostatek zboží na skladě")},
+                    }),
+                    0);
     }
 
     // The part's totals over all its items, after every reload of the list. A read error ends

@@ -11,6 +11,7 @@
 #include "sales/Tisk_faktury.h"
 #include "ui/BrowseList.h"
 #include "ui/CheckFileError.h"
+#include "ui/ColourLegend.h"
 
 namespace tvx::sales {
 
@@ -115,23 +116,17 @@ private:
     // The three coloured boxes that explain the row colours.
     void legend(win::WindowDesc& w)
     {
-        Legend_ =
-            w.list(NewId(), {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 32}})
-                .showing(3)
-                .id;
+        Legend_ = w.list(NewId(), ui::legendColumns(32)).showing(3).id;
     }
     void showLegend()
     {
-        const std::pair<QString, QString> entries[] = {
-            {OverdueColour, QStringLiteral("Faktura je po splatnosti")},
-            {UnpaidColour, QStringLiteral("Faktura nebyla doposud uhrazena")},
-            {CreditNoteColour, QStringLiteral("Dobropis")},
-        };
-        std::vector<win::ListRow> rows;
-        for (const auto& [colour, text] : entries)
-            rows.push_back(
-                {{QStringLiteral("  "), text}, {QString(), colour}, {colour, QString()}});
-        W().setRows(Legend_, std::move(rows), 0);
+        W().setRows(Legend_,
+                    ui::legendRows({
+                        {OverdueColour, QStringLiteral("Faktura je po splatnosti")},
+                        {UnpaidColour, QStringLiteral("Faktura nebyla doposud uhrazena")},
+                        {CreditNoteColour, QStringLiteral("Dobropis")},
+                    }),
+                    0);
     }
 
     // Three rows of three currencies: invoiced, of it unpaid, of that overdue. Each row's

@@ -13,6 +13,7 @@
 #include "stock/StockCard.h"
 #include "stock/StockCards.h"
 #include "ui/BrowseList.h"
+#include "ui/ColourLegend.h"
 
 #include <cstring>
 #include <string>
@@ -195,23 +196,17 @@ private:
     // The three coloured boxes that explain the row colours.
     void legend(win::WindowDesc& w)
     {
-        win::ControlDesc& box = w.list(
-            NewId(), {{QString(), QString(), 2}, {QStringLiteral("Legenda"), QString(), 40}});
-        box.showing(3);
-        LegendId_ = box.id;
+        LegendId_ = w.list(NewId(), ui::legendColumns(40)).showing(3).id;
     }
     void showLegend()
     {
-        const std::pair<QString, QString> entries[] = {
-            {UnderMinimumColour, QStringLiteral("Množství je pod minimální hodnotou")},
-            {NeverCountedColour, QStringLiteral("Nebyla provedena inventura")},
-            {CountedLongAgoColour, QStringLiteral("Poslední inventura před rokem")},
-        };
-        std::vector<win::ListRow> rows;
-        for (const auto& [colour, text] : entries)
-            rows.push_back(
-                {{QStringLiteral("  "), text}, {QString(), colour}, {colour, QString()}});
-        W().setRows(LegendId_, std::move(rows), 0);
+        W().setRows(LegendId_,
+                    ui::legendRows({
+                        {UnderMinimumColour, QStringLiteral("Množství je pod minimální hodnotou")},
+                        {NeverCountedColour, QStringLiteral("Nebyla provedena inventura")},
+                        {CountedLongAgoColour, QStringLiteral("Poslední inventura před rokem")},
+                    }),
+                    0);
     }
 
     QString itemOf(const QString& code) const
