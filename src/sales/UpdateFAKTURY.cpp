@@ -8,7 +8,6 @@
 #include "data/definitions/Relations.h"
 #include "dict/Dictionary.h"
 #include "dict/Record.h"
-#include "master/ADRESY.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/Transaction.h"
 #include "runtime/settings/Globals.h"
@@ -25,6 +24,7 @@
 #include "sales/StockWriteOff.h"
 #include "sales/VatRates.h"
 #include "stock/CodeRows.h"
+#include "stock/PartnerBlock.h"
 #include "ui/UpdateForm.h"
 #include "ui/vsFind.h"
 
@@ -331,18 +331,11 @@ private:
     {
         if (!Customer_)
             return;
-        FileManager& adr = fileManager(FileId::ADR_DAT);
-        if (adr.Open() != LevelOk)
-            return;
-        if (adr.File().getPosition(Customer_->position()) == 0) {
-            ui::GlobalRequest() = ui::ChangeRecord;
-            if (master::UpdateADRESY() == ui::RequestCompleted) {
-                Customer_ = RecordCopy(FileId::ADR_DAT, adr.Buffer(), Customer_->position());
-                W().setItems(Customer_Id_, customerRows()); // the rows show the changed card
-            }
-            ui::GlobalRequest() = ui::NoRequest;
-        }
-        adr.Close();
+        const std::int64_t position = Customer_->position();
+        stock::editAddressCard(position, [&](const dict::Record& card) {
+            Customer_ = RecordCopy(FileId::ADR_DAT, card.data(), position);
+            W().setItems(Customer_Id_, customerRows()); // the rows show the changed card
+        });
         W().display();
     }
 
