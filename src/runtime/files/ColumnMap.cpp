@@ -105,6 +105,36 @@ std::int32_t parseTime(std::string_view s)
 // The decimal of `f` in `record` scaled to its places; false when the bytes are no number.
 bool scaledDecimal(const FieldDecl& f, const char* record, __int128& out)
 {
+    // Up to 8 bytes (15 digits) the digits are read straight into 64 bits; the sign nibbles
+    // are the ones Decimal::unpack takes.
+    if (f.size > 0 && f.size <= 8) {
+        const auto* in = reinterpret_cast<const unsigned char*>(record + f.offset);
+        std::int64_t mag = 0;
+        for (int b = 0; b < f.size; ++b) {
+            const int high = in[b] >> 4;
+            const int low = in[b] & 0x0F;
+            if (high > 9 || (b + 1 < f.size && low > 9))
+                return false;
+            mag = mag * 10 + high;
+            if (b + 1 < f.size)
+                mag = mag * 10 + low;
+        }
+        switch (in[f.size - 1] & 0x0F) {
+        case 0x0:
+        case 0xA:
+        case 0xC:
+        case 0xE:
+        case 0xF:
+            out = mag;
+            return true;
+        case 0xB:
+        case 0xD:
+            out = -mag;
+            return true;
+        default:
+            return false;
+        }
+    }
     const auto d =
         Decimal::unpack(reinterpret_cast<const std::uint8_t*>(record + f.offset), f.size, f.places);
     if (!d)

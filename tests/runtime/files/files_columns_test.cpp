@@ -7,6 +7,7 @@
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
 #include "runtime/values/Date.h"
+#include "runtime/values/Decimal.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -180,13 +181,14 @@ TEST(files_Columns, TheRoundTripJudgementEqualsDecodingTheWholeRecord)
 {
     FileDecl gaps;
     gaps.recordSize = 32;
-    gaps.fields = {{"L", FieldType::Long, 0, 4},      {"TXT", FieldType::String, 6, 8},
-                   {"C", FieldType::CString, 14, 5},  {"DEC", FieldType::Decimal, 19, 4, 2},
-                   {"D", FieldType::Date, 23, 4},     {"T", FieldType::Time, 27, 4}};
+    gaps.fields = {{"L", FieldType::Long, 0, 4},     {"TXT", FieldType::String, 6, 8},
+                   {"C", FieldType::CString, 14, 5}, {"DEC", FieldType::Decimal, 19, 4, 2},
+                   {"D", FieldType::Date, 23, 4},    {"T", FieldType::Time, 27, 4}};
     FileDecl overlaid = gaps;
     overlaid.fields.push_back({"OVER", FieldType::String, 0, 8});
     // Bytes a record may hold: blanks, zeros, ASCII, Czech letters, bytes the code page lacks.
-    const unsigned char pool[] = {0, 0, ' ', ' ', ' ', 'a', 'Z', 0xE9, 0xC8, 0x9A, 0x81, 0x98, 0x12};
+    const unsigned char pool[] = {0,    0,    ' ',  ' ',  ' ',  'a', 'Z',
+                                  0xE9, 0xC8, 0x9A, 0x81, 0x98, 0x12};
     std::mt19937 random(2026);
     for (const FileDecl* decl : {&gaps, &overlaid}) {
         SCOPED_TRACE(decl->fields.size());
@@ -206,21 +208,26 @@ TEST(files_Columns, TheRoundTripJudgementEqualsDecodingTheWholeRecord)
                     const FieldDecl& fd = decl->fields[static_cast<std::size_t>(f)];
                     std::string text;
                     const SqlValue v = f == 3 ? SqlValue{SqlValue::Type::Real, 0, 12.5, {}}
-                                     : f == 4 ? SqlValue{SqlValue::Type::Text, 0, 0, "2026-12-13"}
-                                              : SqlValue{SqlValue::Type::Text, 0, 0, "08:30:00.00"};
+                                       : f == 4
+                                           ? SqlValue{SqlValue::Type::Text, 0, 0, "2026-12-13"}
+                                           : SqlValue{SqlValue::Type::Text, 0, 0, "08:30:00.00"};
                     ASSERT_TRUE(map.decode(f, v, rec.data(), text)) << fd.name;
                 }
             std::vector<SqlValue> values;
             std::vector<std::string> texts(decl->fields.size());
             for (std::size_t f = 0; f < decl->fields.size(); ++f)
                 values.push_back(map.encode(static_cast<int>(f), rec.data(), texts[f]));
+            // The decimal's column is the value its bytes pack, or 0 for bytes that are none.
+            const auto packed =
+                Decimal::unpack(reinterpret_cast<const std::uint8_t*>(&rec[19]), 4, 2);
+            ASSERT_EQ(values[3].real, packed ? std::stod(packed->toString(2)) : 0.0);
             std::vector<char> decoded(32);
             map.blank(decoded.data());
             std::string text;
             bool expected = true;
             for (std::size_t f = 0; f < values.size(); ++f)
-                expected = map.decode(static_cast<int>(f), values[f], decoded.data(), text) &&
-                           expected;
+                expected =
+                    map.decode(static_cast<int>(f), values[f], decoded.data(), text) && expected;
             expected = expected && decoded == rec;
             std::vector<char> scratch;
             ASSERT_EQ(map.decodesTo(values, rec.data(), scratch, text), expected)
