@@ -2,6 +2,7 @@
 
 #include "dict/Dictionary.h"
 #include "runtime/files/Errors.h"
+#include "runtime/files/SqliteDb.h"
 #include "runtime/files/SqliteFile.h"
 
 #include <QFile>
@@ -28,20 +29,6 @@ void settle(const QString& name)
     }
 }
 
-// A journal whose first byte is zero (or that is empty) is one a writer died creating, before
-// any page of the record file was changed: the storage engine ignores it and leaves it there
-// for ever. Removed while every other open is kept away, so that no live change can own it.
-bool removeIfIgnored(const QString& journal)
-{
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    char first = 0;
-    const bool ignored = f.read(&first, 1) <= 0 || first == 0;
-    f.close();
-    return ignored && QFile::remove(journal);
-}
-
 } // namespace
 
 QString DataLock::take(const std::vector<QString>& names)
@@ -57,8 +44,8 @@ QString DataLock::take(const std::vector<QString>& names)
             fileerrors::set(rc, name + QStringLiteral(": the file is in use"), name);
             return name;
         }
-        if (const QString journal = name + QStringLiteral("-journal");
-            exists(journal) && !removeIfIgnored(journal)) {
+        // Held alone now: a journal a writer died creating can go (see removeIgnoredJournal).
+        if (!sqlitedb::removeIgnoredJournal(name.toStdString())) {
             release();
             fileerrors::set(AccessDenied,
                             name + QStringLiteral(": an interrupted change cannot be undone"),

@@ -6,7 +6,9 @@
 #include "runtime/values/Cp1250.h"
 #include "runtime/values/Decimal.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string_view>
 #include <thread>
 
@@ -234,6 +236,19 @@ long long queryInt(Db& db, const std::string& sql, long long fallback)
         v = sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
     return v;
+}
+
+bool removeIgnoredJournal(const std::string& path)
+{
+    const std::string journal = path + "-journal";
+    std::FILE* f = std::fopen(journal.c_str(), "rb");
+    if (f == nullptr)
+        return errno == ENOENT;
+    const int first = std::fgetc(f); // EOF for an empty journal
+    std::fclose(f);
+    if (first != EOF && first != 0)
+        return false;
+    return std::remove(journal.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace tvx::sqlitedb

@@ -66,4 +66,11 @@ int attachLimit();
 // Runs `sql` expecting one integer; `fallback` when there is no row or on error.
 long long queryInt(Db& db, const std::string& sql, long long fallback = 0);
 
+// Removes the rollback journal beside the database `path` when the storage engine ignores it:
+// an empty journal, or one whose first byte is zero, which a writer leaves when it dies before
+// writing the journal's header (no page of the database was changed yet). Such a journal is
+// never played back nor removed by the engine. Call only while no other open of the file can
+// start a change. True when no journal is left beside the file.
+bool removeIgnoredJournal(const std::string& path);
+
 } // namespace tvx::sqlitedb

@@ -666,7 +666,7 @@ int SqliteFile::rename(const std::string& newName)
         if (recover.open(m_name, false, BusyMs) == SQLITE_OK)
             sqlitedb::queryInt(recover, "SELECT count(*) FROM sqlite_schema", 0);
         recover.close();
-        if (fileExists(m_name + "-journal"))
+        if (!sqlitedb::removeIgnoredJournal(m_name))
             return fail(AccessDenied,
                         q(m_name) + QStringLiteral(": an interrupted change cannot be undone"));
     }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -402,6 +403,25 @@ TEST_F(files_Sqlite, RenameAndRemoveRefuseFilesInUseAndNeverOverwrite)
     EXPECT_FALSE(std::filesystem::exists(path("ARCHIV.TPS") + ".lck"));
     EXPECT_FALSE(std::filesystem::exists(path() + ".lck"));
     EXPECT_EQ(g->open(), 0) << "the other file is untouched";
+}
+
+// A writer that died just after creating its journal leaves one the storage engine ignores for
+// ever: a rename (as the year closing does) takes it away instead of refusing for ever.
+TEST_F(files_Sqlite, RenameTakesAwayAJournalAWriterDiedCreating)
+{
+    auto f = fileWith({{1, "a"}});
+    ASSERT_EQ(f->close(), 0);
+    for (const std::string& journal : {std::string(), std::string(512, '\0')}) {
+        SCOPED_TRACE(journal.size());
+        const std::string from = f->name();
+        std::ofstream(from + "-journal", std::ios::binary) << journal;
+        const std::string to = from == path() ? path("ARCHIV.TPS") : path();
+        ASSERT_EQ(f->rename(to), 0);
+        EXPECT_FALSE(std::filesystem::exists(from + "-journal"));
+        EXPECT_FALSE(std::filesystem::exists(to + "-journal"));
+    }
+    ASSERT_EQ(f->open(), 0);
+    EXPECT_EQ(f->records(), 1);
 }
 
 // Damages a freshly created file with one record in some way; the open must fail with `code`
