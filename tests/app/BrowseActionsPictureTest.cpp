@@ -5,13 +5,14 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "list_popup.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/window/Runtime.h"
 #include "screens.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -45,17 +46,8 @@ protected:
     // Opens the list's popup menu and triggers `item`.
     static void choosePopup(win::Runtime& rt, QTreeWidget* list, const QString& item)
     {
-        Q_EMIT list->customContextMenuRequested(list->rect().center());
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                settle(rt);
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-                        menu = m;
-                return menu != nullptr;
-            },
-            10000));
+        QMenu* menu = tvx::testing::openPopup(list, list->rect().center(), [&] { settle(rt); });
+        ASSERT_TRUE(menu);
         for (QAction* a : menu->actions())
             if (a->text() == item) {
                 a->trigger();

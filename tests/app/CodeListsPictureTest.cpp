@@ -5,6 +5,7 @@
 #include "data/FileRegistry.h"
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
+#include "list_popup.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/window/Runtime.h"
@@ -105,17 +106,7 @@ TEST(CodeListPictures, CategoriesListPopupAndForm)
 
         // The right mouse button over the fifth row: highlighted, then the popup.
         const QRect r = list->visualItemRect(list->topLevelItem(4));
-        Q_EMIT list->customContextMenuRequested(r.center());
-        QMenu* menu = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                settle(rt);
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-                        menu = m;
-                return menu != nullptr;
-            },
-            10000));
+        QMenu* menu = tvx::testing::openPopup(list, r.center(), [&] { settle(rt); });
         ASSERT_TRUE(menu);
         QStringList items;
         for (QAction* a : menu->actions())

@@ -55,17 +55,10 @@ protected:
     void startOnPart(int (*procedure)(), int request = ui::ChangeRecord)
     {
         rt->start(QStringLiteral("UpdateKALKULACE"), [procedure, request] {
-            for (FileId f : {FileId::KAL_DAT, FileId::KALKPART}) {
-                FileManager& fm = fileManager(f);
-                ASSERT_EQ(fm.Open(), LevelOk);
-                ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-                fm.File().setRecordOrder();
-                ASSERT_EQ(fm.File().next(), 0);
-            }
-            ui::GlobalRequest() = request;
-            procedure();
-            fileManager(FileId::KALKPART).Close();
-            fileManager(FileId::KAL_DAT).Close();
+            onFirstRecords({FileId::KAL_DAT, FileId::KALKPART}, [procedure, request] {
+                ui::GlobalRequest() = request;
+                procedure();
+            });
         });
         gui.waitIdle();
     }

@@ -7,24 +7,13 @@
 #include "gui_app.h"
 #include "print/Printer.h"
 #include "recording_printer.h"
+#include "run_tool.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace tvx::testing {
 namespace {
-
-QString tool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString dayText(std::int32_t day)
 {
@@ -236,16 +225,7 @@ protected:
     {
         glo().Prihlaseny_uzivatel = QStringLiteral("Spravce");
         rt->start(QStringLiteral("UpdateKALKULACE"), [] {
-            for (FileId f : {FileId::KAL_DAT, FileId::KALKPART}) {
-                FileManager& fm = fileManager(f);
-                ASSERT_EQ(fm.Open(), LevelOk);
-                ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-                fm.File().setRecordOrder();
-                ASSERT_EQ(fm.File().next(), 0);
-            }
-            calc::PrintKALKUL();
-            fileManager(FileId::KALKPART).Close();
-            fileManager(FileId::KAL_DAT).Close();
+            onFirstRecords({FileId::KAL_DAT, FileId::KALKPART}, [] { calc::PrintKALKUL(); });
         });
         gui.waitIdle();
         const int choice = gui.findWindow(QStringLiteral("Tisk"));
@@ -274,13 +254,14 @@ protected:
         QFile::remove(shot + QStringLiteral(".pdf"));
         QFile::copy(pdf, shot + QStringLiteral(".pdf"));
         QFile::remove(shot + QStringLiteral("_page1.png"));
-        tool(QStringLiteral("pdftoppm"),
-             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-              QStringLiteral("-singlefile"), pdf, shot + QStringLiteral("_page1")});
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                 shot + QStringLiteral("_page1")});
         EXPECT_TRUE(QFile::exists(shot + QStringLiteral("_page1.png")));
-        return tool(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        return runTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     }
     void TearDown() override
     {

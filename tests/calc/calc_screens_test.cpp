@@ -16,17 +16,10 @@ protected:
     static int openPartForm(win::Runtime& r)
     {
         return open(r, QStringLiteral("UpdateKALKULACE"), [] {
-            for (FileId f : {FileId::KAL_DAT, FileId::KALKPART}) {
-                FileManager& fm = fileManager(f);
-                ASSERT_EQ(fm.Open(), LevelOk);
-                ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-                fm.File().setRecordOrder();
-                ASSERT_EQ(fm.File().next(), 0);
-            }
-            ui::GlobalRequest() = ui::ChangeRecord;
-            calc::UpdateKALKULACE1();
-            fileManager(FileId::KALKPART).Close();
-            fileManager(FileId::KAL_DAT).Close();
+            onFirstRecords({FileId::KAL_DAT, FileId::KALKPART}, [] {
+                ui::GlobalRequest() = ui::ChangeRecord;
+                calc::UpdateKALKULACE1();
+            });
         });
     }
 };

@@ -48,14 +48,10 @@ TEST_F(InvoiceAppendixScreens, FormattedAppendixAndTheCustomerRows)
     startFrame(r);
     qt.frame()->resize(1500, 950);
     const int form = open(r, QStringLiteral("UpdateFAKTURY"), [] {
-        FileManager& fm = fileManager(FileId::FAK_DAT);
-        ASSERT_EQ(fm.Open(), LevelOk);
-        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-        fm.File().setRecordOrder();
-        ASSERT_EQ(fm.File().next(), 0);
-        ui::GlobalRequest() = ui::ChangeRecord;
-        sales::UpdateFAKTURY();
-        fm.Close();
+        onFirstRecords({FileId::FAK_DAT}, [] {
+            ui::GlobalRequest() = ui::ChangeRecord;
+            sales::UpdateFAKTURY();
+        });
     });
     ASSERT_NE(form, 0);
 

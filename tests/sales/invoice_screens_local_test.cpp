@@ -77,14 +77,10 @@ TEST_F(InvoiceScreens, ListAndBothTabsOfTheForm)
         }
     }
     const int form = open(r, QStringLiteral("UpdateFAKTURY"), [] {
-        FileManager& fm = fileManager(FileId::FAK_DAT);
-        ASSERT_EQ(fm.Open(), LevelOk);
-        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
-        fm.File().setRecordOrder();
-        ASSERT_EQ(fm.File().next(), 0);
-        ui::GlobalRequest() = ui::ChangeRecord;
-        sales::UpdateFAKTURY();
-        fm.Close();
+        onFirstRecords({FileId::FAK_DAT}, [] {
+            ui::GlobalRequest() = ui::ChangeRecord;
+            sales::UpdateFAKTURY();
+        });
     });
     ASSERT_NE(form, 0);
     expectAllInside(qt.widget(form));

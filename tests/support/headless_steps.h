@@ -13,7 +13,10 @@
 #include "runtime/headless/Headless.h"
 #include "runtime/window/Runtime.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +45,23 @@ inline void put(dict::FileId id, const std::vector<Fields>& records)
     }
     ASSERT_EQ(batch.commit(), 0);
     fm.Close();
+}
+
+// Runs `procedure` on the calling procedure thread with the first record of each of `files` in
+// its buffer, as the caller of an update procedure leaves them; closes them afterwards.
+inline void onFirstRecords(std::initializer_list<dict::FileId> files,
+                           const std::function<void()>& procedure)
+{
+    for (dict::FileId f : files) {
+        FileManager& fm = fileManager(f);
+        ASSERT_EQ(fm.Open(), LevelOk);
+        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+        fm.File().setRecordOrder();
+        ASSERT_EQ(fm.File().next(), 0);
+    }
+    procedure();
+    for (auto f = std::rbegin(files); f != std::rend(files); ++f)
+        fileManager(*f).Close();
 }
 
 class HeadlessSteps {
