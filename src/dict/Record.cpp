@@ -107,14 +107,19 @@ long long FieldRef::toInt() const
     return readInteger();
 }
 
-QString FieldRef::toText() const
+std::string_view FieldRef::textBytes() const
 {
     const char* p = m_record + m_field->offset;
+    return type() == FieldType::CString ? cp1250::readCString(p, m_field->size)
+                                        : cp1250::readString(p, m_field->size);
+}
+
+QString FieldRef::toText() const
+{
     switch (type()) {
     case FieldType::String:
-        return cp1250::toUnicode(cp1250::readString(p, m_field->size));
     case FieldType::CString:
-        return cp1250::toUnicode(cp1250::readCString(p, m_field->size));
+        return cp1250::toUnicode(textBytes());
     case FieldType::Decimal:
         return QString::fromStdString(toDecimal().toString(m_field->places));
     default:

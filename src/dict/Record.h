@@ -46,6 +46,8 @@ public:
     // Texts without the trailing spaces (STRING) or up to the terminating zero (CSTRING);
     // numbers as plain text with the field's decimal places ("12.50"), dates as day numbers.
     QString toText() const;
+    // The Windows-1250 bytes of a text field that toText() converts.
+    std::string_view textBytes() const;
     // True for a blank text or a zero number.
     bool isEmpty() const;
 

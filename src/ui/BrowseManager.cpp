@@ -44,8 +44,25 @@ QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
         return field.toText();
     if (picture->isNumeric() && !field.isText())
         return picture->format(field.toDecimal());
+    if (picture->kind() == Picture::Kind::String && field.isText())
+        return cp1250::toUnicode(field.textBytes(), picture->width());
     return picture->format(field.toText());
 }
+
+// Lets the view read only `fields` of its primary records while it lives.
+class ShownFieldsScope {
+public:
+    ShownFieldsScope(View& view, const std::vector<int>& fields) : m_view(view)
+    {
+        m_view.setShownFields(fields);
+    }
+    ~ShownFieldsScope() { m_view.setShownFields({}); }
+    ShownFieldsScope(const ShownFieldsScope&) = delete;
+    ShownFieldsScope& operator=(const ShownFieldsScope&) = delete;
+
+private:
+    View& m_view;
+};
 
 QString upperText(const QString& s)
 {
@@ -133,15 +150,31 @@ void BrowseManager::SetQueueRecord(Entry& entry)
 {
     // The entry may be a row that left the page: its buffers are filled again.
     GetView().positions(entry.Positions);
-    entry.Row.cells.clear();
     entry.Row.foreground.clear();
     entry.Row.background.clear();
-    entry.Row.cells.reserve(static_cast<qsizetype>(Columns.size()));
+    entry.Row.cells.resize(static_cast<qsizetype>(Columns.size()));
     const win::PictureCodec& codec = pictures();
+    QString* cell = entry.Row.cells.data();
     for (const Column& c : Columns)
-        entry.Row.cells.append(cellText(c, codec));
+        *cell++ = cellText(c, codec);
     if (RowColours)
         RowColours(entry.Row);
+}
+
+std::vector<int> BrowseManager::ShownFields() const
+{
+    // The row colours and a computed column may read any field: they get whole records.
+    if (RowColours)
+        return {};
+    std::vector<int> fields;
+    const FileManager* primary = &Primary().Me();
+    for (const Column& c : Columns) {
+        if (!c.File)
+            return {};
+        if (c.File == primary)
+            fields.push_back(c.Field);
+    }
+    return fields;
 }
 
 int BrowseManager::Fetch(int direction)
@@ -154,6 +187,7 @@ int BrowseManager::Fetch(int direction)
             return 0;
         }
     }
+    const ShownFieldsScope shown(GetView(), ShownFields());
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");

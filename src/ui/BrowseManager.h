@@ -272,6 +272,9 @@ protected:
     bool RegetAnyRow();
     int Thumb() const;
     FileManager* ManagerOfFile(RecordFile* file) const;
+    // The primary file's fields the page's cells show, which is all a page reads of its
+    // records; none (whole records) when the row colours or a computed column may read any.
+    std::vector<int> ShownFields() const;
 
 private:
     // Reads the list again in the current order, keeping the highlighted record.

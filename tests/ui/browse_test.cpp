@@ -432,6 +432,60 @@ TEST_F(BrowseTest, RowColoursComeFromTheRecord)
     finish();
 }
 
+// A page reads of its records only the fields its columns show, unless the row colours may
+// read any field; a form over the highlighted record always gets it whole.
+TEST_F(BrowseTest, FieldsTheListDoesNotShowReachTheColoursAndTheForm)
+{
+    put({QStringLiteral("Antény"), QStringLiteral("Cívky")});
+    {
+        FileManager& fm = fileManager(FileId::KAT_DAT);
+        ASSERT_EQ(fm.Open(), LevelOk);
+        ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+        ASSERT_EQ(fm.File().setRecordOrder(), 0);
+        while (fm.File().next() == 0) {
+            dict::Record r(fm.Decl(), fm.Buffer());
+            ASSERT_EQ(r["KAT_ENG"].setText(r["KATEGORIE"].toText() + QStringLiteral(" EN")),
+                      dict::FieldStatus::Ok);
+            ASSERT_EQ(fm.File().put(), 0);
+        }
+        fm.Close();
+    }
+    ASSERT_NE(start(ui::NoRequest,
+                    [](CategoryList& l) {
+                        l.colours([&l](win::ListRow& row) {
+                            if (l.field("KAT_ENG").toText() == QStringLiteral("Cívky EN"))
+                                row.background = {QStringLiteral("#00ff00"), QString()};
+                        });
+                    }),
+              0);
+    const auto rows = model().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].background.isEmpty());
+    EXPECT_EQ(rows[1].background, (QStringList{QStringLiteral("#00ff00"), QString()}));
+    finish();
+
+    ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) { l.colours({}); }), 0);
+    gui.selectRow(window, list, 2);
+    EXPECT_EQ(gui.press(window, QStringLiteral("&Edituj")), QString());
+    gui.waitIdle();
+    const int change = gui.findWindow(QStringLiteral("Změna kategorie"));
+    ASSERT_NE(change, 0);
+    gui.type(change, QStringLiteral("Kategorie:"), QStringLiteral("Dráty"));
+    gui.press(change, QStringLiteral("OK"));
+    EXPECT_EQ(highlighted(), QStringLiteral("Dráty"));
+    finish();
+    FileManager& fm = fileManager(FileId::KAT_DAT);
+    ASSERT_EQ(fm.Open(), LevelOk);
+    ASSERT_EQ(fm.EnsureUsable(2), LevelOk);
+    ASSERT_EQ(fm.File().setRecordOrder(), 0);
+    QStringList english;
+    while (fm.File().next() == 0)
+        english.append(dict::Record(fm.Decl(), fm.Buffer())["KAT_ENG"].toText());
+    fm.Close();
+    EXPECT_EQ(english, (QStringList{QStringLiteral("Antény EN"), QStringLiteral("Cívky EN")}))
+        << "the changed record kept the field the list does not show";
+}
+
 TEST_F(BrowseTest, TheWheelMovesTheHighlightARowANotch)
 {
     put(Eight);

@@ -80,10 +80,16 @@ const std::string& SqliteFile::tableName() const
     return m_encrypted ? sealedTable : m_columns.table();
 }
 
-std::string SqliteFile::selectList() const
+std::string SqliteFile::selectList(const std::vector<int>* fields) const
 {
-    return m_encrypted ? std::string("pos, ver, data")
-                       : "pos, ver, tvx_raw, " + m_columns.columnList();
+    if (m_encrypted)
+        return "pos, ver, data";
+    if (fields == nullptr)
+        return "pos, ver, tvx_raw, " + m_columns.columnList();
+    std::string s = "pos, ver, tvx_raw";
+    for (int f : *fields)
+        s += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(f)].name);
+    return s;
 }
 
 // ---- Errors --------------------------------------------------------------------------------
@@ -153,6 +159,7 @@ void SqliteFile::makeBufferCurrent(std::int64_t pos, std::int64_t ver)
     m_cur.ver = ver;
     // From a pointer, into the buffer it has: assigning from iterators would allocate a copy.
     m_cur.data.assign(m_buf.data(), m_buf.size());
+    m_cur.partial = false;
     readOnFromCurrent();
 }
 
@@ -190,6 +197,12 @@ int SqliteFile::needChangeableCurrent(const char* action)
     if (m_cur.pos == 0)
         return fail(RecordNotAvailable,
                     q(m_name) + QStringLiteral(": no current record to ") + QLatin1String(action));
+    if (m_cur.partial)
+        return fail(InvalidFileDeclaration,
+                    q(m_name) + QStringLiteral(": record %1 was read in part (for showing), not "
+                                               "to ")
+                                    .arg(m_cur.pos) +
+                        QLatin1String(action));
     if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
         return fail(RecordAlreadyHeld,
                     q(m_name) + QStringLiteral(": the record is held elsewhere"));

@@ -109,11 +109,31 @@ public:
     // not served.
     // `where` must outlive its use; nullptr for none.
     void setRowFilter(const std::string* where) { m_rowFilter = where; }
+    // The fields that reads in key or record order decode (a list reads only what it shows);
+    // the other fields of each record stay as a cleared record has them. A record read so is
+    // only for showing: put() and deleteRecord() refuse it with 47 until it is read whole
+    // (get, getPosition). `fields` must outlive its use; nullptr for whole records.
+    void setReadFields(const std::vector<int>* fields) { m_readFields = fields; }
 
     // Whether `key` holds every record that meets `where` (a condition on the columns, empty
     // for all): true when none of them has the empty values the key leaves out. A view reads
     // such records straight through the key. False for a sealed file and on errors.
     bool keyHoldsAll(int key, const std::string& where);
+
+    // Holds one read transaction over the reads of `file` made while it lives, so that a
+    // check and the first records it allows see the same state of the file and take its
+    // shared lock once. Only reads may run meanwhile. It does nothing for nullptr, a file in
+    // a transaction, or a connection that already reads in one.
+    class ReadTogether {
+    public:
+        explicit ReadTogether(SqliteFile* file);
+        ~ReadTogether();
+        ReadTogether(const ReadTogether&) = delete;
+        ReadTogether& operator=(const ReadTogether&) = delete;
+
+    private:
+        SqliteFile* m_file = nullptr; // set while this holds the transaction
+    };
 
     // Reads fields `fields` of every record that meets `where` (empty for all) with one query
     // of only their columns: each record's values go into those fields of `record` (the other
@@ -144,6 +164,7 @@ private:
         std::int64_t pos = 0;
         std::int64_t ver = 0;
         std::string data;
+        bool partial = false; // only some fields were decoded (setReadFields)
     };
     // Where the next read of a direction starts: at the start of the order, or after (or at,
     // when inclusive) the key values `values` and position `pos`.
@@ -172,8 +193,9 @@ private:
     // columns; part of rebuildKeys(). Returns an SQLite result code.
     int convertEarlierLayout(sqlitedb::Db& d);
     std::string declText(bool keysPart) const;
-    // The columns every read selects: pos, ver, then the record's data.
-    std::string selectList() const;
+    // The columns every read selects: pos, ver, then the record's data (with `fields`, only
+    // their columns).
+    std::string selectList(const std::vector<int>* fields = nullptr) const;
     // The unquoted name of the record table.
     const std::string& tableName() const;
 
@@ -215,14 +237,16 @@ private:
     int bindRecordColumns(sqlite3_stmt* st, const char* record, int first);
     std::optional<std::string> sealed(const char* record) const;
     std::optional<std::string> unsealed(const void* data, int size) const;
-    int readRow(sqlite3_stmt* st, Row& row);
+    int readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fields = nullptr);
     // Fails with 36 unless the last of the rows read in direction `dir` after `anchor` lies
     // beyond it (and beyond the first row, read from the start): every batch moves the point
     // the next one resumes from, so a damaged key cannot return the same records for ever.
     int checkProgress(int dir, const Anchor& anchor, const std::vector<Row>& rows);
     int uniqueViolation(const char* record, std::int64_t ignorePos);
 
-    int fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out);
+    // Reads whole records, or only `fields` of each (setReadFields).
+    int fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out,
+              const std::vector<int>* fields = nullptr);
     int fetchInMemory(int dir, const Anchor& anchor, int limit, std::vector<Row>& out);
     int loadAll(std::vector<Row>& rows);
     int step(int dir);
@@ -281,8 +305,16 @@ private:
     // Text of the read statements by (schema, key, direction, anchor kind, limit). The text
     // names the table under its schema, which changes when the file joins or leaves a
     // transaction: a text made under another schema reads another file's table.
-    std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string>, std::string>
+    std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string, std::vector<int>>,
+             std::string>
         m_readSql;
+    const std::vector<int>* m_readFields = nullptr;
+    std::vector<int> m_batchFields; // the fields the records read ahead were decoded in
+    const std::vector<int>& readFields() const
+    {
+        static const std::vector<int> whole;
+        return m_readFields != nullptr ? *m_readFields : whole;
+    }
     const std::string* m_rowFilter = nullptr;
     std::string m_batchFilter; // the row filter the records read ahead were read under
     const std::string& rowFilter() const

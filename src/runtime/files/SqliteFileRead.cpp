@@ -86,23 +86,29 @@ std::optional<std::string> SqliteFile::unsealed(const void* data, int size) cons
 // Reads the current row of `st` (pos, ver, then the record as selectList() gives it): 0, or 36
 // for a record of the wrong size, one that does not unseal, or a column that holds no value of
 // its field.
-int SqliteFile::readRow(sqlite3_stmt* st, Row& row)
+int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fields)
 {
     row.pos = sqlite3_column_int64(st, 0);
     row.ver = sqlite3_column_int64(st, 1);
+    row.partial = false;
     const int bytes = sqlite3_column_bytes(st, 2);
     const void* blob = sqlite3_column_blob(st, 2);
     if (!m_encrypted && blob == nullptr) {
         row.data.assign(m_blank.data(), m_blank.size());
-        for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-            if (!m_columns.decode(static_cast<int>(i),
-                                  sqlitedb::column(st, static_cast<int>(i) + 3), row.data.data(),
-                                  m_texts[0]))
+        const std::size_t n = fields != nullptr ? fields->size() : m_decl.fields.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int field = fields != nullptr ? (*fields)[i] : static_cast<int>(i);
+            if (!m_columns.decode(field, sqlitedb::column(st, static_cast<int>(i) + 3),
+                                  row.data.data(), m_texts[0]))
                 return fail(InvalidDataFile,
                             q(m_name) + QStringLiteral(": record %1: column %2 holds no value of "
                                                        "its field")
                                             .arg(row.pos)
-                                            .arg(q(m_columns.columns()[i].name)));
+                                            .arg(q(m_columns.columns()[static_cast<std::size_t>(
+                                                                           field)]
+                                                       .name)));
+        }
+        row.partial = fields != nullptr;
         return 0;
     }
     if (m_encrypted) {
@@ -214,7 +220,8 @@ std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigne
     return s;
 }
 
-int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out)
+int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out,
+                      const std::vector<int>* fields)
 {
     if (m_encrypted) {
         out.clear();
@@ -226,7 +233,8 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
                                                     : std::numeric_limits<std::int64_t>::max());
     const int kind = anchor.start ? 0 : (anyPosition ? 3 : (anchor.inclusive ? 2 : 1));
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
-    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, rowFilter()}];
+    std::string& sql = m_readSql[{m_schema, key,   dir,         kind,
+                                  limit,    nulls, rowFilter(), fields ? *fields : std::vector<int>{}}];
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {
@@ -240,7 +248,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
         }
         if (!rowFilter().empty())
             where += (where.empty() ? "(" : " AND (") + rowFilter() + ")";
-        sql = "SELECT " + selectList() + " FROM " + table() +
+        sql = "SELECT " + selectList(fields) + " FROM " + table() +
               (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, dir) +
               " LIMIT " + std::to_string(limit);
     }
@@ -261,7 +269,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (count == out.size())
             out.emplace_back();
-        if (int bad = readRow(st, out[count])) {
+        if (int bad = readRow(st, out[count], fields)) {
             sqlite3_reset(st);
             out.clear();
             return bad;
@@ -544,13 +552,13 @@ int SqliteFile::step(int dir)
     }
     const auto now = readClock();
     if (m_batchDir != dir || m_batchAt >= m_batchFilled || now - m_batchTime > BatchLife ||
-        m_batchFilter != rowFilter()) {
+        m_batchFilter != rowFilter() || m_batchFields != readFields()) {
         const bool readingOn = m_batchDir == dir && m_batchFilled > 0;
         m_batchSize = readingOn ? std::min(m_batchSize * 2, MaxBatch) : FirstBatch;
         m_batchDir = dir;
         resolveAnchors();
         const Anchor& from = dir > 0 ? m_nextFrom : m_prevFrom;
-        int rc = fetch(dir, from, m_batchSize, m_batch);
+        int rc = fetch(dir, from, m_batchSize, m_batch, m_readFields);
         if (rc == 0)
             rc = checkProgress(dir, from, m_batch);
         if (rc != 0) {
@@ -559,6 +567,7 @@ int SqliteFile::step(int dir)
         }
         m_batchFilled = m_batch.size();
         m_batchFilter = rowFilter();
+        m_batchFields = readFields();
         m_batchAt = 0;
         m_batchTime = now;
     }
@@ -588,6 +597,32 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     return rc == SQLITE_DONE;
+}
+
+SqliteFile::ReadTogether::ReadTogether(SqliteFile* file)
+{
+    if (file == nullptr || !file->m_open || file->inTransaction() ||
+        sqlite3_get_autocommit(file->db().handle()) == 0)
+        return;
+    sqlite3_stmt* st = file->db().prepare("BEGIN");
+    if (st == nullptr)
+        return;
+    if (sqlite3_step(st) == SQLITE_DONE)
+        m_file = file;
+    sqlite3_reset(st);
+}
+
+SqliteFile::ReadTogether::~ReadTogether()
+{
+    if (m_file == nullptr || sqlite3_get_autocommit(m_file->db().handle()) != 0)
+        return;
+    // A read has nothing to commit: ending it only gives the shared lock back.
+    sqlite3_stmt* st = m_file->db().prepare("COMMIT");
+    const bool ended = st != nullptr && sqlite3_step(st) == SQLITE_DONE;
+    if (st != nullptr)
+        sqlite3_reset(st);
+    if (!ended)
+        (void)m_file->db().exec("ROLLBACK");
 }
 
 int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& where, char* record,
@@ -743,6 +778,8 @@ FileState SqliteFile::saveState() const
     if (m_cur.pos != 0) {
         s.driverState.assign(reinterpret_cast<const char*>(&m_cur.ver), sizeof m_cur.ver);
         s.driverState += m_cur.data;
+        if (m_cur.partial)
+            s.driverState += 'p'; // read in part: it stays unwritable when restored
     }
     return s;
 }
@@ -752,7 +789,8 @@ int SqliteFile::restoreState(const FileState& s)
     if (int rc = needOpen())
         return rc;
     if (s.buffer.size() != m_buf.size() || (s.key >= static_cast<int>(m_decl.keys.size())) ||
-        (s.position != 0 && s.driverState.size() != sizeof(std::int64_t) + m_buf.size()))
+        (s.position != 0 && s.driverState.size() != sizeof(std::int64_t) + m_buf.size() &&
+         s.driverState.size() != sizeof(std::int64_t) + m_buf.size() + 1))
         return fail(InvalidFileDeclaration,
                     q(m_name) + QStringLiteral(": the saved state belongs to another file"));
     dropBatch();
@@ -762,7 +800,8 @@ int SqliteFile::restoreState(const FileState& s)
     if (s.position != 0) {
         m_cur.pos = s.position;
         std::memcpy(&m_cur.ver, s.driverState.data(), sizeof m_cur.ver);
-        m_cur.data = s.driverState.substr(sizeof m_cur.ver);
+        m_cur.data = s.driverState.substr(sizeof m_cur.ver, m_buf.size());
+        m_cur.partial = s.driverState.size() > sizeof m_cur.ver + m_buf.size();
         m_nextFrom = anchorAtCurrent(false);
         m_prevFrom = m_nextFrom;
     } else {

@@ -143,6 +143,26 @@ private:
 };
 
 // Puts a view's SQL condition on its primary file for the length of one read.
+// Lets the view's reads of `file` decode only `fields` while it lives (nothing for nullptr).
+class ReadFieldsScope {
+public:
+    ReadFieldsScope(SqliteFile* file, const std::vector<int>& fields) : m_file(file)
+    {
+        if (m_file != nullptr)
+            m_file->setReadFields(&fields);
+    }
+    ~ReadFieldsScope()
+    {
+        if (m_file != nullptr)
+            m_file->setReadFields(nullptr);
+    }
+    ReadFieldsScope(const ReadFieldsScope&) = delete;
+    ReadFieldsScope& operator=(const ReadFieldsScope&) = delete;
+
+private:
+    SqliteFile* m_file;
+};
+
 class RowFilterScope {
 public:
     RowFilterScope(SqliteFile* file, const std::string& where) : m_file(file)
@@ -199,6 +219,7 @@ struct View::Impl : expr::Binder {
     // (`streaming`, decided at each set); otherwise the rows are sorted in memory.
     int orderKey = -2;
     int streamKey = -2;        // the way the current sequence reads, as orderKey
+    bool choicePending = false; // set() read on through orderKey before checking it holds all
     bool emptyLeftOut = false; // orderKey leaves records with empty values out
     std::vector<Row> rows;
     // Sorted rows are put in their places only as far as they are read: rows[0, sortedFront)
@@ -209,6 +230,9 @@ struct View::Impl : expr::Binder {
     // names of the extra binder (which may read any field of the buffers).
     std::vector<int> orderFields, filterFields;
     bool orderExtra = false, filterExtra = false;
+    // The primary fields the caller reads (setShownFields) and those reads in order decode
+    // (planReadFields); empty: whole records.
+    std::vector<int> shownFields, readFields;
     mutable std::vector<int>* usedFields = nullptr;
     mutable bool* usedExtra = nullptr;
     std::ptrdiff_t nextAt = 0; // the row next() reads
@@ -266,6 +290,7 @@ struct View::Impl : expr::Binder {
         emptyLeftOut = orderKey >= 0 &&
                        primary->declaration().keys[static_cast<std::size_t>(orderKey)].excludeEmpty;
         streamKey = emptyLeftOut ? -2 : orderKey;
+        choicePending = false;
         if (!orderOk)
             return fileerrors::set(InvalidFileDeclaration, order.error().message);
         return 0;
@@ -288,7 +313,35 @@ struct View::Impl : expr::Binder {
                 return fileerrors::set(InvalidFileDeclaration, filter.error().message);
         }
         translateFilter();
+        planReadFields();
         return 0;
+    }
+
+    // The primary fields a read in order must decode: those the caller shows and those the
+    // view itself uses (its key, order, filter and joins); none, whole records, when the
+    // caller named none or the view may use any field.
+    void planReadFields()
+    {
+        readFields.clear();
+        SqliteFile* file = sqlitePrimary();
+        if (shownFields.empty() || file == nullptr || file->columnMap() == nullptr ||
+            orderExtra || (hasFilter && !sqlComplete && filterExtra))
+            return;
+        const FileDecl& decl = primary->declaration();
+        readFields = shownFields;
+        if (orderKey >= 0)
+            for (const KeyComponent& c : decl.keys[static_cast<std::size_t>(orderKey)].components)
+                readFields.push_back(c.field);
+        readFields.insert(readFields.end(), orderFields.begin(), orderFields.end());
+        if (hasFilter && !sqlComplete)
+            readFields.insert(readFields.end(), filterFields.begin(), filterFields.end());
+        for (const Join& j : joins)
+            if (j.parent == primary)
+                readFields.insert(readFields.end(), j.parentFields.begin(), j.parentFields.end());
+        std::sort(readFields.begin(), readFields.end());
+        readFields.erase(std::unique(readFields.begin(), readFields.end()), readFields.end());
+        if (readFields.size() >= decl.fields.size())
+            readFields.clear();
     }
 
     SqliteFile* sqlitePrimary() const { return dynamic_cast<SqliteFile*>(primary); }
@@ -424,10 +477,55 @@ struct View::Impl : expr::Binder {
     // the filter can let through, else sorted in memory.
     void chooseStream()
     {
+        choicePending = false;
         if (!emptyLeftOut)
             return;
         SqliteFile* file = sqlitePrimary();
         streamKey = file != nullptr && file->keyHoldsAll(orderKey, sqlFilter) ? orderKey : -2;
+    }
+
+    // As chooseStream(), but on a database file the check waits for the first read, which
+    // makes it in the same read transaction as the first records (step()).
+    void chooseAtFirstRead()
+    {
+        if (!emptyLeftOut || sqlitePrimary() == nullptr)
+            return chooseStream();
+        streamKey = orderKey;
+        choicePending = true;
+    }
+
+    // Settles the choice set() left open: reading goes on through the key when it holds every
+    // row, else the rows are gathered in order.
+    int settleChoice(bool keyHolds)
+    {
+        choicePending = false;
+        if (keyHolds)
+            return 0;
+        streamKey = -2;
+        const int rc = gather();
+        nextAt = 0;
+        prevAt = static_cast<std::ptrdiff_t>(rows.size()) - 1;
+        prevFromEnd = partial;
+        return rc;
+    }
+
+    int step(int dir)
+    {
+        if (choicePending) {
+            {
+                // One read transaction for the check and the first records: the file's shared
+                // lock is taken once, as a plain query of the first page takes it.
+                SqliteFile::ReadTogether together(sqlitePrimary());
+                if (sqlitePrimary()->keyHoldsAll(orderKey, sqlFilter)) {
+                    choicePending = false;
+                    return stepStream(dir);
+                }
+            }
+            // Gathering may attach the joined files, which a read transaction would refuse.
+            if (int rc = settleChoice(false))
+                return rc;
+        }
+        return streamKey >= -1 ? stepStream(dir) : stepSorted(dir);
     }
 
     bool accepted() { return !hasFilter || filter.test(); }
@@ -624,6 +722,7 @@ struct View::Impl : expr::Binder {
     int stepStream(int dir)
     {
         RowFilterScope scope(sqlFilter.empty() ? nullptr : sqlitePrimary(), sqlFilter);
+        ReadFieldsScope fields(readFields.empty() ? nullptr : sqlitePrimary(), readFields);
         for (;;) {
             const int rc = dir > 0 ? primary->next() : primary->previous();
             if (rc != 0) {
@@ -709,7 +808,7 @@ int View::set()
     if (int rc = d->compile())
         return rc;
     d->atEnd = false;
-    d->chooseStream();
+    d->chooseAtFirstRead();
     int rc = 0;
     if (d->streamKey == -1)
         rc = d->primary->setRecordOrder(0);
@@ -755,14 +854,23 @@ int View::setFromRecord()
     return 0;
 }
 
+void View::setShownFields(const std::vector<int>& fields)
+{
+    if (fields == d->shownFields)
+        return;
+    d->shownFields = fields;
+    if (d->compiled)
+        d->planReadFields();
+}
+
 int View::next()
 {
-    return d->streamKey >= -1 ? d->stepStream(+1) : d->stepSorted(+1);
+    return d->step(+1);
 }
 
 int View::previous()
 {
-    return d->streamKey >= -1 ? d->stepStream(-1) : d->stepSorted(-1);
+    return d->step(-1);
 }
 
 bool View::eof() const
@@ -794,6 +902,9 @@ int View::reget(const std::vector<std::int64_t>& positions)
 {
     if (positions.size() != d->joins.size() + 1)
         return fileerrors::set(RecordNotFound, QStringLiteral("view: positions of another view"));
+    if (d->choicePending)
+        if (int rc = d->settleChoice(d->sqlitePrimary()->keyHoldsAll(d->orderKey, d->sqlFilter)))
+            return rc;
     // A row beyond the first rows the database gave needs every row gathered, which uses the
     // record buffers: before the row is read into them.
     if (d->streamKey == -2 && d->partial && d->find(positions[0]) == d->rows.size())
@@ -836,13 +947,17 @@ int View::scan(const std::vector<int>& fields, const std::function<void()>& row)
         rc =
             file->scanFields(fields, d->sqlFilter, file->record(), [&row](std::int64_t) { row(); });
     } else {
-        // Record order: the rows come as they lie, with no sorting.
+        // Record order: the rows come as they lie, with no sorting, and whole: the fields asked
+        // for need not be among those shown.
         const int key = d->streamKey;
         d->streamKey = -1;
+        std::vector<int> shown;
+        std::swap(shown, d->readFields);
         rc = d->primary->setRecordOrder(0);
         while (rc == 0 && (rc = d->stepStream(+1)) == 0)
             row();
         d->streamKey = key;
+        std::swap(shown, d->readFields);
         if (rc == RecordNotAvailable)
             rc = 0;
     }

@@ -64,6 +64,11 @@ public:
     // Starts at the row the current record buffers give: next() reads the first row whose
     // order values are at or after the buffers' values, previous() the last at or before.
     int setFromRecord();
+    // The fields of the primary file the caller reads of each row it steps to (a list: the
+    // fields it shows). Reads in key or record order may then decode only those and what the
+    // view itself needs, leaving the other fields blank; such a record cannot be written back
+    // until it is read whole (reget). Empty, as at first: whole records.
+    void setShownFields(const std::vector<int>& fields);
     // Reads the next / previous row into the files' buffers; 33 at the end.
     int next();
     int previous();

@@ -218,6 +218,21 @@ QString toUnicode(std::string_view bytes)
     return out;
 }
 
+QString toUnicode(std::string_view bytes, qsizetype width)
+{
+    width = std::max<qsizetype>(width, 0);
+    QString out(width, Qt::Uninitialized);
+    // As plain UTF-16 units, which the compiler fills many at a time.
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const end = to + width;
+    const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(width));
+    for (std::size_t i = 0; i < kept; ++i) {
+        *to++ = codeToUnicode(static_cast<unsigned char>(bytes[i]));
+    }
+    std::fill(to, end, u' ');
+    return out;
+}
+
 unsigned char upper(unsigned char c)
 {
     return caseTables().upper[c];

@@ -13,6 +13,9 @@ namespace tvx::cp1250 {
 // UTF-8/QString <-> Windows-1250. Characters without a code become '?'.
 std::string fromUnicode(const QString& text);
 QString toUnicode(std::string_view bytes);
+// The same cut or padded with spaces to `width` characters, in one allocation: a text shown
+// in a column of that width.
+QString toUnicode(std::string_view bytes, qsizetype width);
 
 // Upper case of one byte / a whole text (Windows-1250 in and out).
 unsigned char upper(unsigned char c);

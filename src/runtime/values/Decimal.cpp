@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -348,9 +350,15 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
 namespace {
 
 // Decimal digits of v, most significant first ("0" for zero). Works in 64-bit chunks of 19
-// digits: 128-bit division is slow and needed at most twice.
+// digits: 128-bit division is slow and needed at most twice, and not at all for the values of
+// a firm's records, which fit in 64 bits.
 std::string decimalDigits(u128 v)
 {
+    if (v <= std::numeric_limits<u64>::max()) {
+        char buf[20];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<u64>(v)).ptr;
+        return std::string(buf, end);
+    }
     constexpr u64 Chunk = 10000000000000000000ULL; // 10^19
     std::array<u64, 3> parts{};
     int n = 0;

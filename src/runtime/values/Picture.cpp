@@ -561,17 +561,17 @@ QString Picture::formatNumber(const Decimal& value) const
     if (!numberCore(r, core)) {
         return QString(width(), QLatin1Char('#'));
     }
-    // The texts beside the number and the number, right-aligned in the width.
+    // The texts beside the number and the number, right-aligned in the width: written into
+    // the text at once, as a list formats a number in every row.
     const auto length = m_before.size() + static_cast<qsizetype>(core.size()) + m_after.size();
-    const qsizetype w = width();
-    QString out;
-    out.reserve(std::max(length, w));
-    if (length < w) {
-        out.resize(w - length, Space);
+    const qsizetype w = std::max<qsizetype>(length, width());
+    QString out(w, Qt::Uninitialized);
+    char16_t* to = std::fill_n(reinterpret_cast<char16_t*>(out.data()), w - length, u' ');
+    to = std::copy_n(m_before.utf16(), m_before.size(), to);
+    for (const char c : core) {
+        *to++ = static_cast<unsigned char>(c);
     }
-    out.append(m_before);
-    out.append(QLatin1StringView(core.data(), static_cast<qsizetype>(core.size())));
-    out.append(m_after);
+    std::copy_n(m_after.utf16(), m_after.size(), to);
     return out;
 }
 

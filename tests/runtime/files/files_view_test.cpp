@@ -200,6 +200,19 @@ TEST_F(files_View, KeyLeavingEmptyValuesOutStillShowsEveryRecord)
         EXPECT_EQ(getLong(*file, FakCislo), 30) << "positioned at the first customer 1";
     };
     check({"", {70, 60, 80, 30, 40, 10}});
+    {
+        // Re-reading a row before the first read after set() goes on from it in the order.
+        View v(file.get());
+        ASSERT_EQ(v.setOrder(QStringLiteral("FAK:ODBERATEL")), 0);
+        ASSERT_EQ(v.set(), 0);
+        ASSERT_EQ(v.next(), 0);
+        ASSERT_EQ(v.next(), 0);
+        const auto at60 = v.positions();
+        ASSERT_EQ(v.set(), 0);
+        ASSERT_EQ(v.reget(at60), 0);
+        ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(getLong(*file, FakCislo), 80);
+    }
     check({"FAK:ODBERATEL <> 0", {70, 30, 40, 10}});
     check({"FAK:CISLO < 65", {60, 30, 40, 10}});
     for (int gone : {60, 80}) {
@@ -208,6 +221,49 @@ TEST_F(files_View, KeyLeavingEmptyValuesOutStillShowsEveryRecord)
         ASSERT_EQ(file->deleteRecord(), 0);
     }
     check({"", {70, 30, 40, 10}});
+}
+
+// A list reads only the fields it shows (and those the view needs: its key, its joins, a
+// filter the database cannot test). Such a record is for showing: it is not written back until
+// it has been read whole, so that the fields left blank can never overwrite the stored ones.
+TEST_F(files_View, ARecordReadForShowingIsNeverWrittenBack)
+{
+    auto amount = [this] {
+        const FieldDecl& fd = fak->declaration().fields[FakCastka];
+        return Decimal::unpack(reinterpret_cast<const std::uint8_t*>(fak->record() + fd.offset),
+                               fd.size, fd.places)
+            ->toString(2);
+    };
+    View v(fak.get());
+    ASSERT_EQ(v.join(adr.get(), KeyCislo, fak.get(), {FakOdberatel}, false), 0);
+    ASSERT_EQ(v.setOrder(QStringLiteral("FAK:CISLO")), 0);
+    v.setShownFields({FakCislo});
+    ASSERT_EQ(v.set(), 0);
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(getLong(*fak, FakCislo), 10);
+    EXPECT_EQ(getText(*adr, Nazev), QStringLiteral("adam")) << "the join's field is read";
+    EXPECT_EQ(amount(), "0.00") << "a field not shown is left blank";
+
+    const auto pos = v.positions();
+    const FileState state = fak->saveState();
+    setDecimal(*fak, FakCastka, "1");
+    EXPECT_EQ(fak->put(), InvalidFileDeclaration);
+    EXPECT_EQ(fak->deleteRecord(), InvalidFileDeclaration);
+    ASSERT_EQ(fak->restoreState(state), 0);
+    EXPECT_EQ(fak->put(), InvalidFileDeclaration) << "a saved state keeps the refusal";
+    ASSERT_EQ(v.reget(pos), 0);
+    EXPECT_EQ(amount(), "250.50") << "read again, the record is whole";
+    ASSERT_EQ(fak->put(), 0);
+
+    // A filter on the joined file is tested here, on the fields it names.
+    ASSERT_EQ(v.setFilter(QStringLiteral("ADR:MESTO = 'Brno' AND FAK:CASTKA < 500")), 0);
+    ASSERT_EQ(v.set(), 0);
+    EXPECT_EQ(walk(v, +1), (std::vector<int>{30, 40}));
+    v.setShownFields({});
+    ASSERT_EQ(v.set(), 0);
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(amount(), "50.00") << "without shown fields the records are whole";
+    EXPECT_EQ(fak->put(), 0);
 }
 
 // A sorted order over more rows than one pass places: rows are put in order only as they are
