@@ -198,6 +198,7 @@ struct View::Impl : expr::Binder {
     };
 
     RecordFile* primary = nullptr;
+    SqliteFile* primarySqlite = nullptr; // the primary as a database file; nullptr if not
     std::vector<Join> joins;
     const expr::Binder* extra = nullptr;
     QString orderText;
@@ -344,7 +345,7 @@ struct View::Impl : expr::Binder {
             readFields.clear();
     }
 
-    SqliteFile* sqlitePrimary() const { return dynamic_cast<SqliteFile*>(primary); }
+    SqliteFile* sqlitePrimary() const { return primarySqlite; }
 
     void translateFilter()
     {
@@ -740,6 +741,7 @@ struct View::Impl : expr::Binder {
 View::View(RecordFile* primary) : d(std::make_unique<Impl>())
 {
     d->primary = primary;
+    d->primarySqlite = dynamic_cast<SqliteFile*>(primary);
 }
 
 View::~View() = default;
