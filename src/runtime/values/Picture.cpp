@@ -521,39 +521,38 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
     const char grouping = m_grouping.toLatin1();
     const char decimal = m_decimal.toLatin1();
 
-    // `zeros` leading zeros, then the integer digits.
+    // The sign in front, `zeros` leading zeros, the integer digits, the decimals and the sign
+    // behind, written into `out` sized for them at once.
     auto build = [&](std::size_t zeros, bool group, std::string& out) {
-        out.clear();
         const std::size_t n = zeros + intDigits.size();
         const bool grouped = group && !implied && !m_grouping.isNull();
+        const std::size_t marks = grouped && n > 0 ? (n - 1) / 3 : 0;
+        const bool point = m_places > 0 && !implied;
+        out.resize(1 + n + marks + (point ? 1 : 0) + fracDigits.size() + 1);
+        char* to = out.data();
+        if (negative && m_sign == Sign::Parens) {
+            *to++ = '(';
+        } else if (negative && m_sign != Sign::Trailing) {
+            *to++ = '-';
+        }
         for (std::size_t i = 0; i < n; ++i) {
             if (grouped && i > 0 && (n - i) % 3 == 0) {
-                out += grouping;
+                *to++ = grouping;
             }
-            out += i < zeros ? '0' : intDigits[i - zeros];
+            *to++ = i < zeros ? '0' : intDigits[i - zeros];
         }
-        if (m_places > 0) {
-            if (!implied) {
-                out += decimal;
-            }
-            out += fracDigits;
+        if (point) {
+            *to++ = decimal;
         }
-        if (negative) {
-            switch (m_sign) {
-            case Sign::Trailing:
-                out += '-';
-                break;
-            case Sign::Parens:
-                out.insert(out.begin(), '(');
-                out += ')';
-                break;
-            default:
-                out.insert(out.begin(), '-');
-                break;
-            }
-        } else if (m_sign == Sign::Trailing || m_sign == Sign::Parens) {
-            out += ' '; // keeps the digits of positive and negative values aligned
+        to = std::copy(fracDigits.begin(), fracDigits.end(), to);
+        if (negative && m_sign == Sign::Trailing) {
+            *to++ = '-';
+        } else if (negative && m_sign == Sign::Parens) {
+            *to++ = ')';
+        } else if (!negative && (m_sign == Sign::Trailing || m_sign == Sign::Parens)) {
+            *to++ = ' '; // keeps the digits of positive and negative values aligned
         }
+        out.resize(static_cast<std::size_t>(to - out.data()));
     };
 
     const auto size = static_cast<std::size_t>(m_size);
@@ -595,11 +594,11 @@ QString Picture::formatNumber(const Decimal& value) const
     const qsizetype w = std::max<qsizetype>(length, width());
     QString out(w, Qt::Uninitialized);
     char16_t* to = std::fill_n(reinterpret_cast<char16_t*>(out.data()), w - length, u' ');
-    to = std::copy_n(m_before.utf16(), m_before.size(), to);
+    to = std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), to);
     for (const char c : core) {
         *to++ = static_cast<unsigned char>(c);
     }
-    std::copy_n(m_after.utf16(), m_after.size(), to);
+    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), to);
     return out;
 }
 
