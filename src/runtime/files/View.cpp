@@ -142,45 +142,32 @@ private:
     const ColumnMap& m_columns;
 };
 
-// Puts a view's SQL condition on its primary file for the length of one read.
-// Lets the view's reads of `file` decode only `fields` while it lives (nothing for nullptr).
-class ReadFieldsScope {
+// Puts a condition of a view's reads on its primary file while it lives (nothing for a file
+// that is not a database file): `Set` takes the condition, and nullptr when it ends.
+template <typename Condition, void (SqliteFile::*Set)(const Condition*)>
+class ReadScope {
 public:
-    ReadFieldsScope(SqliteFile* file, const std::vector<int>& fields) : m_file(file)
+    ReadScope(SqliteFile* file, const Condition& condition) : m_file(file)
     {
         if (m_file != nullptr)
-            m_file->setReadFields(&fields);
+            (m_file->*Set)(&condition);
     }
-    ~ReadFieldsScope()
+    ~ReadScope()
     {
         if (m_file != nullptr)
-            m_file->setReadFields(nullptr);
+            (m_file->*Set)(nullptr);
     }
-    ReadFieldsScope(const ReadFieldsScope&) = delete;
-    ReadFieldsScope& operator=(const ReadFieldsScope&) = delete;
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
 
 private:
     SqliteFile* m_file;
 };
 
-class RowFilterScope {
-public:
-    RowFilterScope(SqliteFile* file, const std::string& where) : m_file(file)
-    {
-        if (m_file != nullptr)
-            m_file->setRowFilter(&where);
-    }
-    ~RowFilterScope()
-    {
-        if (m_file != nullptr)
-            m_file->setRowFilter(nullptr);
-    }
-    RowFilterScope(const RowFilterScope&) = delete;
-    RowFilterScope& operator=(const RowFilterScope&) = delete;
-
-private:
-    SqliteFile* m_file;
-};
+// The SQL condition the rows must meet, for the length of one read.
+using RowFilterScope = ReadScope<std::string, &SqliteFile::setRowFilter>;
+// The fields the reads decode (the rest of each record stays blank).
+using ReadFieldsScope = ReadScope<std::vector<int>, &SqliteFile::setReadFields>;
 
 } // namespace
 
