@@ -204,7 +204,8 @@ struct View::Impl : expr::Binder {
 
     // The key the order reads in: -2 none (rows sorted in memory); -1 record order; >= 0 a
     // primary key. A key that leaves empty values out is read only while it holds every row
-    // (`streaming`, decided at each set); otherwise the rows are sorted in memory.
+    // (decided at each set, or for a database file at the first read after it); otherwise the
+    // rows are sorted in memory.
     int orderKey = -2;
     int streamKey = -2;        // the way the current sequence reads, as orderKey
     bool choicePending = false; // set() read on through orderKey before checking it holds all
