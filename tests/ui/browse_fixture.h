@@ -168,6 +168,18 @@ protected:
         return window;
     }
 
+    // Opens the form `caption` by `how` (a button of the list, or a key), types `name` as the
+    // category and confirms the form.
+    void fillForm(const QString& how, const QString& caption, const QString& name)
+    {
+        EXPECT_EQ(how.startsWith(u'&') ? gui.press(window, how) : gui.key(window, how), QString());
+        gui.waitIdle();
+        const int form = gui.findWindow(caption);
+        ASSERT_NE(form, 0);
+        gui.type(form, QStringLiteral("Kategorie:"), name);
+        gui.press(form, QStringLiteral("OK"));
+    }
+
     // The list's model now.
     win::Headless::Control model()
     {

@@ -239,20 +239,12 @@ TEST_F(BrowseTest, RequestsGoThroughTheFormAndTheListFollows)
     put(Eight);
     ASSERT_NE(start(), 0);
     // Insert: the new record is highlighted where it falls in the order.
-    EXPECT_EQ(gui.press(window, QStringLiteral("&Nová")), QString());
-    gui.waitIdle();
-    const int form = gui.findWindow(QStringLiteral("Přidání kategorie"));
-    ASSERT_NE(form, 0);
-    gui.type(form, QStringLiteral("Kategorie:"), QStringLiteral("Dráty"));
-    gui.press(form, QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("&Nová"), QStringLiteral("Přidání kategorie"),
+                                     QStringLiteral("Dráty")));
     EXPECT_EQ(highlighted(), QStringLiteral("Dráty"));
     // Change by Ctrl+Enter, view by Shift+Enter, print.
-    EXPECT_EQ(gui.key(window, QStringLiteral("Ctrl+Enter")), QString());
-    gui.waitIdle();
-    const int change = gui.findWindow(QStringLiteral("Změna kategorie"));
-    ASSERT_NE(change, 0);
-    gui.type(change, QStringLiteral("Kategorie:"), QStringLiteral("Zdroje"));
-    gui.press(change, QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("Ctrl+Enter"),
+                                     QStringLiteral("Změna kategorie"), QStringLiteral("Zdroje")));
     EXPECT_EQ(highlighted(), QStringLiteral("Zdroje"));
     EXPECT_EQ(model().choice, 5) << "the changed record keeps its row";
     EXPECT_EQ(gui.key(window, QStringLiteral("Shift+Enter")), QString());
@@ -466,12 +458,8 @@ TEST_F(BrowseTest, FieldsTheListDoesNotShowReachTheColoursAndTheForm)
 
     ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) { l.colours({}); }), 0);
     gui.selectRow(window, list, 2);
-    EXPECT_EQ(gui.press(window, QStringLiteral("&Edituj")), QString());
-    gui.waitIdle();
-    const int change = gui.findWindow(QStringLiteral("Změna kategorie"));
-    ASSERT_NE(change, 0);
-    gui.type(change, QStringLiteral("Kategorie:"), QStringLiteral("Dráty"));
-    gui.press(change, QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("&Edituj"), QStringLiteral("Změna kategorie"),
+                                     QStringLiteral("Dráty")));
     EXPECT_EQ(highlighted(), QStringLiteral("Dráty"));
     finish();
     FileManager& fm = fileManager(FileId::KAT_DAT);

@@ -258,6 +258,14 @@ std::string ColumnMap::columnList() const
     return s;
 }
 
+std::string ColumnMap::columnList(const std::vector<int>& fields) const
+{
+    std::string s;
+    for (int f : fields)
+        s += (s.empty() ? "" : ", ") + quote(m_columns[static_cast<std::size_t>(f)].name);
+    return s;
+}
+
 bool ColumnMap::nullable(int field) const
 {
     const Kind k = m_columns[static_cast<std::size_t>(field)].kind;

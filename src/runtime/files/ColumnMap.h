@@ -62,6 +62,8 @@ public:
     std::string definitions() const;
     // The columns of every field, quoted, comma separated.
     std::string columnList() const;
+    // The same of the fields `fields` (valid field numbers), in their order.
+    std::string columnList(const std::vector<int>& fields) const;
     // Whether a field's column is NULL for an empty value (dates and times).
     bool nullable(int field) const;
 

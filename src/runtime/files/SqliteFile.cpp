@@ -84,12 +84,8 @@ std::string SqliteFile::selectList(const std::vector<int>* fields) const
 {
     if (m_encrypted)
         return "pos, ver, data";
-    if (fields == nullptr)
-        return "pos, ver, tvx_raw, " + m_columns.columnList();
-    std::string s = "pos, ver, tvx_raw";
-    for (int f : *fields)
-        s += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(f)].name);
-    return s;
+    return "pos, ver, tvx_raw, " +
+           (fields != nullptr ? m_columns.columnList(*fields) : m_columns.columnList());
 }
 
 // ---- Errors --------------------------------------------------------------------------------
@@ -199,9 +195,9 @@ int SqliteFile::needChangeableCurrent(const char* action)
                     q(m_name) + QStringLiteral(": no current record to ") + QLatin1String(action));
     if (m_cur.partial)
         return fail(InvalidFileDeclaration,
-                    q(m_name) + QStringLiteral(": record %1 was read in part (for showing), not "
-                                               "to ")
-                                    .arg(m_cur.pos) +
+                    q(m_name) +
+                        QStringLiteral(": record %1 was read in part (for showing), not to ")
+                            .arg(m_cur.pos) +
                         QLatin1String(action));
     if (m_locks.probe(m_cur.pos) == RecordAlreadyHeld)
         return fail(RecordAlreadyHeld,

@@ -100,13 +100,13 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fiel
             const int field = fields != nullptr ? (*fields)[i] : static_cast<int>(i);
             if (!m_columns.decode(field, sqlitedb::column(st, static_cast<int>(i) + 3),
                                   row.data.data(), m_texts[0]))
-                return fail(InvalidDataFile,
-                            q(m_name) + QStringLiteral(": record %1: column %2 holds no value of "
-                                                       "its field")
-                                            .arg(row.pos)
-                                            .arg(q(m_columns.columns()[static_cast<std::size_t>(
-                                                                           field)]
-                                                       .name)));
+                return fail(
+                    InvalidDataFile,
+                    q(m_name) +
+                        QStringLiteral(": record %1: column %2 holds no value of "
+                                       "its field")
+                            .arg(row.pos)
+                            .arg(q(m_columns.columns()[static_cast<std::size_t>(field)].name)));
         }
         row.partial = fields != nullptr;
         return 0;
@@ -233,8 +233,8 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
                                                     : std::numeric_limits<std::int64_t>::max());
     const int kind = anchor.start ? 0 : (anyPosition ? 3 : (anchor.inclusive ? 2 : 1));
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
-    std::string& sql = m_readSql[{m_schema, key,   dir,         kind,
-                                  limit,    nulls, rowFilter(), fields ? *fields : std::vector<int>{}}];
+    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, rowFilter(),
+                                  fields ? *fields : std::vector<int>{}}];
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {
@@ -633,13 +633,13 @@ int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& wh
     if (m_encrypted)
         return fail(InvalidFileDeclaration,
                     q(m_name) + QStringLiteral(": a sealed file has no columns to read"));
-    std::string sql = "SELECT pos, tvx_raw";
-    for (int f : fields) {
+    for (int f : fields)
         if (f < 0 || f >= static_cast<int>(m_decl.fields.size()))
             return fail(InvalidFileDeclaration, q(m_name) + QStringLiteral(": no field %1").arg(f));
-        sql += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(f)].name);
-    }
-    sql += " FROM " + table() + (where.empty() ? std::string() : " WHERE (" + where + ")");
+    const std::string sql = "SELECT pos, tvx_raw" +
+                            (fields.empty() ? std::string() : ", " + m_columns.columnList(fields)) +
+                            " FROM " + table() +
+                            (where.empty() ? std::string() : " WHERE (" + where + ")");
     sqlite3_stmt* st = db().prepare(sql);
     if (st == nullptr)
         return sqlFail(sqlite3_errcode(db().handle()), "read");

@@ -144,8 +144,7 @@ private:
 
 // Puts a condition of a view's reads on its primary file while it lives (nothing for a file
 // that is not a database file): `Set` takes the condition, and nullptr when it ends.
-template <typename Condition, void (SqliteFile::*Set)(const Condition*)>
-class ReadScope {
+template <typename Condition, void (SqliteFile::*Set)(const Condition*)> class ReadScope {
 public:
     ReadScope(SqliteFile* file, const Condition& condition) : m_file(file)
     {
@@ -207,9 +206,9 @@ struct View::Impl : expr::Binder {
     // (decided at each set, or for a database file at the first read after it); otherwise the
     // rows are sorted in memory.
     int orderKey = -2;
-    int streamKey = -2;        // the way the current sequence reads, as orderKey
+    int streamKey = -2;         // the way the current sequence reads, as orderKey
     bool choicePending = false; // set() read on through orderKey before checking it holds all
-    bool emptyLeftOut = false; // orderKey leaves records with empty values out
+    bool emptyLeftOut = false;  // orderKey leaves records with empty values out
     std::vector<Row> rows;
     // Sorted rows are put in their places only as far as they are read: rows[0, sortedFront)
     // and the last sortedBack rows hold theirs; the rest lie in any order between them.
@@ -314,21 +313,14 @@ struct View::Impl : expr::Binder {
         readFields.clear();
         SqliteFile* file = sqlitePrimary();
         if (shownFields.empty() || file == nullptr || file->columnMap() == nullptr ||
-            orderExtra || (hasFilter && !sqlComplete && filterExtra))
+            mayReadAnyField())
             return;
         const FileDecl& decl = primary->declaration();
-        readFields = shownFields;
-        if (orderKey >= 0)
+        std::vector<int> fields = shownFields;
+        if (orderKey >= 0) // the key's values resume the reads
             for (const KeyComponent& c : decl.keys[static_cast<std::size_t>(orderKey)].components)
-                readFields.push_back(c.field);
-        readFields.insert(readFields.end(), orderFields.begin(), orderFields.end());
-        if (hasFilter && !sqlComplete)
-            readFields.insert(readFields.end(), filterFields.begin(), filterFields.end());
-        for (const Join& j : joins)
-            if (j.parent == primary)
-                readFields.insert(readFields.end(), j.parentFields.begin(), j.parentFields.end());
-        std::sort(readFields.begin(), readFields.end());
-        readFields.erase(std::unique(readFields.begin(), readFields.end()), readFields.end());
+                fields.push_back(c.field);
+        readFields = fieldsUsed(std::move(fields));
         if (readFields.size() >= decl.fields.size())
             readFields.clear();
     }
@@ -521,13 +513,15 @@ struct View::Impl : expr::Binder {
     // For a row the database returned under sqlFilter.
     bool acceptedRead() { return sqlComplete || accepted(); }
 
-    // The primary fields a sorted view must read to order, filter and join its rows; empty
-    // when it must read whole records (names of the extra binder may read any field).
-    std::vector<int> fieldsToGather() const
+    // Whether the order or a filter tested here names the extra binder's names, which may
+    // read any field.
+    bool mayReadAnyField() const { return orderExtra || (filterExtra && !sqlComplete); }
+
+    // `out` with the primary fields the view reads of a row to order, filter and join it,
+    // sorted, each once.
+    std::vector<int> fieldsUsed(std::vector<int> out) const
     {
-        if (orderExtra || (filterExtra && !sqlComplete))
-            return {};
-        std::vector<int> out = orderFields;
+        out.insert(out.end(), orderFields.begin(), orderFields.end());
         if (!sqlComplete)
             out.insert(out.end(), filterFields.begin(), filterFields.end());
         for (const Join& j : joins)
@@ -536,6 +530,13 @@ struct View::Impl : expr::Binder {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
+    }
+
+    // The primary fields a sorted view must read to order, filter and join its rows; empty
+    // when it must read whole records.
+    std::vector<int> fieldsToGather() const
+    {
+        return mayReadAnyField() ? std::vector<int>{} : fieldsUsed({});
     }
 
     // Gathers the rows of a sorted view with their order values; they are put in order as

@@ -209,17 +209,12 @@ std::string fromUnicode(const QString& text)
 
 QString toUnicode(std::string_view bytes)
 {
-    // Written in place: list cells and form fields convert every field they show.
-    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (char c : bytes) {
-        *to++ = QChar(codeToUnicode(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return toUnicode(bytes, static_cast<qsizetype>(bytes.size()));
 }
 
 QString toUnicode(std::string_view bytes, qsizetype width)
 {
+    // Written in place: list cells and form fields convert every field they show.
     width = std::max<qsizetype>(width, 0);
     QString out(width, Qt::Uninitialized);
     // As plain UTF-16 units, which the compiler fills many at a time.

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
-#include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace tvx {
@@ -481,41 +478,16 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
 {
     // The digits, separators and signs are all ASCII: the number is built in a std::string
     // (short enough to stay on the stack) and turned into a QString once.
-    // The digits of the magnitude, as its integer part and m_places decimals: straight from
-    // the mantissa when it fits in 64 bits (a list formats one in every row), else from its
-    // text.
-    std::string_view intDigits, fracDigits;
-    char digits[64];
-    std::string text;
-    const __int128 mantissa = rounded.mantissa();
-    const auto magnitude = mantissa < 0 ? -static_cast<unsigned __int128>(mantissa)
-                                        : static_cast<unsigned __int128>(mantissa);
-    const auto scale = static_cast<std::size_t>(rounded.scale());
-    const auto places = static_cast<std::size_t>(m_places);
-    if (magnitude <= std::numeric_limits<std::uint64_t>::max() && places <= Decimal::MaxScale &&
-        scale <= places) {
-        char raw[20];
-        const auto n = static_cast<std::size_t>(
-            std::to_chars(raw, raw + sizeof raw, static_cast<std::uint64_t>(magnitude)).ptr - raw);
-        // A value below 1 gets its zero before the point and after it.
-        const std::size_t lead = n <= scale ? scale + 1 - n : 0;
-        char* to = std::fill_n(digits, lead, '0');
-        to = std::copy_n(raw, n, to);
-        std::fill_n(to, places - scale, '0');
-        const std::size_t whole = lead + n - scale;
-        intDigits = std::string_view(digits, whole);
-        fracDigits = std::string_view(digits + whole, places);
-    } else {
-        text = rounded.toString(m_places);
-        if (!text.empty() && text.front() == '-') {
-            text.erase(0, 1);
-        }
-        const auto point = text.find('.');
-        intDigits = std::string_view(text).substr(0, point);
-        fracDigits = point == std::string::npos
-                         ? std::string_view()
-                         : std::string_view(text).substr(point + 1, places);
+    std::string text = rounded.toString(m_places);
+    if (!text.empty() && text.front() == '-') {
+        text.erase(0, 1);
     }
+    const auto point = text.find('.');
+    const std::string_view intDigits = std::string_view(text).substr(0, point);
+    const std::string_view fracDigits =
+        point == std::string::npos
+            ? std::string_view()
+            : std::string_view(text).substr(point + 1, static_cast<std::size_t>(m_places));
     const bool negative = rounded.sign() < 0;
     const bool implied = m_decimal == QLatin1Char('v');
     const char grouping = m_grouping.toLatin1();
@@ -527,8 +499,8 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
         const std::size_t n = zeros + intDigits.size();
         const bool grouped = group && !implied && !m_grouping.isNull();
         const std::size_t marks = grouped && n > 0 ? (n - 1) / 3 : 0;
-        const bool point = m_places > 0 && !implied;
-        out.resize(1 + n + marks + (point ? 1 : 0) + fracDigits.size() + 1);
+        const bool withPoint = m_places > 0 && !implied;
+        out.resize(1 + n + marks + (withPoint ? 1 : 0) + fracDigits.size() + 1);
         char* to = out.data();
         if (negative && m_sign == Sign::Parens) {
             *to++ = '(';
@@ -541,7 +513,7 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
             }
             *to++ = i < zeros ? '0' : intDigits[i - zeros];
         }
-        if (point) {
+        if (withPoint) {
             *to++ = decimal;
         }
         to = std::copy(fracDigits.begin(), fracDigits.end(), to);
