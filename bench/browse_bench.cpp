@@ -13,7 +13,9 @@
 // columns the list shows (code, surname, first name) and the row id it pages by.
 //
 // Run: tvx_bench_browse [--benchmark_filter=...]. The files are built once per run in a
-// temporary directory (about a minute for the two million rows).
+// temporary directory (about a minute for the two million rows). TVX_BENCH_CONTACTS=n builds
+// n contacts in place of 1,000,000: a quicker run under a profiler, which counts the same
+// work per page.
 
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
@@ -35,7 +37,10 @@ using namespace tvx;
 
 namespace {
 
-constexpr int Contacts = 1000000;
+const int Contacts = [] {
+    const char* n = std::getenv("TVX_BENCH_CONTACTS");
+    return n != nullptr && std::atoi(n) >= 100 ? std::atoi(n) : 1000000;
+}();
 constexpr int Page = 20;
 
 QTemporaryDir& tempDir()

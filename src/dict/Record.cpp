@@ -3,6 +3,7 @@
 #include "dict/Dictionary.h"
 #include "runtime/values/Cp1250.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -112,6 +113,14 @@ std::string_view FieldRef::textBytes() const
     const char* p = m_record + m_field->offset;
     return type() == FieldType::CString ? cp1250::readCString(p, m_field->size)
                                         : cp1250::readString(p, m_field->size);
+}
+
+std::string_view FieldRef::shownBytes() const
+{
+    const char* p = m_record + m_field->offset;
+    return type() == FieldType::CString
+               ? cp1250::readCString(p, m_field->size)
+               : std::string_view(p, static_cast<std::size_t>(std::max(m_field->size, 0)));
 }
 
 QString FieldRef::toText() const

@@ -48,6 +48,10 @@ public:
     QString toText() const;
     // The Windows-1250 bytes of a text field that toText() converts.
     std::string_view textBytes() const;
+    // The bytes of a text field as it is shown in a column: a STRING's as stored, whose
+    // trailing spaces pad it as well as the column's own padding would; a CSTRING's up to
+    // its terminating zero.
+    std::string_view shownBytes() const;
     // True for a blank text or a zero number.
     bool isEmpty() const;
 

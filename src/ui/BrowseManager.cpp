@@ -29,9 +29,20 @@ const win::PictureCodec& pictures()
     return rt ? rt->pictures() : builtIn;
 }
 
+// The compiled picture of a column, looked up again only when its text is another string.
+const Picture* compiledPicture(const BrowseManager::Column& c)
+{
+    if (c.CompiledFrom.isNull() || c.CompiledFrom.constData() != c.Picture.constData() ||
+        c.CompiledFrom.size() != c.Picture.size()) {
+        c.Compiled = Picture::cached(c.Picture);
+        c.CompiledFrom = c.Picture;
+    }
+    return c.Compiled;
+}
+
 // The shown text of a column in the current record. With the program's own pictures a number
-// is formatted from its value: the same text as through its stored text, without making and
-// reading that text for every cell.
+// is formatted from its value and a text from its bytes: the same text as through its stored
+// text, without making and reading that text for every cell.
 QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
 {
     if (!c.File)
@@ -39,13 +50,13 @@ QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
     const dict::FieldRef field = dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
     if (!codec.ownPictures)
         return codec.format(c.Picture, field.toText());
-    const Picture* picture = Picture::cached(c.Picture);
+    const Picture* picture = compiledPicture(c);
     if (!picture)
         return field.toText();
     if (picture->isNumeric() && !field.isText())
         return picture->format(field.toDecimal());
     if (picture->kind() == Picture::Kind::String && field.isText())
-        return cp1250::toUnicode(field.textBytes(), picture->width());
+        return cp1250::toUnicode(field.shownBytes(), picture->width());
     return picture->format(field.toText());
 }
 
@@ -152,11 +163,18 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     GetView().positions(entry.Positions);
     entry.Row.foreground.clear();
     entry.Row.background.clear();
-    entry.Row.cells.resize(static_cast<qsizetype>(Columns.size()));
     const win::PictureCodec& codec = pictures();
-    QString* cell = entry.Row.cells.data();
-    for (const Column& c : Columns)
-        *cell++ = cellText(c, codec);
+    QList<QString>& cells = entry.Row.cells;
+    if (cells.size() == static_cast<qsizetype>(Columns.size())) {
+        QString* cell = cells.data();
+        for (const Column& c : Columns)
+            *cell++ = cellText(c, codec);
+    } else { // a new row: its cells are made in place
+        cells.clear();
+        cells.reserve(static_cast<qsizetype>(Columns.size()));
+        for (const Column& c : Columns)
+            cells.append(cellText(c, codec));
+    }
     if (RowColours)
         RowColours(entry.Row);
 }
@@ -191,6 +209,7 @@ int BrowseManager::Fetch(int direction)
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");
+    ListQueue.reserve(static_cast<std::size_t>(std::max(LastItems, 0)));
     int read = 0;
     while (ItemsToFill > 0) {
         const int level = up ? Previous() : Next();

@@ -91,9 +91,11 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fiel
     row.pos = sqlite3_column_int64(st, 0);
     row.ver = sqlite3_column_int64(st, 1);
     row.partial = false;
-    const int bytes = sqlite3_column_bytes(st, 2);
-    const void* blob = sqlite3_column_blob(st, 2);
-    if (!m_encrypted && blob == nullptr) {
+    // A record its columns give back has no bytes of its own (asking the type first spares
+    // the usual NULL a call).
+    const bool ownBytes = m_encrypted || (sqlite3_column_type(st, 2) != SQLITE_NULL &&
+                                          sqlite3_column_bytes(st, 2) > 0);
+    if (!ownBytes) {
         row.data.assign(m_blank.data(), m_blank.size());
         const std::size_t n = fields != nullptr ? fields->size() : m_decl.fields.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -111,6 +113,8 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fiel
         row.partial = fields != nullptr;
         return 0;
     }
+    const int bytes = sqlite3_column_bytes(st, 2);
+    const void* blob = sqlite3_column_blob(st, 2);
     if (m_encrypted) {
         auto plain = unsealed(blob, bytes);
         if (!plain || static_cast<int>(plain->size()) != m_decl.recordSize)

@@ -1,6 +1,9 @@
 #include "runtime/values/Cp1250.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -217,13 +220,35 @@ QString toUnicode(std::string_view bytes, qsizetype width)
     // Written in place: list cells and form fields convert every field they show.
     width = std::max<qsizetype>(width, 0);
     QString out(width, Qt::Uninitialized);
-    // As plain UTF-16 units, which the compiler fills many at a time.
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     char16_t* const end = to + width;
     const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(width));
-    for (std::size_t i = 0; i < kept; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight bytes at a time: ASCII ones are widened to UTF-16 as they are, a block with any
+    // other byte goes through the table. The padding is written eight units at a time.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= kept; i += 8, to += 8) {
+        const __m128i block =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (_mm_movemask_epi8(block) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(block, zero));
+        } else {
+            for (std::size_t j = 0; j < 8; ++j) {
+                to[j] = codeToUnicode(static_cast<unsigned char>(bytes[i + j]));
+            }
+        }
+    }
+#endif
+    for (; i < kept; ++i) {
         *to++ = codeToUnicode(static_cast<unsigned char>(bytes[i]));
     }
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi16(' ');
+    for (; end - to >= 8; to += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), spaces);
+    }
+#endif
     std::fill(to, end, u' ');
     return out;
 }

@@ -349,15 +349,14 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
 
 namespace {
 
-// Decimal digits of v, most significant first ("0" for zero). Works in 64-bit chunks of 19
-// digits: 128-bit division is slow and needed at most twice, and not at all for the values of
-// a firm's records, which fit in 64 bits.
-std::string decimalDigits(u128 v)
+// Writes the decimal digits of v, most significant first ("0" for zero), to `out` (room for
+// Decimal::MaxDigitsOut) and returns their end. Works in 64-bit chunks of 19 digits: 128-bit
+// division is slow and needed at most twice, and not at all for the values of a firm's
+// records, which fit in 64 bits.
+char* writeDigits(u128 v, char* out)
 {
     if (v <= std::numeric_limits<u64>::max()) {
-        char buf[20];
-        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<u64>(v)).ptr;
-        return std::string(buf, end);
+        return std::to_chars(out, out + Decimal::MaxDigitsOut, static_cast<u64>(v)).ptr;
     }
     constexpr u64 Chunk = 10000000000000000000ULL; // 10^19
     std::array<u64, 3> parts{};
@@ -366,18 +365,31 @@ std::string decimalDigits(u128 v)
         parts[static_cast<std::size_t>(n++)] = static_cast<u64>(v % Chunk);
         v /= Chunk;
     } while (v != 0);
-    std::string out;
-    for (int i = n - 1; i >= 0; --i) {
-        std::string chunk = std::to_string(parts[static_cast<std::size_t>(i)]);
-        if (i != n - 1) {
-            out.append(19 - chunk.size(), '0');
-        }
-        out += chunk;
+    out = std::to_chars(out, out + 19, parts[static_cast<std::size_t>(n - 1)]).ptr;
+    for (int i = n - 2; i >= 0; --i) {
+        char chunk[19];
+        const char* end = std::to_chars(chunk, chunk + 19, parts[static_cast<std::size_t>(i)]).ptr;
+        const auto len = static_cast<std::size_t>(end - chunk);
+        out = std::fill_n(out, 19 - len, '0');
+        out = std::copy(chunk, chunk + len, out);
     }
     return out;
 }
 
+std::string decimalDigits(u128 v)
+{
+    char buf[Decimal::MaxDigitsOut];
+    return std::string(buf, writeDigits(v, buf));
+}
+
 } // namespace
+
+std::size_t Decimal::mantissaDigits(char* out) const
+{
+    const u128 m = m_mantissa < 0 ? static_cast<u128>(0) - static_cast<u128>(m_mantissa)
+                                  : static_cast<u128>(m_mantissa);
+    return static_cast<std::size_t>(writeDigits(m, out) - out);
+}
 
 std::string Decimal::toString(int minPlaces) const
 {

@@ -36,6 +36,11 @@ public:
     // Plain text with at least `minPlaces` decimals: "-1234.5" (minPlaces -1 = as held,
     // trailing zeros removed).
     std::string toString(int minPlaces = -1) const;
+    // Writes the digits of the mantissa's magnitude, most significant first ("0" for zero),
+    // to `out`, which has room for MaxDigitsOut; returns how many. The value is those digits
+    // times 10^-scale(). A list formats its number cells from them without making a text.
+    static constexpr std::size_t MaxDigitsOut = 40;
+    std::size_t mantissaDigits(char* out) const;
     long long toLongLong() const; // truncates towards zero
     double toDouble() const;      // for display scaling only, never for stored values
 

@@ -477,38 +477,50 @@ QString Picture::format(const QString& value) const
 bool Picture::numberCore(const Decimal& rounded, std::string& core) const
 {
     // The digits, separators and signs are all ASCII: the number is built in a std::string
-    // (short enough to stay on the stack) and turned into a QString once.
-    std::string text = rounded.toString(m_places);
-    if (!text.empty() && text.front() == '-') {
-        text.erase(0, 1);
-    }
-    const auto point = text.find('.');
-    const std::string_view intDigits = std::string_view(text).substr(0, point);
+    // (short enough to stay on the stack) and turned into a QString once. The digits come
+    // from the mantissa: `rounded` holds at most m_places decimals, and the fraction is
+    // filled with zeros to m_places (a zero held with places has only zeros there).
+    char digits[Decimal::MaxDigitsOut];
+    const std::size_t count = rounded.mantissaDigits(digits);
+    const auto scale = static_cast<std::size_t>(rounded.scale());
+    const std::string_view intDigits =
+        count > scale ? std::string_view(digits, count - scale) : std::string_view("0");
     const std::string_view fracDigits =
-        point == std::string::npos
-            ? std::string_view()
-            : std::string_view(text).substr(point + 1, static_cast<std::size_t>(m_places));
+        count > scale ? std::string_view(digits + count - scale, scale)
+                      : std::string_view(digits, rounded.isZero() ? 0 : count);
+    const std::size_t fracZerosBefore = scale - fracDigits.size();
+    const std::size_t fracZerosAfter = static_cast<std::size_t>(m_places) - scale;
+    const std::size_t fracSize = fracZerosBefore + fracDigits.size() + fracZerosAfter;
     const bool negative = rounded.sign() < 0;
     const bool implied = m_decimal == QLatin1Char('v');
     const char grouping = m_grouping.toLatin1();
     const char decimal = m_decimal.toLatin1();
 
+    const bool withPoint = m_places > 0 && !implied;
+    const bool signBehind = m_sign == Sign::Trailing || m_sign == Sign::Parens;
+    const bool signInFront = negative && m_sign != Sign::Trailing;
+    // Separators between groups of three of `n` integer digits.
+    auto marks = [&](std::size_t n, bool group) -> std::size_t {
+        return group && !implied && !m_grouping.isNull() && n > 0 ? (n - 1) / 3 : 0;
+    };
+    // The characters of the number with `zeros` leading zeros.
+    auto length = [&](std::size_t zeros, bool group) {
+        const std::size_t n = zeros + intDigits.size();
+        return (signInFront ? 1 : 0) + n + marks(n, group) + (withPoint ? 1 : 0) + fracSize +
+               (signBehind ? 1 : 0);
+    };
     // The sign in front, `zeros` leading zeros, the integer digits, the decimals and the sign
     // behind, written into `out` sized for them at once.
-    auto build = [&](std::size_t zeros, bool group, std::string& out) {
+    auto write = [&](std::size_t zeros, bool group, std::string& out) {
         const std::size_t n = zeros + intDigits.size();
-        const bool grouped = group && !implied && !m_grouping.isNull();
-        const std::size_t marks = grouped && n > 0 ? (n - 1) / 3 : 0;
-        const bool withPoint = m_places > 0 && !implied;
-        out.resize(1 + n + marks + (withPoint ? 1 : 0) + fracDigits.size() + 1);
+        const std::size_t groupMarks = marks(n, group);
+        out.resize(length(zeros, group));
         char* to = out.data();
-        if (negative && m_sign == Sign::Parens) {
-            *to++ = '(';
-        } else if (negative && m_sign != Sign::Trailing) {
-            *to++ = '-';
+        if (signInFront) {
+            *to++ = m_sign == Sign::Parens ? '(' : '-';
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (grouped && i > 0 && (n - i) % 3 == 0) {
+            if (groupMarks > 0 && i > 0 && (n - i) % 3 == 0) {
                 *to++ = grouping;
             }
             *to++ = i < zeros ? '0' : intDigits[i - zeros];
@@ -516,33 +528,30 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
         if (withPoint) {
             *to++ = decimal;
         }
+        to = std::fill_n(to, fracZerosBefore, '0');
         to = std::copy(fracDigits.begin(), fracDigits.end(), to);
-        if (negative && m_sign == Sign::Trailing) {
-            *to++ = '-';
-        } else if (negative && m_sign == Sign::Parens) {
-            *to++ = ')';
-        } else if (!negative && (m_sign == Sign::Trailing || m_sign == Sign::Parens)) {
-            *to++ = ' '; // keeps the digits of positive and negative values aligned
+        to = std::fill_n(to, fracZerosAfter, '0');
+        if (signBehind) {
+            // A positive value keeps a blank there, aligning its digits with negative ones.
+            *to = !negative ? ' ' : (m_sign == Sign::Parens ? ')' : '-');
         }
-        out.resize(static_cast<std::size_t>(to - out.data()));
     };
 
+    // Grouped if the number fits so, else without the separators; zero fill adds the leading
+    // zeros that still fit.
     const auto size = static_cast<std::size_t>(m_size);
     for (bool group : {true, false}) {
-        build(0, group, core);
-        if (core.size() > size) {
+        if (length(0, group) > size) {
             continue;
         }
+        std::size_t zeros = 0;
         if (m_fill == QLatin1Char('0')) {
-            std::string wider;
-            for (std::size_t zeros = 1;; ++zeros) {
-                build(zeros, group, wider);
-                if (wider.size() > size) {
-                    break;
-                }
-                core.swap(wider);
+            while (length(zeros + 1, group) <= size) {
+                ++zeros;
             }
-        } else if (m_fill == QLatin1Char('*') && core.size() < size) {
+        }
+        write(zeros, group, core);
+        if (m_fill == QLatin1Char('*') && core.size() < size) {
             core.insert(0, size - core.size(), '*');
         }
         return true;

@@ -64,6 +64,27 @@ TEST(Cp1250, CharactersOutsideThePageBecomeOneQuestionMark)
               QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy"));
 }
 
+TEST(Cp1250, APaddedConversionCutsOrFillsToTheWidth)
+{
+    // Blocks of eight bytes are widened at once unless one of them is not ASCII: every length
+    // and width around the block edges, with national letters early, late and nowhere.
+    const std::string texts[] = {w("abcdefghijklmnopqrstuvwxyz"), w("Příliš žluťoučký kůň úpěl"),
+                                 w("abcdefgŽluťoučký koníček15"), w("ščřžýáíéůúěňťďóščřžýáíéů")};
+    for (const std::string& text : texts) {
+        const QString whole = cp::toUnicode(text);
+        for (std::size_t n = 0; n <= text.size(); ++n) {
+            for (const qsizetype width : {qsizetype(0), qsizetype(n) - 1, qsizetype(n),
+                                          qsizetype(n) + 3, qsizetype(n) + 9, qsizetype(20)}) {
+                const QString expected =
+                    whole.left(qsizetype(n)).left(std::max<qsizetype>(width, 0)).leftJustified(
+                        std::max<qsizetype>(width, 0), u' ');
+                EXPECT_EQ(cp::toUnicode(std::string_view(text).substr(0, n), width), expected)
+                    << text << " bytes " << n << " width " << width;
+            }
+        }
+    }
+}
+
 TEST(Cp1250, UpperCasesEveryLetterOfThePage)
 {
     const char* lowerUtf8 = "abcdefghijklmnopqrstuvwxyzáčďéěíňóřšťúůýžäëöüôâăąćçęîĺľłńőŕśşţűźż";
