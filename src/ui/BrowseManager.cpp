@@ -209,7 +209,12 @@ int BrowseManager::Fetch(int direction)
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");
-    ListQueue.reserve(static_cast<std::size_t>(std::max(LastItems, 0)));
+    // The rows read join the page at its top (FillUp, in reverse) or at its bottom all at
+    // once, so that the page's rows are shifted once, not once for every row read. A full page
+    // gives up the row at its other edge, whose buffers take the new row.
+    std::vector<Entry>& fresh = Fresh_;
+    fresh.clear();
+    std::size_t droppedAbove = 0; // rows given up at the top (FillDown)
     int read = 0;
     while (ItemsToFill > 0) {
         const int level = up ? Previous() : Next();
@@ -221,27 +226,35 @@ int BrowseManager::Fetch(int direction)
             Window->SetResponse(RequestCancelled);
             break;
         }
-        // A full page drops the row at its other edge; its buffers take the new row.
         Entry e;
-        if (static_cast<int>(ListQueue.size()) >= LastItems) {
-            if (up) {
+        const std::size_t kept = ListQueue.size() - droppedAbove;
+        if (kept + fresh.size() >= static_cast<std::size_t>(std::max(LastItems, 1))) {
+            if (kept == 0) { // the page is all new rows: the first one read is at the far edge
+                e = std::move(fresh.front());
+                fresh.erase(fresh.begin());
+            } else if (up) {
                 e = std::move(ListQueue.back());
                 ListQueue.pop_back();
-                AtBottom = false;
             } else {
-                e = std::move(ListQueue.front());
-                ListQueue.erase(ListQueue.begin());
-                AtTop = false;
+                e = std::move(ListQueue[droppedAbove++]);
             }
+            (up ? AtBottom : AtTop) = false;
         }
         SetQueueRecord(e);
-        if (up)
-            ListQueue.insert(ListQueue.begin(), std::move(e));
-        else
-            ListQueue.push_back(std::move(e));
+        fresh.push_back(std::move(e));
         --ItemsToFill;
         ++read;
     }
+    const auto above = static_cast<std::ptrdiff_t>(droppedAbove);
+    if (up) {
+        ListQueue.insert(ListQueue.begin(), std::make_move_iterator(fresh.rbegin()),
+                         std::make_move_iterator(fresh.rend()));
+    } else {
+        ListQueue.erase(ListQueue.begin(), ListQueue.begin() + above);
+        ListQueue.insert(ListQueue.end(), std::make_move_iterator(fresh.begin()),
+                         std::make_move_iterator(fresh.end()));
+    }
+    fresh.clear();
     ItemsToFill = 0;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=off");

@@ -295,6 +295,7 @@ private:
     std::chrono::steady_clock::time_point LastTyped_{};
     QString HeaderBase_; // the order's own expression while a header sorts it
     int HeaderOrder_ = 0;
+    std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
 };
 
 } // namespace tvx::ui
