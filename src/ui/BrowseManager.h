@@ -122,7 +122,7 @@ public:
     virtual bool UpdateViewRecord();
     virtual void ThrowRecordLost();
     // Fills a row from the view's current record: cells by the columns' pictures, then
-    // the row's colours (RowColours).
+    // the row's colours (RowColours). The record holds the fields ShownFields() gives.
     virtual void SetQueueRecord(Entry& entry);
     // Enables the record buttons by whether the list has rows (and the select button by the
     // window's request).
@@ -281,7 +281,9 @@ protected:
     FileManager* ManagerOfFile(RecordFile* file) const;
     // The primary file's fields the page's cells show, which is all a page reads of its
     // records; none (whole records) when the row colours or a computed column may read any.
-    std::vector<int> ShownFields() const;
+    // A list whose own ValidateRecord or SetQueueRecord reads other fields of the page's
+    // records returns none here, so that they reach it.
+    virtual std::vector<int> ShownFields() const;
 
 private:
     // Reads the list again in the current order, keeping the highlighted record.

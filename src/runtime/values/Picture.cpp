@@ -499,9 +499,10 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
     const bool withPoint = m_places > 0 && !implied;
     const bool signBehind = m_sign == Sign::Trailing || m_sign == Sign::Parens;
     const bool signInFront = negative && m_sign != Sign::Trailing;
+    const bool canGroup = !implied && !m_grouping.isNull();
     // Separators between groups of three of `n` integer digits.
     auto marks = [&](std::size_t n, bool group) -> std::size_t {
-        return group && !implied && !m_grouping.isNull() && n > 0 ? (n - 1) / 3 : 0;
+        return group && canGroup && n > 0 ? (n - 1) / 3 : 0;
     };
     // The characters of the number with `zeros` leading zeros.
     auto length = [&](std::size_t zeros, bool group) {
@@ -519,9 +520,12 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
         if (signInFront) {
             *to++ = m_sign == Sign::Parens ? '(' : '-';
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (groupMarks > 0 && i > 0 && (n - i) % 3 == 0) {
+        // The digits before the next separator: the first group may be shorter than three.
+        std::size_t untilMark = groupMarks > 0 ? (n - 1) % 3 + 1 : n;
+        for (std::size_t i = 0; i < n; ++i, --untilMark) {
+            if (untilMark == 0) {
                 *to++ = grouping;
+                untilMark = 3;
             }
             *to++ = i < zeros ? '0' : intDigits[i - zeros];
         }
