@@ -590,12 +590,14 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
 {
     if (needOpen() != 0 || checkKey(key) != 0 || m_encrypted)
         return false;
-    const std::string empty = emptyCondition(key);
-    if (empty.empty())
+    if (!m_decl.keys[static_cast<std::size_t>(key)].excludeEmpty)
         return true;
-    sqlite3_stmt* st =
-        db().prepare("SELECT 1 FROM " + table() + " WHERE " + empty +
-                     (where.empty() ? std::string() : " AND (" + where + ")") + " LIMIT 1");
+    // A list asks at every first page: the text is kept with the reads' (as direction 0).
+    std::string& sql = m_readSql[{m_schema, key, 0, 0, 1, 0, where, {}}];
+    if (sql.empty())
+        sql = "SELECT 1 FROM " + table() + " WHERE " + emptyCondition(key) +
+              (where.empty() ? std::string() : " AND (" + where + ")") + " LIMIT 1";
+    sqlite3_stmt* st = db().prepare(sql);
     if (st == nullptr)
         return false;
     const int rc = sqlite3_step(st);
