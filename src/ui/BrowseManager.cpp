@@ -163,18 +163,14 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     GetView().positions(entry.Positions);
     entry.Row.foreground.clear();
     entry.Row.background.clear();
+    entry.Row.selected.clear();
     const win::PictureCodec& codec = pictures();
     QList<QString>& cells = entry.Row.cells;
-    if (cells.size() == static_cast<qsizetype>(Columns.size())) {
-        QString* cell = cells.data();
-        for (const Column& c : Columns)
-            *cell++ = cellText(c, codec);
-    } else { // a new row: its cells are made in place
-        cells.clear();
-        cells.reserve(static_cast<qsizetype>(Columns.size()));
-        for (const Column& c : Columns)
-            cells.append(cellText(c, codec));
-    }
+    if (cells.size() != static_cast<qsizetype>(Columns.size()))
+        cells = QList<QString>(static_cast<qsizetype>(Columns.size()));
+    QString* cell = cells.data();
+    for (const Column& c : Columns)
+        *cell++ = cellText(c, codec);
     if (RowColours)
         RowColours(entry.Row);
 }

@@ -422,6 +422,29 @@ TEST_F(BrowseTest, RowColoursComeFromTheRecord)
     EXPECT_EQ(rows[1].foreground, (QStringList{QString(), QStringLiteral("#ff0000")}));
     EXPECT_EQ(rows[1].background, (QStringList{QString(), QStringLiteral("#ffff00")}));
     finish();
+
+    // A row that scrolls off gives its buffers to the row read next: none of its colours stay.
+    put({QStringLiteral("Cívky"), QStringLiteral("Diody"), QStringLiteral("Elektronky"),
+         QStringLiteral("Filtry"), QStringLiteral("Gumy")});
+    ASSERT_NE(start(ui::NoRequest,
+                    [](CategoryList& l) {
+                        l.colours([&l](win::ListRow& row) {
+                            if (l.field("KOD").toInt() > 100)
+                                row.foreground = row.background = row.selected = {
+                                    QStringLiteral("#ff0000"), QString()};
+                        });
+                    }),
+              0);
+    EXPECT_EQ(gui.selectRow(window, list, 5), QString());
+    for (int i = 0; i < 2; ++i) // "Baterie", the coloured row, leaves at the second
+        EXPECT_EQ(gui.scroll(window, list, win::EvScrollDown), QString());
+    const auto scrolled = model().rows;
+    ASSERT_EQ(scrolled.size(), 5u);
+    EXPECT_EQ(scrolled[4].cells.value(0).trimmed(), QStringLiteral("Gumy"));
+    EXPECT_TRUE(scrolled[4].foreground.isEmpty());
+    EXPECT_TRUE(scrolled[4].background.isEmpty());
+    EXPECT_TRUE(scrolled[4].selected.isEmpty());
+    finish();
 }
 
 // A page reads of its records only the fields its columns show, unless the row colours may
