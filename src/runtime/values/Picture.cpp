@@ -480,6 +480,9 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
     // (short enough to stay on the stack) and turned into a QString once. The digits come
     // from the mantissa: `rounded` holds at most m_places decimals, and the fraction is
     // filled with zeros to m_places (a zero held with places has only zeros there).
+    if (rounded.scale() > m_places) {
+        return numberCore(rounded.rounded(m_places), core);
+    }
     char digits[Decimal::MaxDigitsOut];
     const std::size_t count = rounded.mantissaDigits(digits);
     const auto scale = static_cast<std::size_t>(rounded.scale());
