@@ -117,10 +117,9 @@ std::string_view FieldRef::textBytes() const
 
 std::string_view FieldRef::shownBytes() const
 {
-    const char* p = m_record + m_field->offset;
-    return type() == FieldType::CString
-               ? cp1250::readCString(p, m_field->size)
-               : std::string_view(p, static_cast<std::size_t>(std::max(m_field->size, 0)));
+    if (type() == FieldType::CString)
+        return textBytes();
+    return {m_record + m_field->offset, static_cast<std::size_t>(std::max(m_field->size, 0))};
 }
 
 QString FieldRef::toText() const

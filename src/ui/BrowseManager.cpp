@@ -29,17 +29,6 @@ const win::PictureCodec& pictures()
     return rt ? rt->pictures() : builtIn;
 }
 
-// The compiled picture of a column, looked up again only when its text is another string.
-const Picture* compiledPicture(const BrowseManager::Column& c)
-{
-    if (c.CompiledFrom.isNull() || c.CompiledFrom.constData() != c.Picture.constData() ||
-        c.CompiledFrom.size() != c.Picture.size()) {
-        c.Compiled = Picture::cached(c.Picture);
-        c.CompiledFrom = c.Picture;
-    }
-    return c.Compiled;
-}
-
 // The shown text of a column in the current record. With the program's own pictures a number
 // is formatted from its value and a text from its bytes: the same text as through its stored
 // text, without making and reading that text for every cell.
@@ -50,7 +39,7 @@ QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
     const dict::FieldRef field = dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
     if (!codec.ownPictures)
         return codec.format(c.Picture, field.toText());
-    const Picture* picture = compiledPicture(c);
+    const Picture* picture = Picture::cached(c.Picture);
     if (!picture)
         return field.toText();
     if (picture->isNumeric() && !field.isText())

@@ -32,10 +32,6 @@
 #include <optional>
 #include <vector>
 
-namespace tvx {
-class Picture;
-}
-
 namespace tvx::ui {
 
 class BrowseToolbox;
@@ -80,9 +76,6 @@ public:
         std::function<QString()> Value; // a computed column's stored text
         int Width = 0;
         QString SortTerm; // the order term a click on the header sorts by; empty: none
-        // Picture compiled, kept for the rows of a page; CompiledFrom is the text it is of.
-        mutable const tvx::Picture* Compiled = nullptr;
-        mutable QString CompiledFrom;
     };
     // What a sort order adds to the view manager's: its locator and thumb steps.
     struct SortExtra {

@@ -386,9 +386,7 @@ std::string decimalDigits(u128 v)
 
 std::size_t Decimal::mantissaDigits(char* out) const
 {
-    const u128 m = m_mantissa < 0 ? static_cast<u128>(0) - static_cast<u128>(m_mantissa)
-                                  : static_cast<u128>(m_mantissa);
-    return static_cast<std::size_t>(writeDigits(m, out) - out);
+    return static_cast<std::size_t>(writeDigits(magnitude(m_mantissa).low128(), out) - out);
 }
 
 std::string Decimal::toString(int minPlaces) const

@@ -185,7 +185,9 @@ const Picture* Picture::cached(const QString& text)
     thread_local std::array<Recent, 8> recent;
     thread_local std::size_t replace = 0;
     for (const Recent& r : recent) {
-        if (r.used && r.text == text) {
+        // A caller's own picture text shares its characters with the copy kept here.
+        if (r.used && r.text.size() == text.size() &&
+            (r.text.constData() == text.constData() || r.text == text)) {
             return r.picture;
         }
     }
