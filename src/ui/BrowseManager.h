@@ -65,7 +65,7 @@ public:
     // One row of the page.
     struct Entry {
         win::ListRow Row;                    // cell texts and colours as shown
-        std::vector<std::int64_t> Positions; // the record's view positions
+        View::RowPositions Positions; // the record's view positions
     };
     // One column: a field of a file of the view (or a computed value) and its picture.
     struct Column {

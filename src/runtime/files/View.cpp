@@ -869,14 +869,14 @@ bool View::eof() const
     return d->atEnd;
 }
 
-std::vector<std::int64_t> View::positions() const
+View::RowPositions View::positions() const
 {
-    std::vector<std::int64_t> out;
+    RowPositions out;
     positions(out);
     return out;
 }
 
-void View::positions(std::vector<std::int64_t>& out) const
+void View::positions(RowPositions& out) const
 {
     out.clear();
     out.push_back(d->primary->position());
@@ -889,9 +889,9 @@ const expr::Binder& View::names() const
     return *d;
 }
 
-int View::reget(const std::vector<std::int64_t>& positions)
+int View::reget(const RowPositions& positions)
 {
-    if (positions.size() != d->joins.size() + 1)
+    if (static_cast<std::size_t>(positions.size()) != d->joins.size() + 1)
         return fileerrors::set(RecordNotFound, QStringLiteral("view: positions of another view"));
     if (d->choicePending)
         if (int rc = d->settleChoice(d->sqlitePrimary()->keyHoldsAll(d->orderKey, d->sqlFilter)))

@@ -29,6 +29,7 @@
 #include "runtime/values/Decimal.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,14 +75,16 @@ public:
     int previous();
     bool eof() const;
 
-    // The positions of the current row: primary first, then each joined file (0 for a row of
-    // an outer join without a record).
-    std::vector<std::int64_t> positions() const;
-    // The same into `out` (its buffer is reused).
-    void positions(std::vector<std::int64_t>& out) const;
+    // The positions of a row: primary first, then each joined file (0 for a row of an outer
+    // join without a record). Held in place for views of up to four files: a list keeps them
+    // for every row it shows.
+    using RowPositions = QVarLengthArray<std::int64_t, 4>;
+    // The positions of the current row.
+    RowPositions positions() const;
+    void positions(RowPositions& out) const;
     // Reads the row at `positions` again (from positions()); the sequence continues from it.
     // 35 when its primary record is gone.
-    int reget(const std::vector<std::int64_t>& positions);
+    int reget(const RowPositions& positions);
 
     std::vector<RecordFile*> files() const;
     // The names the view's order and filter know (every file's fields, then the extra

@@ -341,8 +341,8 @@ std::optional<Picture> Picture::compileNumber(const QString& s, Picture p)
         return std::nullopt;
     }
     // A picture too narrow for zero shows every value as '#'.
-    std::string zero;
-    if (!p.numberCore(Decimal(), zero)) {
+    NumberText zero;
+    if (p.numberCore(Decimal(), zero) < 0) {
         return std::nullopt;
     }
     return p;
@@ -476,12 +476,12 @@ QString Picture::format(const QString& value) const
     return format(Decimal::parse(text.toStdString()).value_or(Decimal()));
 }
 
-bool Picture::numberCore(const Decimal& rounded, std::string& core) const
+int Picture::numberCore(const Decimal& rounded, NumberText& core) const
 {
-    // The digits, separators and signs are all ASCII: the number is built in a std::string
-    // (short enough to stay on the stack) and turned into a QString once. The digits come
-    // from the mantissa: `rounded` holds at most m_places decimals, and the fraction is
-    // filled with zeros to m_places (a zero held with places has only zeros there).
+    // The digits, separators and signs are all ASCII: the number is written into a buffer on
+    // the stack and turned into a QString once. The digits come from the mantissa: `rounded`
+    // holds at most m_places decimals, and the fraction is filled with zeros to m_places (a
+    // zero held with places has only zeros there).
     if (rounded.scale() > m_places) {
         return numberCore(rounded.rounded(m_places), core);
     }
@@ -498,96 +498,85 @@ bool Picture::numberCore(const Decimal& rounded, std::string& core) const
     const std::size_t fracSize = fracZerosBefore + fracDigits.size() + fracZerosAfter;
     const bool negative = rounded.sign() < 0;
     const bool implied = m_decimal == QLatin1Char('v');
-    const char grouping = m_grouping.toLatin1();
-    const char decimal = m_decimal.toLatin1();
-
     const bool withPoint = m_places > 0 && !implied;
     const bool signBehind = m_sign == Sign::Trailing || m_sign == Sign::Parens;
     const bool signInFront = negative && m_sign != Sign::Trailing;
     const bool canGroup = !implied && !m_grouping.isNull();
-    // Separators between groups of three of `n` integer digits.
-    auto marks = [&](std::size_t n, bool group) -> std::size_t {
-        return group && canGroup && n > 0 ? (n - 1) / 3 : 0;
-    };
-    // The characters of the number with `zeros` leading zeros.
-    auto length = [&](std::size_t zeros, bool group) {
-        const std::size_t n = zeros + intDigits.size();
-        return (signInFront ? 1 : 0) + n + marks(n, group) + (withPoint ? 1 : 0) + fracSize +
-               (signBehind ? 1 : 0);
-    };
-    // The sign in front, `zeros` leading zeros, the integer digits, the decimals and the sign
-    // behind, written into `out` sized for them at once.
-    auto write = [&](std::size_t zeros, bool group, std::string& out) {
-        const std::size_t n = zeros + intDigits.size();
-        const std::size_t groupMarks = marks(n, group);
-        out.resize(length(zeros, group));
-        char* to = out.data();
-        if (signInFront) {
-            *to++ = m_sign == Sign::Parens ? '(' : '-';
-        }
-        // The digits before the next separator: the first group may be shorter than three.
-        std::size_t untilMark = groupMarks > 0 ? (n - 1) % 3 + 1 : n;
-        for (std::size_t i = 0; i < n; ++i, --untilMark) {
-            if (untilMark == 0) {
-                *to++ = grouping;
-                untilMark = 3;
-            }
-            *to++ = i < zeros ? '0' : intDigits[i - zeros];
-        }
-        if (withPoint) {
-            *to++ = decimal;
-        }
-        to = std::fill_n(to, fracZerosBefore, '0');
-        to = std::copy(fracDigits.begin(), fracDigits.end(), to);
-        to = std::fill_n(to, fracZerosAfter, '0');
-        if (signBehind) {
-            // A positive value keeps a blank there, aligning its digits with negative ones.
-            *to = !negative ? ' ' : (m_sign == Sign::Parens ? ')' : '-');
-        }
-    };
+    const auto size = static_cast<std::size_t>(m_size);
+    // The characters besides the integer digits and their separators.
+    const std::size_t rest =
+        (signInFront ? 1 : 0) + (withPoint ? 1 : 0) + fracSize + (signBehind ? 1 : 0);
 
     // Grouped if the number fits so, else without the separators; zero fill adds the leading
     // zeros that still fit.
-    const auto size = static_cast<std::size_t>(m_size);
-    for (bool group : {true, false}) {
-        if (length(0, group) > size) {
-            continue;
+    std::size_t n = intDigits.size(); // integer digits, leading zeros included
+    std::size_t marks = canGroup && n > 3 ? (n - 1) / 3 : 0;
+    if (rest + n + marks > size) {
+        marks = 0;
+        if (rest + n > size) {
+            return -1;
         }
-        std::size_t zeros = 0;
-        if (m_fill == QLatin1Char('0')) {
-            while (length(zeros + 1, group) <= size) {
-                ++zeros;
-            }
-        }
-        write(zeros, group, core);
-        if (m_fill == QLatin1Char('*') && core.size() < size) {
-            core.insert(0, size - core.size(), '*');
-        }
-        return true;
     }
-    return false;
+    const bool group = marks > 0 || (canGroup && rest + n <= size && n <= 3);
+    if (m_fill == QLatin1Char('0')) {
+        // Each zero more is one character, and one more for a separator that starts a group.
+        for (;;) {
+            const std::size_t more = group && n % 3 == 0 ? 2 : 1;
+            if (rest + n + marks + more > size) {
+                break;
+            }
+            marks += more - 1;
+            ++n;
+        }
+    }
+    const std::size_t length = rest + n + marks;
+    const std::size_t stars = m_fill == QLatin1Char('*') ? size - length : 0;
+    char* to = std::fill_n(core.data(), stars, '*');
+    if (signInFront) {
+        *to++ = m_sign == Sign::Parens ? '(' : '-';
+    }
+    // The digits before the next separator: the first group may be shorter than three.
+    const std::size_t zeros = n - intDigits.size();
+    const char grouping = m_grouping.toLatin1();
+    std::size_t untilMark = marks > 0 ? (n - 1) % 3 + 1 : n;
+    for (std::size_t i = 0; i < n; ++i, --untilMark) {
+        if (untilMark == 0) {
+            *to++ = grouping;
+            untilMark = 3;
+        }
+        *to++ = i < zeros ? '0' : intDigits[i - zeros];
+    }
+    if (withPoint) {
+        *to++ = m_decimal.toLatin1();
+    }
+    to = std::fill_n(to, fracZerosBefore, '0');
+    to = std::copy(fracDigits.begin(), fracDigits.end(), to);
+    to = std::fill_n(to, fracZerosAfter, '0');
+    if (signBehind) {
+        // A positive value keeps a blank there, aligning its digits with negative ones.
+        *to++ = !negative ? ' ' : (m_sign == Sign::Parens ? ')' : '-');
+    }
+    return static_cast<int>(to - core.data());
 }
 
 QString Picture::formatNumber(const Decimal& value) const
 {
-    Decimal r = value.rounded(m_places);
-    if (m_blank && r.isZero()) {
+    if (m_blank && value.rounded(m_places).isZero()) {
         return QString(width(), Space);
     }
-    std::string core;
-    if (!numberCore(r, core)) {
+    NumberText core;
+    const int length = numberCore(value, core);
+    if (length < 0) {
         return QString(width(), QLatin1Char('#'));
     }
     // The texts beside the number and the number, right-aligned in the width: written into
     // the text at once, as a list formats a number in every row.
-    const auto length = m_before.size() + static_cast<qsizetype>(core.size()) + m_after.size();
-    const qsizetype w = std::max<qsizetype>(length, width());
+    const qsizetype all = m_before.size() + length + m_after.size();
+    const qsizetype w = std::max<qsizetype>(all, width());
     QString out(w, Qt::Uninitialized);
-    char16_t* to = std::fill_n(reinterpret_cast<char16_t*>(out.data()), w - length, u' ');
+    char16_t* to = std::fill_n(reinterpret_cast<char16_t*>(out.data()), w - all, u' ');
     to = std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), to);
-    for (const char c : core) {
-        *to++ = static_cast<unsigned char>(c);
-    }
+    to = std::copy_n(core.data(), length, to);
     std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), to);
     return out;
 }
@@ -830,8 +819,8 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
         return std::nullopt;
     }
     Decimal r = (negative ? -*value : *value).rounded(m_places);
-    std::string core;
-    if (!numberCore(r, core)) {
+    NumberText core;
+    if (numberCore(r, core) < 0) {
         return std::nullopt;
     }
     return r;

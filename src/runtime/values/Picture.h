@@ -69,6 +69,7 @@
 #include "runtime/values/Decimal.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -124,9 +125,10 @@ private:
     static std::optional<Picture> compilePattern(const QString& body, Picture p);
     static std::optional<Picture> compileDateTime(const QString& body, Picture p);
 
-    // The number part without padding or texts into `core`; false when it does not fit the
-    // size.
-    bool numberCore(const Decimal& rounded, std::string& core) const;
+    // The number part without padding or texts: never longer than the largest size.
+    using NumberText = std::array<char, 64>;
+    // Writes the number part into `core`: its length, or -1 when it does not fit the size.
+    int numberCore(const Decimal& value, NumberText& core) const;
     QString formatNumber(const Decimal& value) const;
     QString formatPattern(const Decimal& value) const;
     QString formatDate(std::int32_t day) const;

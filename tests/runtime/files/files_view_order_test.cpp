@@ -152,7 +152,7 @@ protected:
         for (int i = 0; i < 5 && v.previous() == 0; ++i)
             row();
         out.push_back("--");
-        std::vector<std::int64_t> far;
+        View::RowPositions far;
         EXPECT_EQ(v.set(), 0);
         for (int i = 0; i < 150 && v.next() == 0; ++i)
             far = v.positions();
