@@ -313,6 +313,7 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
     }
     m_mode = accessMode;
     m_schema = "main";
+    m_keyHeldAt.clear(); // a new connection counts the versions of its database anew
     removeStaleSuperJournals();
     if ((accessMode & 0x0f) != openmode::ReadOnly &&
         sqlite3_db_readonly(m_db.handle(), "main") == 1) {
@@ -480,6 +481,7 @@ int SqliteFile::build()
                                                    "writing with writers of others denied"));
         dropBatch();
         m_readSql.clear();
+        m_keyHeldAt.clear();
         const int rc = rebuildKeys();
         m_hasSeq = false;
         m_cur = Row{};
@@ -616,6 +618,7 @@ int SqliteFile::pack()
                     q(m_name) + QStringLiteral(": packing needs writers of others denied"));
     dropBatch();
     m_readSql.clear();
+    m_keyHeldAt.clear();
     if (!wasOpen) {
         if (int rc = openFile(openmode::Exclusive, false))
             return rc == AccessDenied
@@ -724,12 +727,14 @@ void SqliteFile::attachTransaction(sqlitedb::Db* txnDb, const std::string& sch,
     m_db.resetAll();
     m_txnDb = txnDb;
     m_schema = sch;
+    m_keyHeldAt.clear(); // the transaction's connection counts versions of its own
 }
 
 void SqliteFile::detachTransaction()
 {
     dropBatch();
     m_readSql.clear();
+    m_keyHeldAt.clear();
     m_txnDb = nullptr;
     m_leaveTransaction = nullptr;
     m_schema = "main";

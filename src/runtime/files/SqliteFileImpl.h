@@ -118,7 +118,13 @@ public:
     // Whether `key` holds every record that meets `where` (a condition on the columns, empty
     // for all): true when none of them has the empty values the key leaves out. A view reads
     // such records straight through the key. False for a sealed file and on errors.
+    // Inside a read transaction that already reads the file, an answer "true" worked out at
+    // the same state of the file's database is given without asking it again.
     bool keyHoldsAll(int key, const std::string& where);
+    // Whether keyHoldsAll(key, where) found the key holding every record at some earlier
+    // state, which a read may make the current one (a view then reads its first records
+    // before it asks, so that the answer comes from what it remembers).
+    bool keyHeldAll(int key, const std::string& where) const;
 
     // Holds one read transaction over the reads of `file` made while it lives, so that a
     // check and the first records it allows see the same state of the file and take its
@@ -308,6 +314,13 @@ private:
     std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string, std::vector<int>>,
              std::string>
         m_readSql;
+    // keyHoldsAll's answers "true" by key and condition, with the data version of the
+    // database they were worked out at; a few, as every text a locator is given makes one.
+    std::map<std::pair<int, std::string>, unsigned> m_keyHeldAt;
+    // The data version of the state the connection reads the file's database at: only inside
+    // a read transaction that has read it, not a write transaction (the version changes with
+    // every change committed to the database, by this connection or any other).
+    std::optional<unsigned> readVersion();
     const std::vector<int>* m_readFields = nullptr;
     std::vector<int> m_batchFields; // the fields the records read ahead were decoded in
     const std::vector<int>& readFields() const

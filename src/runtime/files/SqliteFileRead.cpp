@@ -592,6 +592,9 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
         return false;
     if (!m_decl.keys[static_cast<std::size_t>(key)].excludeEmpty)
         return true;
+    const auto held = m_keyHeldAt.find({key, where});
+    if (held != m_keyHeldAt.end() && readVersion() == held->second)
+        return true;
     // A list asks at every first page: the text is kept with the reads' (as direction 0).
     std::string& sql = m_readSql[{m_schema, key, 0, 0, 1, 0, where, {}}];
     if (sql.empty())
@@ -602,7 +605,34 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
         return false;
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE)
+        return false;
+    // Only an answer read inside a read transaction has a state of the database to be
+    // remembered at.
+    if (const std::optional<unsigned> version = readVersion()) {
+        if (m_keyHeldAt.size() >= 8)
+            m_keyHeldAt.clear();
+        m_keyHeldAt[{key, where}] = *version;
+    }
+    return true;
+}
+
+bool SqliteFile::keyHeldAll(int key, const std::string& where) const
+{
+    return m_keyHeldAt.count({key, where}) != 0;
+}
+
+std::optional<unsigned> SqliteFile::readVersion()
+{
+    sqlite3* handle = db().handle();
+    // A write transaction may have changed the database without a new version yet.
+    if (sqlite3_txn_state(handle, m_schema.c_str()) != SQLITE_TXN_READ)
+        return std::nullopt;
+    unsigned version = 0;
+    if (sqlite3_file_control(handle, m_schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version) !=
+        SQLITE_OK)
+        return std::nullopt;
+    return version;
 }
 
 SqliteFile::ReadTogether::ReadTogether(SqliteFile* file)

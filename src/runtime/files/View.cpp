@@ -496,8 +496,18 @@ struct View::Impl : expr::Binder {
             {
                 // One read transaction for the check and the first records: the file's shared
                 // lock is taken once, as a plain query of the first page takes it.
-                SqliteFile::ReadTogether together(sqlitePrimary());
-                if (sqlitePrimary()->keyHoldsAll(orderKey, sqlFilter)) {
+                SqliteFile* file = sqlitePrimary();
+                SqliteFile::ReadTogether together(file);
+                if (file->keyHeldAll(orderKey, sqlFilter)) {
+                    // The key held every row before: the first records are read first, and
+                    // the file tells from the state they were read at whether it still does
+                    // (a row left out of the key since drops them for the gathered rows).
+                    const int rc = stepStream(dir);
+                    if (file->keyHoldsAll(orderKey, sqlFilter)) {
+                        choicePending = false;
+                        return rc;
+                    }
+                } else if (file->keyHoldsAll(orderKey, sqlFilter)) {
                     choicePending = false;
                     return stepStream(dir);
                 }

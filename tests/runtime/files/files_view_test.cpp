@@ -4,6 +4,7 @@
 #include "files_fixture.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
+#include "runtime/files/Transaction.h"
 #include "runtime/files/View.h"
 
 #include <QTemporaryDir>
@@ -220,6 +221,36 @@ TEST_F(files_View, KeyLeavingEmptyValuesOutStillShowsEveryRecord)
         ASSERT_EQ(file->get(FakKeyCislo), 0);
         ASSERT_EQ(file->deleteRecord(), 0);
     }
+    check({"", {70, 30, 40, 10}});
+    // The key holding every record is remembered only while the file stays as it was: a
+    // record it leaves out, added by another station or here, shows at the next read.
+    check({"", {70, 30, 40, 10}});
+    auto station = makeSqliteFile(decl);
+    ASSERT_EQ(station->open(), 0);
+    station->clearRecord();
+    setLong(*station, FakCislo, 90);
+    ASSERT_EQ(station->add(), 0);
+    check({"", {70, 90, 30, 40, 10}});
+    ASSERT_EQ(station->deleteRecord(), 0);
+    check({"", {70, 30, 40, 10}});
+    file->clearRecord();
+    setLong(*file, FakCislo, 50);
+    ASSERT_EQ(file->add(), 0);
+    check({"", {70, 50, 30, 40, 10}});
+    // In a transaction, a record it adds shows before the transaction ends.
+    setLong(*file, FakCislo, 50);
+    ASSERT_EQ(file->get(FakKeyCislo), 0);
+    ASSERT_EQ(file->deleteRecord(), 0);
+    check({"", {70, 30, 40, 10}});
+    Transaction t;
+    ASSERT_EQ(t.add(file.get()), 0);
+    ASSERT_EQ(t.begin(10), 0);
+    check({"", {70, 30, 40, 10}});
+    file->clearRecord();
+    setLong(*file, FakCislo, 20);
+    ASSERT_EQ(file->add(), 0);
+    check({"", {70, 20, 30, 40, 10}});
+    ASSERT_EQ(t.rollback(), 0);
     check({"", {70, 30, 40, 10}});
 }
 
