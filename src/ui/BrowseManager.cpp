@@ -29,24 +29,27 @@ const win::PictureCodec& pictures()
     return rt ? rt->pictures() : builtIn;
 }
 
-// The shown text of a column in the current record. With the program's own pictures a number
-// is formatted from its value and a text from its bytes: the same text as through its stored
-// text, without making and reading that text for every cell.
-QString cellText(const BrowseManager::Column& c, const win::PictureCodec& codec)
+// Appends the shown text of a column in the current record to `out`. With the program's own
+// pictures a number is formatted from its value and a text from its bytes: the same text as
+// through its stored text, without making and reading that text for every cell.
+void appendCell(QString& out, const BrowseManager::Column& c, const win::PictureCodec& codec)
 {
-    if (!c.File)
-        return codec.format(c.Picture, c.Value());
+    if (!c.File) {
+        out += codec.format(c.Picture, c.Value());
+        return;
+    }
     const dict::FieldRef field = dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+    const Picture* picture = codec.ownPictures ? Picture::cached(c.Picture) : nullptr;
     if (!codec.ownPictures)
-        return codec.format(c.Picture, field.toText());
-    const Picture* picture = Picture::cached(c.Picture);
-    if (!picture)
-        return field.toText();
-    if (picture->isNumeric() && !field.isText())
-        return picture->format(field.toDecimal());
-    if (picture->kind() == Picture::Kind::String && field.isText())
-        return cp1250::toUnicode(field.shownBytes(), picture->width());
-    return picture->format(field.toText());
+        out += codec.format(c.Picture, field.toText());
+    else if (!picture)
+        out += field.toText();
+    else if (picture->isNumeric() && !field.isText())
+        picture->formatInto(out, field.toDecimal());
+    else if (picture->kind() == Picture::Kind::String && field.isText())
+        cp1250::appendUnicode(out, field.shownBytes(), picture->width());
+    else
+        out += picture->format(field.toText());
 }
 
 // Lets the view read only `fields` of its primary records while it lives.
@@ -154,12 +157,14 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     entry.Row.background.clear();
     entry.Row.selected.clear();
     const win::PictureCodec& codec = pictures();
-    QList<QString>& cells = entry.Row.cells;
-    if (cells.size() != static_cast<qsizetype>(Columns.size()))
-        cells = QList<QString>(static_cast<qsizetype>(Columns.size()));
-    QString* cell = cells.data();
-    for (const Column& c : Columns)
-        *cell++ = cellText(c, codec);
+    win::RowCells& cells = entry.Row.cells;
+    cells.clear();
+    cells.reserve(RowWidth_);
+    for (const Column& c : Columns) {
+        appendCell(cells.text(), c, codec);
+        cells.endCell();
+    }
+    RowWidth_ = std::max(RowWidth_, cells.text().size());
     if (RowColours)
         RowColours(entry.Row);
 }

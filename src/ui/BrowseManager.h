@@ -291,6 +291,7 @@ private:
     QString HeaderBase_; // the order's own expression while a header sorts it
     int HeaderOrder_ = 0;
     std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
+    qsizetype RowWidth_ = 0;   // the characters of the widest row yet, which a new row reserves
 };
 
 } // namespace tvx::ui

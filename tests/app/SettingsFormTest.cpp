@@ -273,7 +273,7 @@ TEST_F(SettingsFormTest, UserTextReplacesTheChosenTextOnly)
     gui.waitIdle();
     const int texts = gui.findWindow(QStringLiteral("Uživatelské texty"));
     ASSERT_NE(texts, 0);
-    const QString chosen = rowsShown(texts, gui.currentList(texts)).at(1).cells.at(1).trimmed();
+    const QString chosen = rowsShown(texts, gui.currentList(texts)).at(1).cells.value(1).trimmed();
     ASSERT_EQ(gui.selectRow(texts, gui.currentList(texts), 2), QString());
     ASSERT_EQ(gui.press(texts, QStringLiteral("&Vyber")), QString());
     gui.waitIdle();

@@ -86,8 +86,8 @@ protected:
         if (const auto m = gui.window(w))
             for (const win::ListRow& r : m->controls.at(l).rows) {
                 QStringList cells;
-                for (const QString& c : r.cells)
-                    cells.append(c.trimmed());
+                for (QStringView c : r.cells)
+                    cells.append(c.trimmed().toString());
                 out.push_back(cells);
             }
         return out;

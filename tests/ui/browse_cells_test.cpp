@@ -88,22 +88,22 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
             for (std::size_t i = 0; i < std::size(columns); ++i) {
                 const QString name = QString::fromUtf8(columns[i].field).section(u':', 1);
                 const QString stored = r[name.toStdString()].toText();
-                EXPECT_EQ(entry.Row.cells[qsizetype(i)],
+                EXPECT_EQ(entry.Row.cells.value(qsizetype(i)),
                           codec.format(QString::fromUtf8(columns[i].picture), stored))
                     << columns[i].field << " " << columns[i].picture << " of '"
                     << stored.toStdString() << "'";
             }
         }
         // A few cells spelled out, so that both ways cannot be wrong together.
-        const QStringList first = browse.ListQueue.front().Row.cells;
+        const QStringList first = browse.ListQueue.front().Row.cells.toList();
         EXPECT_EQ(first[3], QStringLiteral("     12,50"));
         EXPECT_EQ(first[7], QStringLiteral("  3.2.2026"));
         EXPECT_EQ(first[9], QStringLiteral("21 %"));
-        const QStringList last = browse.ListQueue.back().Row.cells;
+        const QStringList last = browse.ListQueue.back().Row.cells.toList();
         EXPECT_EQ(last[0], QStringLiteral("1234567"));
         EXPECT_EQ(last[1], QStringLiteral("01234567"));
         EXPECT_EQ(last[3], QStringLiteral(" -9.876,50"));
-        EXPECT_EQ(browse.ListQueue[1].Row.cells[6], QStringLiteral("        ")) << "zero as blanks";
+        EXPECT_EQ(browse.ListQueue[1].Row.cells.value(6), QStringLiteral("        ")) << "zero as blanks";
         browse.Teardown();
     }
     cards.Close();

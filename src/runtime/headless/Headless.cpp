@@ -463,7 +463,7 @@ QString Headless::choose(int window, const QString& what, const QString& item)
         if (c->type == ControlType::List) {
             const auto row = std::find_if(c->rows.begin(), c->rows.end(), [&](const ListRow& r) {
                 return std::any_of(r.cells.begin(), r.cells.end(),
-                                   [&](const QString& cell) { return cell.contains(item); });
+                                   [&](QStringView cell) { return cell.contains(item); });
             });
             if (row == c->rows.end())
                 return QStringLiteral("no row with \"%1\" in the list").arg(item);

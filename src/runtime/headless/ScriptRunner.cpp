@@ -304,8 +304,8 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
         const Headless::Control& c = wm->controls.at(list);
         if (c.choice < 1 || c.choice > int(c.rows.size()))
             return QStringLiteral("no row is highlighted");
-        const QStringList& cells = c.rows[std::size_t(c.choice - 1)].cells;
-        for (const QString& cell : cells)
+        const RowCells& cells = c.rows[std::size_t(c.choice - 1)].cells;
+        for (QStringView cell : cells)
             if (cell.contains(w[2]))
                 return {};
         return QStringLiteral("row %1 is highlighted: %2").arg(c.choice).arg(q(cells.join(u'|')));
@@ -344,7 +344,7 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
     if (cell)
         return r.cells[col].trimmed() == w[4].trimmed()
                    ? QString()
-                   : QStringLiteral("the cell shows ") + q(r.cells[col]);
+                   : QStringLiteral("the cell shows ") + q(r.cells.value(col));
     const QString fg = r.foreground.value(col), bg = r.background.value(col);
     return fg == w[4] && bg == w[5]
                ? QString()

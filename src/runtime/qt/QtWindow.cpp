@@ -98,14 +98,14 @@ bool numericPicture(const QString& picture)
 // A cell's text without the blanks that pad it to its picture's width: padding would make a
 // short or empty text look cut off ("…") in a narrower column. Numeric cells lose the leading
 // blanks too, as the column aligns them.
-QString cellText(const QString& text, bool numeric)
+QString cellText(QStringView text, bool numeric)
 {
     if (numeric)
-        return text.trimmed();
+        return text.trimmed().toString();
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    return text.left(end);
+    return text.left(end).toString();
 }
 
 // A control placed in the row of the field before it, not on a row of its own: a prompt (a

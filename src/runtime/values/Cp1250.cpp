@@ -217,10 +217,18 @@ QString toUnicode(std::string_view bytes)
 
 QString toUnicode(std::string_view bytes, qsizetype width)
 {
+    QString out;
+    appendUnicode(out, bytes, width);
+    return out;
+}
+
+void appendUnicode(QString& out, std::string_view bytes, qsizetype width)
+{
     // Written in place: list cells and form fields convert every field they show.
     width = std::max<qsizetype>(width, 0);
-    QString out(width, Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const qsizetype before = out.size();
+    out.resize(before + width);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + before;
     char16_t* const end = to + width;
     const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(width));
     std::size_t i = 0;
@@ -250,7 +258,6 @@ QString toUnicode(std::string_view bytes, qsizetype width)
     }
 #endif
     std::fill(to, end, u' ');
-    return out;
 }
 
 unsigned char upper(unsigned char c)

@@ -16,6 +16,8 @@ QString toUnicode(std::string_view bytes);
 // The same cut or padded with spaces to `width` characters, in one allocation: a text shown
 // in a column of that width.
 QString toUnicode(std::string_view bytes, qsizetype width);
+// The same appended to `out` (a list row writes its cells one after another into one text).
+void appendUnicode(QString& out, std::string_view bytes, qsizetype width);
 
 // Upper case of one byte / a whole text (Windows-1250 in and out).
 unsigned char upper(unsigned char c);

@@ -561,24 +561,43 @@ int Picture::numberCore(const Decimal& rounded, NumberText& core) const
 
 QString Picture::formatNumber(const Decimal& value) const
 {
+    QString out;
+    appendNumber(out, value);
+    return out;
+}
+
+void Picture::appendNumber(QString& out, const Decimal& value) const
+{
+    const qsizetype before = out.size();
     if (m_blank && value.rounded(m_places).isZero()) {
-        return QString(width(), Space);
+        out.resize(before + width(), Space);
+        return;
     }
     NumberText core;
     const int length = numberCore(value, core);
     if (length < 0) {
-        return QString(width(), QLatin1Char('#'));
+        out.resize(before + width(), QLatin1Char('#'));
+        return;
     }
     // The texts beside the number and the number, right-aligned in the width: written into
     // the text at once, as a list formats a number in every row.
     const qsizetype all = m_before.size() + length + m_after.size();
     const qsizetype w = std::max<qsizetype>(all, width());
-    QString out(w, Qt::Uninitialized);
-    char16_t* to = std::fill_n(reinterpret_cast<char16_t*>(out.data()), w - all, u' ');
+    out.resize(before + w);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + before;
+    to = std::fill_n(to, w - all, u' ');
     to = std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), to);
     to = std::copy_n(core.data(), length, to);
     std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), to);
-    return out;
+}
+
+void Picture::formatInto(QString& out, const Decimal& value) const
+{
+    if (m_kind == Kind::Number) {
+        appendNumber(out, value);
+    } else {
+        out += format(value);
+    }
 }
 
 QString Picture::formatPattern(const Decimal& value) const

@@ -106,6 +106,8 @@ public:
     // Formats a number, pattern value, day number or time value; for a text picture, the
     // plain decimal text of the value.
     QString format(const Decimal& value) const;
+    // The same appended to `out` (a list row writes its cells one after another into one text).
+    void formatInto(QString& out, const Decimal& value) const;
     // Formats a text; for the numeric kinds the text is read as a plain number first (an
     // unreadable text formats as 0).
     QString format(const QString& value) const;
@@ -130,6 +132,7 @@ private:
     // Writes the number part into `core`: its length, or -1 when it does not fit the size.
     int numberCore(const Decimal& value, NumberText& core) const;
     QString formatNumber(const Decimal& value) const;
+    void appendNumber(QString& out, const Decimal& value) const;
     QString formatPattern(const Decimal& value) const;
     QString formatDate(std::int32_t day) const;
     QString formatTime(std::int32_t time) const;

@@ -6,6 +6,7 @@
 // answers through Runtime::answerDialog.
 
 #include "runtime/window/Buttons.h"
+#include "runtime/window/RowCells.h"
 #include "runtime/window/WindowDesc.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ int propFromName(const QString& name);
 // One row of a list: cell texts and per-cell colours ("#rrggbb" or empty for the default).
 // `selected` holds the text colours of the cells while the row is highlighted.
 struct ListRow {
-    QStringList cells;
+    RowCells cells;
     QStringList foreground;
     QStringList background;
     QStringList selected;

@@ -1,0 +1,55 @@
+#include "runtime/window/RowCells.h"
+
+#include <algorithm>
+
+namespace tvx::win {
+
+RowCells::RowCells(std::initializer_list<QStringView> cells)
+{
+    for (QStringView cell : cells)
+        append(cell);
+}
+
+QString RowCells::value(qsizetype i) const
+{
+    return i >= 0 && i < size() ? at(i).toString() : QString();
+}
+
+QString RowCells::join(QChar separator) const
+{
+    QString out;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += at(i);
+    }
+    return out;
+}
+
+QStringList RowCells::toList() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (QStringView cell : *this)
+        out.append(cell.toString());
+    return out;
+}
+
+void RowCells::clear()
+{
+    m_text.resize(0); // keeps the room, unless another copy shares the text
+    m_ends.clear();
+}
+
+void RowCells::append(QStringView cell)
+{
+    m_text += cell;
+    endCell();
+}
+
+bool RowCells::operator==(const RowCells& other) const
+{
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
+}
+
+} // namespace tvx::win
