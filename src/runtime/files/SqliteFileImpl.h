@@ -125,6 +125,9 @@ public:
     // state, which a read may make the current one (a view then reads its first records
     // before it asks, so that the answer comes from what it remembers).
     bool keyHeldAll(int key, const std::string& where) const;
+    // Whether the records of the last fetch were read at the state of the database at which
+    // keyHoldsAll(key, where) was found true: then the key holds every record they come from.
+    bool keyHeldForFetch(int key, const std::string& where) const;
 
     // Holds one read transaction over the reads of `file` made while it lives, so that a
     // check and the first records it allows see the same state of the file and take its
@@ -317,6 +320,7 @@ private:
     // keyHoldsAll's answers "true" by key and condition, with the data version of the
     // database they were worked out at; a few, as every text a locator is given makes one.
     std::map<std::pair<int, std::string>, unsigned> m_keyHeldAt;
+    std::optional<unsigned> m_fetchVersion; // the data version the last fetch read at, if known
     // The data version of the state the connection reads the file's database at: only inside
     // a read transaction that has read it, not a write transaction (the version changes with
     // every change committed to the database, by this connection or any other).

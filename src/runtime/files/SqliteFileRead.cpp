@@ -270,7 +270,12 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
     // Rows are read into the vector's existing elements so that their buffers are reused.
     std::size_t count = 0;
     int rc;
+    m_fetchVersion.reset();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // The state the rows are read at, while the statement holds it: what keyHoldsAll
+        // remembers is compared with it.
+        if (count == 0 && !m_keyHeldAt.empty())
+            m_fetchVersion = readVersion();
         if (count == out.size())
             out.emplace_back();
         if (int bad = readRow(st, out[count], fields)) {
@@ -620,6 +625,12 @@ bool SqliteFile::keyHoldsAll(int key, const std::string& where)
 bool SqliteFile::keyHeldAll(int key, const std::string& where) const
 {
     return m_keyHeldAt.count({key, where}) != 0;
+}
+
+bool SqliteFile::keyHeldForFetch(int key, const std::string& where) const
+{
+    const auto held = m_keyHeldAt.find({key, where});
+    return held != m_keyHeldAt.end() && m_fetchVersion == held->second;
 }
 
 std::optional<unsigned> SqliteFile::readVersion()

@@ -493,21 +493,22 @@ struct View::Impl : expr::Binder {
     int step(int dir)
     {
         if (choicePending) {
-            {
+            SqliteFile* file = sqlitePrimary();
+            if (file->keyHeldAll(orderKey, sqlFilter)) {
+                // The key held every row before: the first records are read first, and the
+                // file tells from the state they were read at whether it still does. Else it
+                // is asked again; when a record the key leaves out has come since, the records
+                // read are dropped and the rows are gathered instead.
+                const int rc = stepStream(dir);
+                if (file->keyHeldForFetch(orderKey, sqlFilter) || keyHoldsAllTogether()) {
+                    choicePending = false;
+                    return rc;
+                }
+            } else {
                 // One read transaction for the check and the first records: the file's shared
                 // lock is taken once, as a plain query of the first page takes it.
-                SqliteFile* file = sqlitePrimary();
                 SqliteFile::ReadTogether together(file);
-                if (file->keyHeldAll(orderKey, sqlFilter)) {
-                    // The key held every row before: the first records are read first, and
-                    // the file tells from the state they were read at whether it still does
-                    // (a row left out of the key since drops them for the gathered rows).
-                    const int rc = stepStream(dir);
-                    if (file->keyHoldsAll(orderKey, sqlFilter)) {
-                        choicePending = false;
-                        return rc;
-                    }
-                } else if (file->keyHoldsAll(orderKey, sqlFilter)) {
+                if (file->keyHoldsAll(orderKey, sqlFilter)) {
                     choicePending = false;
                     return stepStream(dir);
                 }
@@ -717,6 +718,13 @@ struct View::Impl : expr::Binder {
             fileerrors::clear();
             return 0;
         }
+    }
+
+    // keyHoldsAll in a read transaction of its own, in which the file can remember the answer.
+    bool keyHoldsAllTogether()
+    {
+        SqliteFile::ReadTogether together(sqlitePrimary());
+        return sqlitePrimary()->keyHoldsAll(orderKey, sqlFilter);
     }
 
     int stepStream(int dir)
