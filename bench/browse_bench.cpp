@@ -20,6 +20,7 @@
 #include "data/FileRegistry.h"
 #include "data/definitions/Relations.h"
 #include "dict/Record.h"
+#include "runtime/files/SqliteDb.h"
 #include "runtime/files/Transaction.h"
 #include "runtime/files/View.h"
 #include "ui/BrowseManager.h"
@@ -181,6 +182,35 @@ void BM_FirstPage_Raw(benchmark::State& state)
     sqlite3_finalize(st);
 }
 
+// The same first page read by plain SQLite from the contacts' own file: the same rows, through
+// the same index, with the same statement, less the columns the file adds to each record (its
+// version and its bytes of record). Against the narrower table above, it shows what the file's
+// layout costs SQLite, apart from what the list does.
+void BM_FirstPage_RawSameFile(benchmark::State& state)
+{
+    const std::string name = contacts().File().name(); // made first: it sets the directory
+    const std::string path =
+        QDir::current().filePath(QString::fromStdString(name)).toStdString();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlitedb::registerCollations(db);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT \"KOD\", \"PRIJMENI\", \"JMENO\", pos FROM \"VIZ_DAT\" "
+                           "WHERE NOT (\"PRIJMENI\"='') ORDER BY \"PRIJMENI\" COLLATE TVXCI, pos "
+                           "LIMIT 20",
+                           -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
+    std::string last;
+    sqlite3_int64 id = 0;
+    for (auto _ : state)
+        if (rawPage(st, last, id) != Page)
+            state.SkipWithError("a full page");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 void BM_PageDown100_Browse(benchmark::State& state)
 {
     List list;
@@ -273,6 +303,7 @@ void BM_ContainsLocator_Raw(benchmark::State& state)
 
 BENCHMARK(BM_FirstPage_Browse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstPage_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPage_RawSameFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDown100_Browse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDown100_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToEnd_Browse)->Unit(benchmark::kMicrosecond);
