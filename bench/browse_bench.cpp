@@ -160,6 +160,17 @@ int rawPage(sqlite3_stmt* st, std::string& name, sqlite3_int64& id)
     return n;
 }
 
+// Times reading the whole result of `st` (`rows` rows) once per iteration, then finalizes it.
+void timeRawPage(benchmark::State& state, sqlite3_stmt* st, int rows, const char* error)
+{
+    std::string name;
+    sqlite3_int64 id = 0;
+    for (auto _ : state)
+        if (rawPage(st, name, id) != rows)
+            state.SkipWithError(error);
+    sqlite3_finalize(st);
+}
+
 void BM_FirstPage_Browse(benchmark::State& state)
 {
     List list;
@@ -174,12 +185,7 @@ void BM_FirstPage_Raw(benchmark::State& state)
     sqlite3_prepare_v2(
         raw(), "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20", -1,
         &st, nullptr);
-    std::string name;
-    sqlite3_int64 id = 0;
-    for (auto _ : state)
-        if (rawPage(st, name, id) != Page)
-            state.SkipWithError("a full page");
-    sqlite3_finalize(st);
+    timeRawPage(state, st, Page, "a full page");
 }
 
 // The same first page read by plain SQLite from the contacts' own file: the same rows, through
@@ -202,12 +208,7 @@ void BM_FirstPage_RawSameFile(benchmark::State& state)
                            "LIMIT 20",
                            -1, &st, nullptr) != SQLITE_OK)
         std::abort();
-    std::string last;
-    sqlite3_int64 id = 0;
-    for (auto _ : state)
-        if (rawPage(st, last, id) != Page)
-            state.SkipWithError("a full page");
-    sqlite3_finalize(st);
+    timeRawPage(state, st, Page, "a full page");
     sqlite3_close(db);
 }
 
@@ -265,12 +266,7 @@ void BM_JumpToEnd_Raw(benchmark::State& state)
         raw(),
         "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni DESC, rowid DESC LIMIT 20",
         -1, &st, nullptr);
-    std::string name;
-    sqlite3_int64 id = 0;
-    for (auto _ : state)
-        if (rawPage(st, name, id) != Page)
-            state.SkipWithError("a full page");
-    sqlite3_finalize(st);
+    timeRawPage(state, st, Page, "a full page");
 }
 
 void BM_ContainsLocator_Browse(benchmark::State& state)
@@ -290,12 +286,7 @@ void BM_ContainsLocator_Raw(benchmark::State& state)
                        "SELECT kod, prijmeni, jmeno, rowid FROM viz WHERE instr(upper(prijmeni), "
                        "'XYZ') <> 0 ORDER BY prijmeni, rowid LIMIT 20",
                        -1, &st, nullptr);
-    std::string name;
-    sqlite3_int64 id = 0;
-    for (auto _ : state)
-        if (rawPage(st, name, id) != 0)
-            state.SkipWithError("no surname holds the text");
-    sqlite3_finalize(st);
+    timeRawPage(state, st, 0, "no surname holds the text");
     state.SetItemsProcessed(state.iterations() * Contacts);
 }
 

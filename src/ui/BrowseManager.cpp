@@ -39,10 +39,12 @@ void appendCell(QString& out, const BrowseManager::Column& c, const win::Picture
         return;
     }
     const dict::FieldRef field = dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
-    const Picture* picture = codec.ownPictures ? Picture::cached(c.Picture) : nullptr;
-    if (!codec.ownPictures)
+    if (!codec.ownPictures) {
         out += codec.format(c.Picture, field.toText());
-    else if (!picture)
+        return;
+    }
+    const Picture* picture = Picture::cached(c.Picture);
+    if (!picture)
         out += field.toText();
     else if (picture->isNumeric() && !field.isText())
         picture->formatInto(out, field.toDecimal());

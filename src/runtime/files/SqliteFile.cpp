@@ -479,9 +479,7 @@ int SqliteFile::build()
             return fail(ExclusiveAccessRequired,
                         q(m_name) + QStringLiteral(": rebuilding keys needs the file open for "
                                                    "writing with writers of others denied"));
-        dropBatch();
-        m_readSql.clear();
-        m_keyHeldAt.clear();
+        forgetReads();
         const int rc = rebuildKeys();
         m_hasSeq = false;
         m_cur = Row{};
@@ -616,9 +614,7 @@ int SqliteFile::pack()
     if (wasOpen && !keepsWritersOut(m_mode))
         return fail(ExclusiveAccessRequired,
                     q(m_name) + QStringLiteral(": packing needs writers of others denied"));
-    dropBatch();
-    m_readSql.clear();
-    m_keyHeldAt.clear();
+    forgetReads();
     if (!wasOpen) {
         if (int rc = openFile(openmode::Exclusive, false))
             return rc == AccessDenied
@@ -732,9 +728,7 @@ void SqliteFile::attachTransaction(sqlitedb::Db* txnDb, const std::string& sch,
 
 void SqliteFile::detachTransaction()
 {
-    dropBatch();
-    m_readSql.clear();
-    m_keyHeldAt.clear();
+    forgetReads();
     m_txnDb = nullptr;
     m_leaveTransaction = nullptr;
     m_schema = "main";

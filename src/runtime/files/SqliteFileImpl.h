@@ -275,6 +275,14 @@ private:
         m_batchFilled = 0;
         m_batchDir = 0;
     }
+    // Forgets all that reads keep of the file's database: the records read ahead, the texts
+    // of the read statements and keyHoldsAll's answers (its keys or its place changed).
+    void forgetReads()
+    {
+        dropBatch();
+        m_readSql.clear();
+        m_keyHeldAt.clear();
+    }
     int fetchExact(int key, const char* record, Row& out);
     int fetchPosition(std::int64_t pos, Row& out);
 

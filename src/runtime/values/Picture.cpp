@@ -510,14 +510,12 @@ int Picture::numberCore(const Decimal& rounded, NumberText& core) const
     // Grouped if the number fits so, else without the separators; zero fill adds the leading
     // zeros that still fit.
     std::size_t n = intDigits.size(); // integer digits, leading zeros included
-    std::size_t marks = canGroup && n > 3 ? (n - 1) / 3 : 0;
+    const std::size_t groupMarks = canGroup && n > 3 ? (n - 1) / 3 : 0;
+    const bool group = canGroup && rest + n + groupMarks <= size;
+    std::size_t marks = group ? groupMarks : 0;
     if (rest + n + marks > size) {
-        marks = 0;
-        if (rest + n > size) {
-            return -1;
-        }
+        return -1;
     }
-    const bool group = marks > 0 || (canGroup && rest + n <= size && n <= 3);
     if (m_fill == QLatin1Char('0')) {
         // Each zero more is one character, and one more for a separator that starts a group.
         for (;;) {

@@ -1,7 +1,5 @@
 #include "runtime/window/RowCells.h"
 
-#include <algorithm>
-
 namespace tvx::win {
 
 RowCells::RowCells(std::initializer_list<QStringView> cells)
@@ -45,11 +43,6 @@ void RowCells::append(QStringView cell)
 {
     m_text += cell;
     endCell();
-}
-
-bool RowCells::operator==(const RowCells& other) const
-{
-    return size() == other.size() && std::equal(begin(), end(), other.begin());
 }
 
 } // namespace tvx::win

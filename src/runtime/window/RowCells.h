@@ -20,7 +20,6 @@ public:
     RowCells(std::initializer_list<QStringView> cells);
 
     qsizetype size() const { return m_ends.size(); }
-    bool isEmpty() const { return m_ends.isEmpty(); }
     // The text of cell `i` (0 <= i < size()); valid until the row changes.
     QStringView at(qsizetype i) const
     {
@@ -40,8 +39,6 @@ public:
     void append(QStringView cell);
     QString& text() { return m_text; }
     void endCell() { m_ends.append(static_cast<int>(m_text.size())); }
-
-    bool operator==(const RowCells& other) const;
 
     class const_iterator {
     public:
