@@ -137,7 +137,7 @@ struct List {
     // The page from the view's start (down) or end (up).
     int firstPage(int direction)
     {
-        browse.ListQueue.clear();
+        browse.ClearPage();
         browse.ViewManager::Reset(0);
         browse.ItemsToFill = Page;
         return browse.Fetch(direction);

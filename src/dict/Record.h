@@ -34,6 +34,11 @@ public:
     const FieldDecl& decl() const { return *m_field; }
     FieldType type() const { return m_field->type; }
     bool isText() const;
+    // LONG, SHORT and BYTE: whole numbers.
+    bool isWhole() const
+    {
+        return type() == FieldType::Long || type() == FieldType::Short || type() == FieldType::Byte;
+    }
 
     // The value as a decimal: numbers exactly, texts parsed (blank or not a number: 0).
     // A DECIMAL field with bytes that are not packed digits reads as 0; see readDecimal().

@@ -257,7 +257,7 @@ private:
         }
         Browse.SetSort(current);
         showWarehouse();
-        Browse.ListQueue.clear();
+        Browse.ClearPage();
         Browse.CurrentChoice = 1;
         Browse.ResetQueue(ui::ResetKeep);
     }

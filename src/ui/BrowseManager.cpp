@@ -32,7 +32,8 @@ const win::PictureCodec& pictures()
 // Appends the shown text of a column in the current record to `out`. With the program's own
 // pictures a number is formatted from its value and a text from its bytes: the same text as
 // through its stored text, without making and reading that text for every cell.
-void appendCell(QString& out, const BrowseManager::Column& c, const win::PictureCodec& codec)
+void appendCell(QString& out, const BrowseManager::Column& c, const Picture* picture,
+                const win::PictureCodec& codec)
 {
     if (!c.File) {
         out += codec.format(c.Picture, c.Value());
@@ -43,9 +44,10 @@ void appendCell(QString& out, const BrowseManager::Column& c, const win::Picture
         out += codec.format(c.Picture, field.toText());
         return;
     }
-    const Picture* picture = Picture::cached(c.Picture);
     if (!picture)
         out += field.toText();
+    else if (picture->kind() == Picture::Kind::Number && field.isWhole())
+        picture->appendWhole(out, field.toInt());
     else if (picture->isNumeric() && !field.isText())
         picture->formatInto(out, field.toDecimal());
     else if (picture->kind() == Picture::Kind::String && field.isText())
@@ -159,16 +161,32 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     entry.Row.background.clear();
     entry.Row.selected.clear();
     const win::PictureCodec& codec = pictures();
+    if (Pictures_.size() != Columns.size())
+        CompilePictures();
     win::RowCells& cells = entry.Row.cells;
     cells.clear();
     cells.reserve(RowWidth_);
-    for (const Column& c : Columns) {
-        appendCell(cells.text(), c, codec);
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        appendCell(cells.text(), Columns[i], Pictures_[i], codec);
         cells.endCell();
     }
     RowWidth_ = std::max(RowWidth_, cells.text().size());
     if (RowColours)
         RowColours(entry.Row);
+}
+
+void BrowseManager::CompilePictures()
+{
+    Pictures_.clear();
+    for (const Column& c : Columns)
+        Pictures_.push_back(Picture::cached(c.Picture));
+}
+
+void BrowseManager::ClearPage()
+{
+    for (Entry& e : ListQueue)
+        Spare_.push_back(std::move(e));
+    ListQueue.clear();
 }
 
 std::vector<int> BrowseManager::ShownFields() const
@@ -198,12 +216,12 @@ int BrowseManager::Fetch(int direction)
         }
     }
     const ShownFieldsScope shown(GetView(), ShownFields());
+    CompilePictures(); // a column's picture may have been changed since the last page
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");
     // The rows read join the page at its top (FillUp, in reverse) or at its bottom all at
-    // once, so that the page's rows are shifted once, not once for every row read. A full page
-    // gives up the row at its other edge, whose buffers take the new row.
+    // once, so that the page's rows are shifted once, not once for every row read.
     std::vector<Entry>& fresh = Fresh_;
     fresh.clear();
     std::size_t droppedAbove = 0; // rows given up at the top (FillDown)
@@ -218,22 +236,8 @@ int BrowseManager::Fetch(int direction)
             Window->SetResponse(RequestCancelled);
             break;
         }
-        Entry e;
-        const std::size_t kept = ListQueue.size() - droppedAbove;
-        if (kept + fresh.size() >= static_cast<std::size_t>(std::max(LastItems, 1))) {
-            if (kept == 0) { // the page is all new rows: the first one read is at the far edge
-                e = std::move(fresh.front());
-                fresh.erase(fresh.begin());
-            } else if (up) {
-                e = std::move(ListQueue.back());
-                ListQueue.pop_back();
-            } else {
-                e = std::move(ListQueue[droppedAbove++]);
-            }
-            (up ? AtBottom : AtTop) = false;
-        }
-        SetQueueRecord(e);
-        fresh.push_back(std::move(e));
+        AddFreshRow(up, droppedAbove);
+        SetQueueRecord(fresh.back());
         --ItemsToFill;
         ++read;
     }
@@ -253,6 +257,29 @@ int BrowseManager::Fetch(int direction)
     return read;
 }
 
+void BrowseManager::AddFreshRow(bool up, std::size_t& droppedAbove)
+{
+    // A full page gives up the row at its other edge, whose buffers take the new row. The row
+    // is moved once, straight to where the page's new rows wait.
+    const std::size_t kept = ListQueue.size() - droppedAbove;
+    if (kept + Fresh_.size() >= static_cast<std::size_t>(std::max(LastItems, 1))) {
+        (up ? AtBottom : AtTop) = false;
+        if (kept == 0) { // the page is all new rows: the first one read is at the far edge
+            std::rotate(Fresh_.begin(), Fresh_.begin() + 1, Fresh_.end());
+        } else if (up) {
+            Fresh_.push_back(std::move(ListQueue.back()));
+            ListQueue.pop_back();
+        } else {
+            Fresh_.push_back(std::move(ListQueue[droppedAbove++]));
+        }
+    } else if (!Spare_.empty()) { // a row of a page cleared before keeps its room
+        Fresh_.push_back(std::move(Spare_.back()));
+        Spare_.pop_back();
+    } else {
+        Fresh_.emplace_back();
+    }
+}
+
 void BrowseManager::Highlight(std::int64_t position)
 {
     for (std::size_t i = 0; i < ListQueue.size(); ++i)
@@ -262,7 +289,7 @@ void BrowseManager::Highlight(std::int64_t position)
 
 void BrowseManager::FillPage(int rowsAbove, std::int64_t remembered)
 {
-    ListQueue.clear();
+    ClearPage();
     AtTop = AtBottom = false;
     ItemsToFill = std::max(LastItems - rowsAbove, 1);
     Fetch(FillDown);
@@ -443,7 +470,7 @@ void BrowseManager::ScrollEnd(int event)
 {
     const bool top = event == win::EvScrollTop;
     if (!FileLoaded) {
-        ListQueue.clear();
+        ClearPage();
         ViewManager::Reset(0);
         AtTop = AtBottom = false;
         ItemsToFill = LastItems;
@@ -720,7 +747,7 @@ void BrowseManager::TakeLocator(const QString& text)
         return;
     }
     SetFilterNamed(LocatorFilter(text), FilterLocator);
-    ListQueue.clear();
+    ClearPage();
     CurrentChoice = 1;
     ResetQueue(ResetKeep);
 }
@@ -784,7 +811,7 @@ void BrowseManager::Resort()
     if (!ListQueue.empty() && UpdateViewRecord()) {
         ResetQueue(ResetFromBuffer);
     } else {
-        ListQueue.clear();
+        ClearPage();
         ResetQueue(ResetKeep);
     }
 }
@@ -928,7 +955,7 @@ void BrowseManager::SetQuery(const QString& expression)
 {
     SetFilterOnEveryOrder(expression, FilterQuery);
     ClearTyped();
-    ListQueue.clear();
+    ClearPage();
     CurrentChoice = 1;
     ResetQueue(ResetKeep);
 }

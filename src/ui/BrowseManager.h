@@ -32,6 +32,10 @@
 #include <optional>
 #include <vector>
 
+namespace tvx {
+class Picture;
+}
+
 namespace tvx::ui {
 
 class BrowseToolbox;
@@ -117,6 +121,8 @@ public:
     // Fills a row from the view's current record: cells by the columns' pictures, then
     // the row's colours (RowColours). The record holds the fields ShownFields() gives.
     virtual void SetQueueRecord(Entry& entry);
+    // Drops the page's rows; the rows read next reuse their buffers.
+    void ClearPage();
     // Enables the record buttons by whether the list has rows (and the select button by the
     // window's request).
     virtual void UpdateButtons();
@@ -283,6 +289,10 @@ private:
     void Resort();
     // Gives the order sorted by a header back its own order.
     void RestoreHeaderOrder();
+    void CompilePictures();
+    // Adds to Fresh_ the row the next record a Fetch reads fills (`droppedAbove`: the rows
+    // the Fetch gave up at the page's top so far).
+    void AddFreshRow(bool up, std::size_t& droppedAbove);
 
     std::vector<SortExtra> Extras_;
     std::unique_ptr<BrowseToolbox> Toolbox_;
@@ -292,6 +302,9 @@ private:
     int HeaderOrder_ = 0;
     std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
     qsizetype RowWidth_ = 0;   // the characters of the widest row yet, which a new row reserves
+    std::vector<Entry> Spare_; // rows of pages cleared, whose buffers the next rows read take
+    // Every column's compiled picture (null: none), looked up once a page, not once a cell.
+    std::vector<const tvx::Picture*> Pictures_;
 };
 
 } // namespace tvx::ui

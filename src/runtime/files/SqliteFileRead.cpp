@@ -89,12 +89,13 @@ std::optional<std::string> SqliteFile::unsealed(const void* data, int size) cons
 int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fields)
 {
     row.pos = sqlite3_column_int64(st, 0);
-    row.ver = sqlite3_column_int64(st, 1);
     row.partial = false;
     // A record its columns give back has no bytes of its own (asking the type first spares
     // the usual NULL a call).
     const bool ownBytes = m_encrypted || (sqlite3_column_type(st, 2) != SQLITE_NULL &&
                                           sqlite3_column_bytes(st, 2) > 0);
+    // A record read in part is never written back: its version is not needed.
+    row.ver = fields == nullptr || ownBytes ? sqlite3_column_int64(st, 1) : 0;
     if (!ownBytes) {
         row.data.assign(m_blank.data(), m_blank.size());
         const std::size_t n = fields != nullptr ? fields->size() : m_decl.fields.size();

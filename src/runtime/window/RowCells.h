@@ -35,7 +35,12 @@ public:
     // Building a row: clear() keeps the text's room for the next row's cells; a cell is
     // appended whole (append) or written onto the end of text() and closed by endCell().
     void clear();
-    void reserve(qsizetype characters) { m_text.reserve(characters); }
+    // Qt's own reserve allocates again when asked for exactly the room there is.
+    void reserve(qsizetype characters)
+    {
+        if (!m_text.isDetached() || characters > m_text.capacity())
+            m_text.reserve(characters);
+    }
     void append(QStringView cell);
     QString& text() { return m_text; }
     void endCell() { m_ends.append(static_cast<int>(m_text.size())); }

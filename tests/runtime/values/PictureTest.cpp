@@ -66,6 +66,21 @@ const char* const picturesInUse[] = {
     "@s52",         "@s65",          "@s8",
 };
 
+// A list writes the whole numbers of its code and count columns with appendWhole: after
+// any text already in the row, exactly what format gives.
+void expectWholeAsFormatted(const Picture& p, const Decimal& value)
+{
+    constexpr __int128 limit = static_cast<__int128>(1) << 63;
+    if (p.kind() != Picture::Kind::Number || value.scale() != 0 || value.mantissa() >= limit ||
+        value.mantissa() < -limit) {
+        return;
+    }
+    QString row = QStringLiteral("Novák");
+    p.appendWhole(row, static_cast<std::int64_t>(value.mantissa()));
+    EXPECT_EQ(row, QStringLiteral("Novák") + p.format(value))
+        << p.text().toStdString() << " " << value.toString();
+}
+
 } // namespace
 
 // One row per value: the picture shows it exactly so (padded to the picture's width), and
@@ -112,6 +127,12 @@ TEST(Picture, FormatsAndReadsBack)
         {"@N08", Decimal(1234), "00001234"},
         {"@N08_", Decimal(1234), " 001 234"},
         {"@N-05", Decimal(-3), "-0003"},
+        // Whole numbers within 64 bits take a shorter path: its edges against the longer one.
+        {"@n7", Decimal(123456), "123,456"},
+        {"@n7", Decimal(1234567), "1234567"},
+        {"@n7", num("-123.50"), "   -124", Decimal(-124)},
+        {"@N-20", num("-9223372036854775807"), "-9223372036854775807"},
+        {"@N-20", num("-9223372036854775808"), "-9223372036854775808"},
         {"@P###PB", Decimal(5), "005"},
         {"@P###PB", Decimal(0), "   "},
         {"@P#####P", Decimal(12), "00012"},
@@ -146,6 +167,7 @@ TEST(Picture, FormatsAndReadsBack)
         Picture p = pic(c.picture);
         const QString shown = QString::fromUtf8(c.shown);
         EXPECT_EQ(p.format(c.value), shown) << c.picture << " " << c.value.toString();
+        expectWholeAsFormatted(p, c.value);
         EXPECT_EQ(p.format(c.value).size(), p.width()) << c.picture;
         if (p.blankWhenZero() && c.value.isZero()) {
             continue;
@@ -175,6 +197,7 @@ TEST(Picture, ValuesThatDoNotFitShowHashes)
     };
     for (const auto& c : cases) {
         Picture p = pic(c.picture);
+        expectWholeAsFormatted(p, c.value);
         EXPECT_EQ(p.format(c.value), QString(p.width(), QLatin1Char('#')))
             << c.picture << " " << c.value.toString();
     }
