@@ -184,6 +184,8 @@ void BrowseManager::CompilePictures()
 
 void BrowseManager::ClearPage()
 {
+    if (Spare_.empty())
+        Spare_.swap(ListQueue); // the rows change hands without being moved one by one
     for (Entry& e : ListQueue)
         Spare_.push_back(std::move(e));
     ListQueue.clear();
@@ -247,8 +249,11 @@ int BrowseManager::Fetch(int direction)
                          std::make_move_iterator(fresh.rend()));
     } else {
         ListQueue.erase(ListQueue.begin(), ListQueue.begin() + above);
-        ListQueue.insert(ListQueue.end(), std::make_move_iterator(fresh.begin()),
-                         std::make_move_iterator(fresh.end()));
+        if (ListQueue.empty())
+            ListQueue.swap(fresh); // a page read from nothing: its rows are not moved again
+        else
+            ListQueue.insert(ListQueue.end(), std::make_move_iterator(fresh.begin()),
+                             std::make_move_iterator(fresh.end()));
     }
     fresh.clear();
     ItemsToFill = 0;
