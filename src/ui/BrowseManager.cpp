@@ -160,34 +160,65 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     entry.Row.foreground.clear();
     entry.Row.background.clear();
     entry.Row.selected.clear();
-    const win::PictureCodec& codec = pictures();
-    if (Pictures_.size() != Columns.size())
+    if (Cells_.size() != Columns.size())
         CompilePictures();
     win::RowCells& cells = entry.Row.cells;
-    cells.clear();
-    cells.reserve(RowWidth_);
-    for (std::size_t i = 0; i < Columns.size(); ++i) {
-        appendCell(cells.text(), Columns[i], Pictures_[i], codec);
-        cells.endCell();
+    if (FixedRowWidth_ >= 0) {
+        // Every cell has its width: the row is sized once and its cells written in place.
+        char16_t* const begin = cells.resetTo(FixedRowWidth_);
+        char16_t* to = begin;
+        for (std::size_t i = 0; i < Columns.size(); ++i) {
+            const Column& c = Columns[i];
+            const CellPlan& plan = Cells_[i];
+            const dict::FieldRef field =
+                dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+            to = plan.whole ? plan.picture->writeWhole(to, field.toInt())
+                            : cp1250::writeUnicode(to, field.shownBytes(), plan.width);
+            cells.endCellAt(to - begin);
+        }
+    } else {
+        const win::PictureCodec& codec = pictures();
+        cells.clear();
+        cells.reserve(RowWidth_);
+        for (std::size_t i = 0; i < Columns.size(); ++i) {
+            appendCell(cells.text(), Columns[i], Cells_[i].picture, codec);
+            cells.endCell();
+        }
+        RowWidth_ = std::max(RowWidth_, cells.text().size());
     }
-    RowWidth_ = std::max(RowWidth_, cells.text().size());
     if (RowColours)
         RowColours(entry.Row);
 }
 
 void BrowseManager::CompilePictures()
 {
-    Pictures_.clear();
-    for (const Column& c : Columns)
-        Pictures_.push_back(Picture::cached(c.Picture));
+    // A text field under a text picture, and a whole-number field under a picture that
+    // writes whole numbers at once, always take the picture's width; when every column is
+    // one of them, a row's width is known before it is written.
+    const bool own = pictures().ownPictures;
+    Cells_.clear();
+    FixedRowWidth_ = own ? 0 : -1;
+    for (const Column& c : Columns) {
+        CellPlan plan{Picture::cached(c.Picture), -1, false};
+        if (own && c.File && plan.picture) {
+            const FieldType type = c.File->Decl().fields[static_cast<std::size_t>(c.Field)].type;
+            const bool text = type == FieldType::String || type == FieldType::CString;
+            const bool whole =
+                type == FieldType::Long || type == FieldType::Short || type == FieldType::Byte;
+            if (text && plan.picture->kind() == Picture::Kind::String)
+                plan.width = plan.picture->width();
+            else if (whole && plan.picture->wholeAtOnce())
+                plan = {plan.picture, plan.picture->width(), true};
+        }
+        FixedRowWidth_ = plan.width < 0 || FixedRowWidth_ < 0 ? -1 : FixedRowWidth_ + plan.width;
+        Cells_.push_back(plan);
+    }
 }
 
 void BrowseManager::ClearPage()
 {
-    if (Spare_.empty())
-        Spare_.swap(ListQueue); // the rows change hands without being moved one by one
     for (Entry& e : ListQueue)
-        Spare_.push_back(std::move(e));
+        SpareTexts_.push_back(std::move(e.Row.cells.text()));
     ListQueue.clear();
 }
 
@@ -277,11 +308,12 @@ void BrowseManager::AddFreshRow(bool up, std::size_t& droppedAbove)
         } else {
             Fresh_.push_back(std::move(ListQueue[droppedAbove++]));
         }
-    } else if (!Spare_.empty()) { // a row of a page cleared before keeps its room
-        Fresh_.push_back(std::move(Spare_.back()));
-        Spare_.pop_back();
     } else {
-        Fresh_.emplace_back();
+        Entry& e = Fresh_.emplace_back();
+        if (!SpareTexts_.empty()) { // the text of a row of a page cleared before keeps its room
+            e.Row.cells.text().swap(SpareTexts_.back());
+            SpareTexts_.pop_back();
+        }
     }
 }
 

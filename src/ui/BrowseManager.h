@@ -68,7 +68,7 @@ class BrowseManager : public ViewManager, public WindowComponent {
 public:
     // One row of the page.
     struct Entry {
-        win::ListRow Row;                    // cell texts and colours as shown
+        win::ListRow Row;             // cell texts and colours as shown
         View::RowPositions Positions; // the record's view positions
     };
     // One column: a field of a file of the view (or a computed value) and its picture.
@@ -302,9 +302,15 @@ private:
     int HeaderOrder_ = 0;
     std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
     qsizetype RowWidth_ = 0;   // the characters of the widest row yet, which a new row reserves
-    std::vector<Entry> Spare_; // rows of pages cleared, whose buffers the next rows read take
-    // Every column's compiled picture (null: none), looked up once a page, not once a cell.
-    std::vector<const tvx::Picture*> Pictures_;
+    std::vector<QString> SpareTexts_; // row texts of pages cleared, which new rows take
+    // How a column's cells are written, worked out once a page, not once a cell.
+    struct CellPlan {
+        const tvx::Picture* picture = nullptr; // compiled; null: none
+        int width = -1;                        // the cell's width whatever its value; -1: it varies
+        bool whole = false;                    // a whole-number field written from its 64 bits
+    };
+    std::vector<CellPlan> Cells_;
+    int FixedRowWidth_ = -1; // the sum of the widths when every cell has its width, else -1
 };
 
 } // namespace tvx::ui

@@ -53,7 +53,8 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         const char* field;
         const char* picture;
     };
-    const Column columns[] = {
+    // Every kind of field under every kind of picture.
+    const std::vector<Column> mixed = {
         {"SOUC:KOD", "@n7"},
         {"SOUC:KOD", "@N08_"},
         {"SOUC:KOD", "@s4"},
@@ -68,7 +69,15 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         {"SOUC:NAZEV", "@n4"},
         {"SOUC:NAZEV", "not a picture"},
     };
-    {
+    // Only texts and whole numbers whose cells always take the picture's width: a row is
+    // then sized once and written in place.
+    const std::vector<Column> fixedWidths = {
+        {"SOUC:NAZEV", "@s12"}, {"SOUC:KOD", "@n7"},   {"SOUC:KOD", "@n-4"},
+        {"SOUC:DPH", "@n2B"},   {"SOUC:NAZEV", "@s3"}, {"SOUC:KOD", "@n~č. ~9"},
+    };
+    // Fills a page with `columns` twice (the second page reuses the first one's rows) and
+    // checks every cell against the stored text formatted through the picture.
+    auto checkPage = [&](const std::vector<Column>& columns) {
         ui::WindowManager window; // never opened: only the page is filled
         View view(&cards.File());
         ui::BrowseManager browse;
@@ -76,35 +85,51 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         for (const Column& c : columns)
             browse.AddField(QString(), c.field, QString::fromUtf8(c.picture));
         browse.AddSortOrder();
-        browse.ViewManager::Reset(0);
-        browse.ItemsToFill = 3;
-        ASSERT_EQ(browse.Fetch(ui::FillDown), 3);
-
         const win::PictureCodec codec = win::PictureCodec::builtIn();
-        for (const auto& entry : browse.ListQueue) {
-            ASSERT_EQ(view.reget(entry.Positions), 0);
-            const dict::Record r(cards.Decl(), cards.Buffer());
-            ASSERT_EQ(entry.Row.cells.size(), qsizetype(std::size(columns)));
-            for (std::size_t i = 0; i < std::size(columns); ++i) {
-                const QString name = QString::fromUtf8(columns[i].field).section(u':', 1);
-                const QString stored = r[name.toStdString()].toText();
-                EXPECT_EQ(entry.Row.cells.value(qsizetype(i)),
-                          codec.format(QString::fromUtf8(columns[i].picture), stored))
-                    << columns[i].field << " " << columns[i].picture << " of '"
-                    << stored.toStdString() << "'";
+        for (int page = 0; page < 2; ++page) {
+            browse.ClearPage();
+            browse.ViewManager::Reset(0);
+            browse.ItemsToFill = 3;
+            EXPECT_EQ(browse.Fetch(ui::FillDown), 3);
+            for (const auto& entry : browse.ListQueue) {
+                EXPECT_EQ(view.reget(entry.Positions), 0);
+                const dict::Record r(cards.Decl(), cards.Buffer());
+                EXPECT_EQ(entry.Row.cells.size(), qsizetype(columns.size()));
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    const QString name = QString::fromUtf8(columns[i].field).section(u':', 1);
+                    const QString stored = r[name.toStdString()].toText();
+                    EXPECT_EQ(entry.Row.cells.value(qsizetype(i)),
+                              codec.format(QString::fromUtf8(columns[i].picture), stored))
+                        << columns[i].field << " " << columns[i].picture << " of '"
+                        << stored.toStdString() << "'";
+                }
             }
         }
-        // A few cells spelled out, so that both ways cannot be wrong together.
-        const QStringList first = browse.ListQueue.front().Row.cells.toList();
-        EXPECT_EQ(first[3], QStringLiteral("     12,50"));
-        EXPECT_EQ(first[7], QStringLiteral("  3.2.2026"));
-        EXPECT_EQ(first[9], QStringLiteral("21 %"));
-        const QStringList last = browse.ListQueue.back().Row.cells.toList();
-        EXPECT_EQ(last[0], QStringLiteral("1234567"));
-        EXPECT_EQ(last[1], QStringLiteral("01234567"));
-        EXPECT_EQ(last[3], QStringLiteral(" -9.876,50"));
-        EXPECT_EQ(browse.ListQueue[1].Row.cells.value(6), QStringLiteral("        ")) << "zero as blanks";
+        QList<QStringList> rows;
+        for (const auto& entry : browse.ListQueue)
+            rows.append(entry.Row.cells.toList());
         browse.Teardown();
+        return rows;
+    };
+    {
+        const QList<QStringList> rows = checkPage(mixed);
+        ASSERT_EQ(rows.size(), 3);
+        // A few cells spelled out, so that both ways cannot be wrong together.
+        EXPECT_EQ(rows[0][3], QStringLiteral("     12,50"));
+        EXPECT_EQ(rows[0][7], QStringLiteral("  3.2.2026"));
+        EXPECT_EQ(rows[0][9], QStringLiteral("21 %"));
+        EXPECT_EQ(rows[2][0], QStringLiteral("1234567"));
+        EXPECT_EQ(rows[2][1], QStringLiteral("01234567"));
+        EXPECT_EQ(rows[2][3], QStringLiteral(" -9.876,50"));
+        EXPECT_EQ(rows[1][6], QStringLiteral("        ")) << "zero as blanks";
+    }
+    {
+        const QList<QStringList> rows = checkPage(fixedWidths);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[2], QStringList({QStringLiteral("Kondenzátor "), QStringLiteral("1234567"),
+                                        QStringLiteral("####"), QStringLiteral("12"),
+                                        QStringLiteral("Kon"), QStringLiteral("č. 1,234,567")}));
+        EXPECT_EQ(rows[1][3], QStringLiteral("  ")) << "zero as blanks";
     }
     cards.Close();
     dict::closeThreadFiles();

@@ -228,7 +228,12 @@ void appendUnicode(QString& out, std::string_view bytes, qsizetype width)
     width = std::max<qsizetype>(width, 0);
     const qsizetype before = out.size();
     out.resize(before + width);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + before;
+    writeUnicode(reinterpret_cast<char16_t*>(out.data()) + before, bytes, width);
+}
+
+char16_t* writeUnicode(char16_t* to, std::string_view bytes, qsizetype width)
+{
+    width = std::max<qsizetype>(width, 0);
     char16_t* const end = to + width;
     const std::size_t kept = std::min(bytes.size(), static_cast<std::size_t>(width));
     std::size_t i = 0;
@@ -237,8 +242,7 @@ void appendUnicode(QString& out, std::string_view bytes, qsizetype width)
     // other byte goes through the table. The padding is written eight units at a time.
     const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= kept; i += 8, to += 8) {
-        const __m128i block =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + i));
         if (_mm_movemask_epi8(block) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(block, zero));
         } else {
@@ -258,6 +262,7 @@ void appendUnicode(QString& out, std::string_view bytes, qsizetype width)
     }
 #endif
     std::fill(to, end, u' ');
+    return end;
 }
 
 unsigned char upper(unsigned char c)

@@ -18,6 +18,8 @@ QString toUnicode(std::string_view bytes);
 QString toUnicode(std::string_view bytes, qsizetype width);
 // The same appended to `out` (a list row writes its cells one after another into one text).
 void appendUnicode(QString& out, std::string_view bytes, qsizetype width);
+// The same written at `to`, which has room for `width` characters; returns the end.
+char16_t* writeUnicode(char16_t* to, std::string_view bytes, qsizetype width);
 
 // Upper case of one byte / a whole text (Windows-1250 in and out).
 unsigned char upper(unsigned char c);

@@ -627,31 +627,46 @@ void Picture::appendNumber(QString& out, const Decimal& value) const
 
 void Picture::appendWhole(QString& out, std::int64_t value) const
 {
-    if (!wholeAtOnce() || (m_blank && value == 0)) {
+    if (!wholeAtOnce()) {
         appendNumber(out, Decimal(value));
         return;
     }
+    const qsizetype before = out.size();
+    out.resize(before + width());
+    writeWhole(reinterpret_cast<char16_t*>(out.data()) + before, value);
+}
+
+char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
+{
+    // A number that fits is never wider than the picture: the width is all there is.
+    if (m_blank && value == 0) {
+        return std::fill_n(to, width(), u' ');
+    }
     NumberText core;
-    appendCore(out, core, wholeNumberCore(value, core));
+    return writeCore(to, core, wholeNumberCore(value, core), width());
 }
 
 void Picture::appendCore(QString& out, const NumberText& core, int length) const
 {
+    const qsizetype all = length < 0 ? 0 : m_before.size() + length + m_after.size();
+    const qsizetype w = std::max<qsizetype>(all, width());
     const qsizetype before = out.size();
+    out.resize(before + w);
+    writeCore(reinterpret_cast<char16_t*>(out.data()) + before, core, length, w);
+}
+
+char16_t* Picture::writeCore(char16_t* to, const NumberText& core, int length, qsizetype w) const
+{
     if (length < 0) {
-        out.resize(before + width(), QLatin1Char('#'));
-        return;
+        return std::fill_n(to, w, u'#');
     }
     // The texts beside the number and the number, right-aligned in the width: written into
     // the text at once, as a list formats a number in every row.
     const qsizetype all = m_before.size() + length + m_after.size();
-    const qsizetype w = std::max<qsizetype>(all, width());
-    out.resize(before + w);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + before;
     to = std::fill_n(to, w - all, u' ');
     to = std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), to);
     to = std::copy_n(core.data(), length, to);
-    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), to);
+    return std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), to);
 }
 
 void Picture::formatInto(QString& out, const Decimal& value) const

@@ -111,6 +111,11 @@ public:
     // A whole number (a code, a count) of a number picture appended to `out`: the same text
     // as formatInto gives, without going through a decimal.
     void appendWhole(QString& out, std::int64_t value) const;
+    // True when whole numbers are written from their 64 bits: a number picture without
+    // places, fill or sign behind. Such a picture writes every whole number in width()
+    // characters, and writeWhole writes them at `to`, returning the end.
+    bool wholeAtOnce() const;
+    char16_t* writeWhole(char16_t* to, std::int64_t value) const;
     // Formats a text; for the numeric kinds the text is read as a plain number first (an
     // unreadable text formats as 0).
     QString format(const QString& value) const;
@@ -134,12 +139,11 @@ private:
     using NumberText = std::array<char, 64>;
     // Writes the number part into `core`: its length, or -1 when it does not fit the size.
     int numberCore(const Decimal& value, NumberText& core) const;
-    // A picture without places, fill or sign behind writes whole numbers from their 64 bits.
-    bool wholeAtOnce() const;
     int wholeNumberCore(std::int64_t value, NumberText& core) const;
     // Appends the number part `core` of `length` (-1: it does not fit) with the picture's
-    // texts, right-aligned in its width.
+    // texts, right-aligned in its width; writeCore writes them in `w` characters at `to`.
     void appendCore(QString& out, const NumberText& core, int length) const;
+    char16_t* writeCore(char16_t* to, const NumberText& core, int length, qsizetype w) const;
     QString formatNumber(const Decimal& value) const;
     void appendNumber(QString& out, const Decimal& value) const;
     QString formatPattern(const Decimal& value) const;

@@ -39,6 +39,13 @@ void RowCells::clear()
     m_ends.clear();
 }
 
+char16_t* RowCells::resetTo(qsizetype characters)
+{
+    m_ends.clear();
+    m_text.resize(characters); // keeps the room, unless another copy shares the text
+    return reinterpret_cast<char16_t*>(m_text.data());
+}
+
 void RowCells::append(QStringView cell)
 {
     m_text += cell;

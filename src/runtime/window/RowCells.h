@@ -44,6 +44,10 @@ public:
     void append(QStringView cell);
     QString& text() { return m_text; }
     void endCell() { m_ends.append(static_cast<int>(m_text.size())); }
+    // Building a row whose width is known: the text sized to `characters` at once, the cells
+    // written at the pointer returned and each closed by endCellAt(its end).
+    char16_t* resetTo(qsizetype characters);
+    void endCellAt(qsizetype end) { m_ends.append(static_cast<int>(end)); }
 
     class const_iterator {
     public:
