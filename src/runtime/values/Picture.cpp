@@ -638,12 +638,46 @@ void Picture::appendWhole(QString& out, std::int64_t value) const
 
 char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
 {
-    // A number that fits is never wider than the picture: the width is all there is.
+    // A number that fits is never wider than the picture: the width is all there is. The
+    // cell is written from its right end, the digits as they come off the value.
+    char16_t* const end = to + width();
     if (m_blank && value == 0) {
-        return std::fill_n(to, width(), u' ');
+        std::fill(to, end, u' ');
+        return end;
     }
-    NumberText core;
-    return writeCore(to, core, wholeNumberCore(value, core), width());
+    char16_t digits[20]; // least significant first
+    std::size_t n = 0;
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::size_t sign = value < 0 ? 1 : 0;
+    const auto size = static_cast<std::size_t>(m_size);
+    if (sign + n > size) {
+        std::fill(to, end, u'#');
+        return end;
+    }
+    const bool canGroup = m_decimal != QLatin1Char('v') && !m_grouping.isNull();
+    const std::size_t groupMarks = canGroup && n > 3 ? (n - 1) / 3 : 0;
+    const bool group = groupMarks > 0 && sign + n + groupMarks <= size; // if it fits so
+    const char16_t grouping = m_grouping.unicode();
+    char16_t* at = end - m_after.size();
+    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), at);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (group && i > 0 && i % 3 == 0) {
+            *--at = grouping;
+        }
+        *--at = digits[i];
+    }
+    if (sign > 0) {
+        *--at = u'-';
+    }
+    at -= m_before.size();
+    std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), at);
+    std::fill(to, at, u' ');
+    return end;
 }
 
 void Picture::appendCore(QString& out, const NumberText& core, int length) const

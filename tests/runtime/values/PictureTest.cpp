@@ -130,6 +130,8 @@ TEST(Picture, FormatsAndReadsBack)
         // Whole numbers within 64 bits take a shorter path: its edges against the longer one.
         {"@n7", Decimal(123456), "123,456"},
         {"@n7", Decimal(1234567), "1234567"},
+        {"@N6~ ks~", Decimal(-1234), "-1,234 ks"},
+        {"@N~č. ~5", Decimal(-1234), "č. -1234"},
         {"@n7", num("-123.50"), "   -124", Decimal(-124)},
         {"@N-20", num("-9223372036854775807"), "-9223372036854775807"},
         {"@N-20", num("-9223372036854775808"), "-9223372036854775808"},
