@@ -419,7 +419,10 @@ void SqliteFile::resolveAnchors()
 
 void SqliteFile::makeCurrent(Row& row)
 {
-    std::swap(m_cur, row); // the batch keeps the old buffer for its next fetch
+    m_cur.pos = row.pos;
+    m_cur.ver = row.ver;
+    m_cur.partial = row.partial;
+    m_cur.data.swap(row.data); // the batch keeps the old buffer for its next fetch
     std::copy(m_cur.data.begin(), m_cur.data.end(), m_buf.begin());
     readOnFromCurrent();
 }

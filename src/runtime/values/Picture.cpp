@@ -665,9 +665,10 @@ char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
     const char16_t grouping = m_grouping.unicode();
     char16_t* at = end - m_after.size();
     std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), at);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (group && i > 0 && i % 3 == 0) {
+    for (std::size_t i = 0, inGroup = 0; i < n; ++i, ++inGroup) {
+        if (group && inGroup == 3) {
             *--at = grouping;
+            inGroup = 0;
         }
         *--at = digits[i];
     }
