@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
@@ -195,8 +196,7 @@ void BM_FirstPage_Raw(benchmark::State& state)
 void BM_FirstPage_RawSameFile(benchmark::State& state)
 {
     const std::string name = contacts().File().name(); // made first: it sets the directory
-    const std::string path =
-        QDir::current().filePath(QString::fromStdString(name)).toStdString();
+    const std::string path = QDir::current().filePath(QString::fromStdString(name)).toStdString();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         std::abort();
@@ -290,16 +290,27 @@ void BM_ContainsLocator_Raw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Contacts);
 }
 
+// With repetitions, each is also reported by its fastest run: on a shared machine the
+// slower runs measure the neighbours as much as the list.
+double fastest(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
+
 } // namespace
 
-BENCHMARK(BM_FirstPage_Browse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstPage_Raw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstPage_RawSameFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageDown100_Browse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageDown100_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JumpToEnd_Browse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JumpToEnd_Raw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ContainsLocator_Browse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainsLocator_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPage_Browse)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FirstPage_Raw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FirstPage_RawSameFile)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PageDown100_Browse)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PageDown100_Raw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_JumpToEnd_Browse)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_JumpToEnd_Raw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ContainsLocator_Browse)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ContainsLocator_Raw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 BENCHMARK_MAIN();
