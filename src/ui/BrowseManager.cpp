@@ -161,7 +161,7 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     entry.Row.background.clear();
     entry.Row.selected.clear();
     if (Cells_.size() != Columns.size())
-        CompilePictures();
+        PlanCells();
     win::RowCells& cells = entry.Row.cells;
     if (FixedRowWidth_ >= 0) {
         // Every cell has its width: the row is sized once and its cells written in place.
@@ -190,7 +190,7 @@ void BrowseManager::SetQueueRecord(Entry& entry)
         RowColours(entry.Row);
 }
 
-void BrowseManager::CompilePictures()
+void BrowseManager::PlanCells()
 {
     // A text field under a text picture, and a whole-number field under a picture that
     // writes whole numbers at once, always take the picture's width; when every column is
@@ -249,7 +249,7 @@ int BrowseManager::Fetch(int direction)
         }
     }
     const ShownFieldsScope shown(GetView(), ShownFields());
-    CompilePictures(); // a column's picture may have been changed since the last page
+    PlanCells(); // a column's picture may have been changed since the last page
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");

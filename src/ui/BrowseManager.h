@@ -289,7 +289,8 @@ private:
     void Resort();
     // Gives the order sorted by a header back its own order.
     void RestoreHeaderOrder();
-    void CompilePictures();
+    // Works out Cells_ and FixedRowWidth_ from the columns and their pictures.
+    void PlanCells();
     // Adds to Fresh_ the row the next record a Fetch reads fills (`droppedAbove`: the rows
     // the Fetch gave up at the page's top so far).
     void AddFreshRow(bool up, std::size_t& droppedAbove);
@@ -303,11 +304,13 @@ private:
     std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
     qsizetype RowWidth_ = 0;   // the characters of the widest row yet, which a new row reserves
     std::vector<QString> SpareTexts_; // row texts of pages cleared, which new rows take
-    // How a column's cells are written, worked out once a page, not once a cell.
+    // How a column's cells are written, worked out once a page, not once a cell: with its
+    // compiled picture (null: none), in `width` characters whatever the value (-1: it varies),
+    // and for a whole-number field from its 64 bits (`whole`).
     struct CellPlan {
-        const tvx::Picture* picture = nullptr; // compiled; null: none
-        int width = -1;                        // the cell's width whatever its value; -1: it varies
-        bool whole = false;                    // a whole-number field written from its 64 bits
+        const tvx::Picture* picture = nullptr;
+        int width = -1;
+        bool whole = false;
     };
     std::vector<CellPlan> Cells_;
     int FixedRowWidth_ = -1; // the sum of the widths when every cell has its width, else -1
