@@ -201,13 +201,11 @@ void BrowseManager::PlanCells()
     for (const Column& c : Columns) {
         CellPlan plan{Picture::cached(c.Picture), -1, false};
         if (own && c.File && plan.picture) {
-            const FieldType type = c.File->Decl().fields[static_cast<std::size_t>(c.Field)].type;
-            const bool text = type == FieldType::String || type == FieldType::CString;
-            const bool whole =
-                type == FieldType::Long || type == FieldType::Short || type == FieldType::Byte;
-            if (text && plan.picture->kind() == Picture::Kind::String)
+            const dict::FieldRef field =
+                dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+            if (field.isText() && plan.picture->kind() == Picture::Kind::String)
                 plan.width = plan.picture->width();
-            else if (whole && plan.picture->wholeAtOnce())
+            else if (field.isWhole() && plan.picture->wholeAtOnce())
                 plan = {plan.picture, plan.picture->width(), true};
         }
         FixedRowWidth_ = plan.width < 0 || FixedRowWidth_ < 0 ? -1 : FixedRowWidth_ + plan.width;

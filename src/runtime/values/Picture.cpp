@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <memory>
 
 namespace tvx {
@@ -486,13 +485,6 @@ int Picture::numberCore(const Decimal& rounded, NumberText& core) const
     if (rounded.scale() > m_places) {
         return numberCore(rounded.rounded(m_places), core);
     }
-    if (wholeAtOnce()) {
-        const __int128 m = rounded.mantissa();
-        constexpr __int128 limit = static_cast<__int128>(1) << 63;
-        if (m > -limit && m < limit) {
-            return wholeNumberCore(static_cast<std::int64_t>(m), core);
-        }
-    }
     char digits[Decimal::MaxDigitsOut];
     const std::size_t count = rounded.mantissaDigits(digits);
     const auto scale = static_cast<std::size_t>(rounded.scale());
@@ -569,42 +561,6 @@ bool Picture::wholeAtOnce() const
 {
     return m_kind == Kind::Number && m_places == 0 && m_fill == QLatin1Char(' ') &&
            (m_sign == Sign::None || m_sign == Sign::Leading);
-}
-
-int Picture::wholeNumberCore(std::int64_t value, NumberText& core) const
-{
-    // The code and count columns of a list: a whole number with no places, no fill and its
-    // sign in front, written from its 64-bit value by the same rules as above.
-    char digits[20];
-    const std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    const auto n = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    const std::size_t sign = value < 0 ? 1 : 0;
-    const auto size = static_cast<std::size_t>(m_size);
-    const bool canGroup = m_decimal != QLatin1Char('v') && !m_grouping.isNull();
-    const std::size_t groupMarks = canGroup && n > 3 ? (n - 1) / 3 : 0;
-    // Grouped if the number fits so.
-    const std::size_t marks = sign + n + groupMarks <= size ? groupMarks : 0;
-    if (sign + n > size) {
-        return -1;
-    }
-    char* to = core.data();
-    if (sign > 0) {
-        *to++ = '-';
-    }
-    if (marks == 0) {
-        return static_cast<int>(std::copy_n(digits, n, to) - core.data());
-    }
-    // The first group may be shorter than three.
-    const std::size_t first = (n - 1) % 3 + 1;
-    to = std::copy_n(digits, first, to);
-    const char grouping = m_grouping.toLatin1();
-    for (std::size_t i = first; i < n; i += 3) {
-        *to++ = grouping;
-        to = std::copy_n(digits + i, 3, to);
-    }
-    return static_cast<int>(to - core.data());
 }
 
 QString Picture::formatNumber(const Decimal& value) const

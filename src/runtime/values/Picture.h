@@ -139,7 +139,6 @@ private:
     using NumberText = std::array<char, 64>;
     // Writes the number part into `core`: its length, or -1 when it does not fit the size.
     int numberCore(const Decimal& value, NumberText& core) const;
-    int wholeNumberCore(std::int64_t value, NumberText& core) const;
     // Appends the number part `core` of `length` (-1: it does not fit) with the picture's
     // texts, right-aligned in its width; writeCore writes them in `w` characters at `to`.
     void appendCore(QString& out, const NumberText& core, int length) const;
