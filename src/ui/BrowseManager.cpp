@@ -165,7 +165,8 @@ void BrowseManager::SetQueueRecord(Entry& entry)
     win::RowCells& cells = entry.Row.cells;
     if (FixedRowWidth_ >= 0) {
         // Every cell has its width: the row is sized once and its cells written in place.
-        char16_t* const begin = cells.resetTo(FixedRowWidth_);
+        char16_t* const begin =
+            cells.resetTo(FixedRowWidth_, static_cast<qsizetype>(Columns.size()));
         char16_t* to = begin;
         for (std::size_t i = 0; i < Columns.size(); ++i) {
             const Column& c = Columns[i];
@@ -174,7 +175,7 @@ void BrowseManager::SetQueueRecord(Entry& entry)
                 dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
             to = plan.whole ? plan.picture->writeWhole(to, field.toInt())
                             : cp1250::writeUnicode(to, field.shownBytes(), plan.width);
-            cells.endCellAt(to - begin);
+            cells.endCellAt(static_cast<qsizetype>(i), to - begin);
         }
     } else {
         const win::PictureCodec& codec = pictures();
@@ -252,9 +253,17 @@ int BrowseManager::Fetch(int direction)
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");
     // The rows read join the page at its top (FillUp, in reverse) or at its bottom all at
-    // once, so that the page's rows are shifted once, not once for every row read.
+    // once, so that the page's rows are shifted once, not once for every row read. A page
+    // read upward from nothing that fits is written straight into its places from the
+    // bottom up: its rows are not reversed afterwards.
     std::vector<Entry>& fresh = Fresh_;
     fresh.clear();
+    const bool inPlace =
+        up && ListQueue.empty() && ItemsToFill > 0 && ItemsToFill <= std::max(LastItems, 1);
+    std::size_t slot = inPlace ? static_cast<std::size_t>(ItemsToFill) : 0; // above the last
+    if (inPlace)
+        for (std::size_t i = 0; i < slot; ++i)
+            NewRow(ListQueue);
     std::size_t droppedAbove = 0; // rows given up at the top (FillDown)
     int read = 0;
     while (ItemsToFill > 0) {
@@ -267,13 +276,21 @@ int BrowseManager::Fetch(int direction)
             Window->SetResponse(RequestCancelled);
             break;
         }
-        AddFreshRow(up, droppedAbove);
-        SetQueueRecord(fresh.back());
+        if (inPlace) {
+            SetQueueRecord(ListQueue[--slot]);
+        } else {
+            AddFreshRow(up, droppedAbove);
+            SetQueueRecord(fresh.back());
+        }
         --ItemsToFill;
         ++read;
     }
     const auto above = static_cast<std::ptrdiff_t>(droppedAbove);
-    if (up) {
+    if (inPlace) { // the places the top of the view left empty
+        for (std::size_t i = 0; i < slot; ++i)
+            SpareTexts_.push_back(std::move(ListQueue[i].Row.cells.text()));
+        ListQueue.erase(ListQueue.begin(), ListQueue.begin() + static_cast<std::ptrdiff_t>(slot));
+    } else if (up) {
         ListQueue.insert(ListQueue.begin(), std::make_move_iterator(fresh.rbegin()),
                          std::make_move_iterator(fresh.rend()));
     } else {
@@ -307,11 +324,16 @@ void BrowseManager::AddFreshRow(bool up, std::size_t& droppedAbove)
             Fresh_.push_back(std::move(ListQueue[droppedAbove++]));
         }
     } else {
-        Entry& e = Fresh_.emplace_back();
-        if (!SpareTexts_.empty()) { // the text of a row of a page cleared before keeps its room
-            e.Row.cells.text().swap(SpareTexts_.back());
-            SpareTexts_.pop_back();
-        }
+        NewRow(Fresh_);
+    }
+}
+
+void BrowseManager::NewRow(std::vector<Entry>& rows)
+{
+    Entry& e = rows.emplace_back();
+    if (!SpareTexts_.empty()) { // the text of a row of a page cleared before keeps its room
+        e.Row.cells.text().swap(SpareTexts_.back());
+        SpareTexts_.pop_back();
     }
 }
 

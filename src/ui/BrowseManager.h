@@ -294,6 +294,8 @@ private:
     // Adds to Fresh_ the row the next record a Fetch reads fills (`droppedAbove`: the rows
     // the Fetch gave up at the page's top so far).
     void AddFreshRow(bool up, std::size_t& droppedAbove);
+    // Adds an empty row to `rows`, with the room of a spare row text when there is one.
+    void NewRow(std::vector<Entry>& rows);
 
     std::vector<SortExtra> Extras_;
     std::unique_ptr<BrowseToolbox> Toolbox_;

@@ -88,6 +88,20 @@ TEST_F(BrowseTest, PagingAndTheEndsOfTheView)
     finish();
 }
 
+// The end of a view shorter than a page, read upward from nothing, stops at the view's start.
+TEST_F(BrowseTest, TheEndOfAViewShorterThanAPageShowsItWhole)
+{
+    put(Eight.mid(0, 3));
+    ASSERT_NE(start(), 0);
+    EXPECT_EQ(gui.scroll(window, list, win::EvScrollBottom), QString());
+    EXPECT_EQ(shown(), Eight.mid(0, 3));
+    EXPECT_EQ(highlighted(), QStringLiteral("Cívky"));
+    EXPECT_EQ(gui.scroll(window, list, win::EvScrollTop), QString());
+    EXPECT_EQ(shown(), Eight.mid(0, 3));
+    EXPECT_EQ(highlighted(), QStringLiteral("Antény"));
+    finish();
+}
+
 TEST_F(BrowseTest, AShortTailIsFilledUpwardUnlessUnfilledIsAllowed)
 {
     put(Eight);
@@ -430,8 +444,8 @@ TEST_F(BrowseTest, RowColoursComeFromTheRecord)
                     [](CategoryList& l) {
                         l.colours([&l](win::ListRow& row) {
                             if (l.field("KOD").toInt() > 100)
-                                row.foreground = row.background = row.selected = {
-                                    QStringLiteral("#ff0000"), QString()};
+                                row.foreground = row.background =
+                                    row.selected = {QStringLiteral("#ff0000"), QString()};
                         });
                     }),
               0);

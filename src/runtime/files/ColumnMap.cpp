@@ -383,7 +383,7 @@ SqlValue ColumnMap::encode(int field, const char* record, std::string& scratch) 
     return v;
 }
 
-bool ColumnMap::decode(int field, const SqlValue& v, char* record, std::string& scratch) const
+bool ColumnMap::decode(int field, const SqlValue& v, char* record) const
 {
     const FieldDecl& f = m_decl->fields[static_cast<std::size_t>(field)];
     char* p = record + f.offset;
@@ -429,12 +429,13 @@ bool ColumnMap::decode(int field, const SqlValue& v, char* record, std::string& 
     case FieldType::CString: {
         if (!null && v.type != SqlValue::Type::Text)
             return false;
-        const std::string_view bytes =
-            null ? std::string_view("", 0) : columntext::toCp1250(v.text, scratch);
-        if (f.type == FieldType::String)
-            cp1250::assignString(p, f.size, bytes);
-        else
-            cp1250::assignCString(p, f.size, bytes);
+        // Written straight into the field, then padded: a STRING with spaces, a CSTRING with
+        // zeros after at most size - 1 bytes.
+        const bool string = f.type == FieldType::String;
+        const auto size = static_cast<std::size_t>(std::max(f.size, 0));
+        const std::size_t room = string || size == 0 ? size : size - 1;
+        const std::size_t n = null ? 0 : columntext::writeCp1250(v.text, p, room);
+        std::memset(p + n, string ? ' ' : 0, size - n);
         return true;
     }
     case FieldType::Decimal: {
@@ -472,7 +473,7 @@ void ColumnMap::blank(char* record) const
 // without decoding where the bytes tell: numbers always come back, and so do texts when every
 // byte does (a CSTRING needs its terminating zero within the field, and only zeros after it).
 bool ColumnMap::fieldDecodesTo(int field, const SqlValue& value, const char* record,
-                               std::vector<char>& scratch, std::string& text) const
+                               std::vector<char>& scratch) const
 {
     const FieldDecl& f = m_decl->fields[static_cast<std::size_t>(field)];
     const auto* p = reinterpret_cast<const unsigned char*>(record + f.offset);
@@ -498,19 +499,19 @@ bool ColumnMap::fieldDecodesTo(int field, const SqlValue& value, const char* rec
     }
     // Dates, times, decimals and texts of other bytes: decoded into the scratch record.
     scratch.resize(static_cast<std::size_t>(m_decl->recordSize));
-    return decode(field, value, scratch.data(), text) &&
+    return decode(field, value, scratch.data()) &&
            std::memcmp(scratch.data() + f.offset, p, size) == 0;
 }
 
 bool ColumnMap::decodesTo(const std::vector<SqlValue>& values, const char* record,
-                          std::vector<char>& scratch, std::string& text) const
+                          std::vector<char>& scratch) const
 {
     if (m_fieldsApart) {
         for (const auto& [b, e] : m_gaps)
             if (std::any_of(record + b, record + e, [](char c) { return c != 0; }))
                 return false;
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (!fieldDecodesTo(static_cast<int>(i), values[i], record, scratch, text))
+            if (!fieldDecodesTo(static_cast<int>(i), values[i], record, scratch))
                 return false;
         return true;
     }
@@ -519,7 +520,7 @@ bool ColumnMap::decodesTo(const std::vector<SqlValue>& values, const char* recor
     scratch.resize(size);
     blank(scratch.data());
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (!decode(static_cast<int>(i), values[i], scratch.data(), text))
+        if (!decode(static_cast<int>(i), values[i], scratch.data()))
             return false;
     return std::memcmp(scratch.data(), record, size) == 0;
 }

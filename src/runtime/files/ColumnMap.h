@@ -80,17 +80,17 @@ public:
     SqlValue encode(int field, const char* record, std::string& scratch) const;
     // Puts `value` into `field` of `record`. False when the value cannot be a value of the
     // field (a text in a number column, a date that is no date, a number too large).
-    bool decode(int field, const SqlValue& value, char* record, std::string& scratch) const;
+    bool decode(int field, const SqlValue& value, char* record) const;
     // A blank record: zero bytes and blank STRING fields, the base that decoding fills.
     void blank(char* record) const;
     // Whether `values`, the columns of `record` (encode() of every field), give it back byte
-    // for byte; `scratch` and `text` are work buffers.
+    // for byte; `scratch` is a work buffer.
     bool decodesTo(const std::vector<SqlValue>& values, const char* record,
-                   std::vector<char>& scratch, std::string& text) const;
+                   std::vector<char>& scratch) const;
 
 private:
     bool fieldDecodesTo(int field, const SqlValue& value, const char* record,
-                        std::vector<char>& scratch, std::string& text) const;
+                        std::vector<char>& scratch) const;
 
     const FileDecl* m_decl;
     std::string m_table;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tvx::columntext {
 namespace {
@@ -100,30 +102,44 @@ void toUtf8(std::string_view cp1250, std::string& out)
     out.resize(n);
 }
 
-std::string_view toCp1250(std::string_view utf8, std::string& buf)
+std::size_t writeCp1250(std::string_view utf8, char* to, std::size_t room)
 {
-    // ASCII is the same in both: a text that is all ASCII is returned as it is, and the ASCII
-    // characters of the others are copied without decoding.
+    // ASCII is the same in both: runs of it are copied eight bytes at a time, the other
+    // characters decoded one by one.
+    const Tables* t = nullptr;
     std::size_t i = 0;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
-        ++i;
-    if (i == utf8.size())
-        return utf8;
-    const Tables& t = tables();
-    buf.resize(utf8.size());
-    char* out = buf.data();
-    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i), out);
-    std::size_t n = i;
-    while (i < utf8.size()) {
+    std::size_t n = 0;
+    while (i < utf8.size() && n < room) {
+        std::uint64_t eight = 0;
+        if (utf8.size() - i >= 8 && room - n >= 8) {
+            std::memcpy(&eight, utf8.data() + i, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                std::memcpy(to + n, &eight, 8);
+                i += 8;
+                n += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            out[n++] = utf8[i++];
+            to[n++] = utf8[i++];
             continue;
         }
+        if (t == nullptr)
+            t = &tables();
         const char32_t code = decodeOne(utf8, i);
-        const short b = code <= HighestCode ? t.toByte[code] : -1;
-        out[n++] = b >= 0 ? static_cast<char>(b) : '?';
+        const short b = code <= HighestCode ? t->toByte[code] : -1;
+        to[n++] = b >= 0 ? static_cast<char>(b) : '?';
     }
-    buf.resize(n);
+    return n;
+}
+
+std::string_view toCp1250(std::string_view utf8, std::string& buf)
+{
+    // ASCII is the same in both: a text that is all ASCII is returned as it is.
+    if (isAscii(utf8))
+        return utf8;
+    buf.resize(utf8.size()); // a character never takes more bytes in the code page
+    buf.resize(writeCp1250(utf8, buf.data(), buf.size()));
     return buf;
 }
 

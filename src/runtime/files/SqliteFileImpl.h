@@ -354,7 +354,6 @@ private:
     // Work buffers of the column values.
     std::vector<std::string> m_texts;
     std::vector<SqlValue> m_values;
-    std::string m_decodeText;
     std::vector<char> m_roundTrip;
 };
 

@@ -97,12 +97,13 @@ int SqliteFile::readRow(sqlite3_stmt* st, Row& row, const std::vector<int>* fiel
     // A record read in part is never written back: its version is not needed.
     row.ver = fields == nullptr || ownBytes ? sqlite3_column_int64(st, 1) : 0;
     if (!ownBytes) {
-        row.data.assign(m_blank.data(), m_blank.size());
+        row.data.resize(m_blank.size()); // a row read before has the size already
+        std::memcpy(row.data.data(), m_blank.data(), m_blank.size());
         const std::size_t n = fields != nullptr ? fields->size() : m_decl.fields.size();
         for (std::size_t i = 0; i < n; ++i) {
             const int field = fields != nullptr ? (*fields)[i] : static_cast<int>(i);
             if (!m_columns.decode(field, sqlitedb::column(st, static_cast<int>(i) + 3),
-                                  row.data.data(), m_texts[0]))
+                                  row.data.data()))
                 return fail(
                     InvalidDataFile,
                     q(m_name) +
@@ -713,7 +714,7 @@ int SqliteFile::scanFields(const std::vector<int>& fields, const std::string& wh
         } else {
             for (std::size_t i = 0; i < fields.size() && result == 0; ++i)
                 if (!m_columns.decode(fields[i], sqlitedb::column(st, static_cast<int>(i) + 2),
-                                      record, m_texts[0]))
+                                      record))
                     result = fail(InvalidDataFile,
                                   q(m_name) + QStringLiteral(": record %1: column %2 holds no "
                                                              "value of its field")

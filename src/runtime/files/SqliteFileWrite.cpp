@@ -146,7 +146,7 @@ int SqliteFile::bindRecordColumns(sqlite3_stmt* st, const char* rec, int first)
     for (std::size_t i = 0; i < n; ++i)
         m_values[i] = m_columns.encode(static_cast<int>(i), rec, m_texts[i]);
     // The record's bytes go beside the columns only when the columns cannot give them back.
-    if (m_columns.decodesTo(m_values, rec, m_roundTrip, m_decodeText))
+    if (m_columns.decodesTo(m_values, rec, m_roundTrip))
         sqlite3_bind_null(st, first);
     else
         sqlite3_bind_blob(st, first, rec, m_decl.recordSize, SQLITE_TRANSIENT);

@@ -896,10 +896,14 @@ View::RowPositions View::positions() const
 
 void View::positions(RowPositions& out) const
 {
-    out.clear();
-    out.push_back(d->primary->position());
-    for (const Impl::Join& j : d->joins)
-        out.push_back(j.pos);
+    // A row's positions are written over those of the row it takes the place of: the array
+    // is resized only when the view's joins have changed.
+    const auto n = static_cast<qsizetype>(d->joins.size()) + 1;
+    if (out.size() != n)
+        out.resize(n);
+    out[0] = d->primary->position();
+    for (qsizetype i = 1; i < n; ++i)
+        out[i] = d->joins[static_cast<std::size_t>(i - 1)].pos;
 }
 
 const expr::Binder& View::names() const

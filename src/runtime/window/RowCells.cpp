@@ -39,9 +39,10 @@ void RowCells::clear()
     m_ends.clear();
 }
 
-char16_t* RowCells::resetTo(qsizetype characters)
+char16_t* RowCells::resetTo(qsizetype characters, qsizetype cells)
 {
-    m_ends.clear();
+    if (m_ends.size() != cells) // a row of the same list has them already
+        m_ends.resize(cells);
     m_text.resize(characters); // keeps the room, unless another copy shares the text
     return reinterpret_cast<char16_t*>(m_text.data());
 }

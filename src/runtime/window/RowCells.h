@@ -44,10 +44,11 @@ public:
     void append(QStringView cell);
     QString& text() { return m_text; }
     void endCell() { m_ends.append(static_cast<int>(m_text.size())); }
-    // Building a row whose width is known: the text sized to `characters` at once, the cells
-    // written at the pointer returned and each closed by endCellAt(its end).
-    char16_t* resetTo(qsizetype characters);
-    void endCellAt(qsizetype end) { m_ends.append(static_cast<int>(end)); }
+    // Building a row whose width and cells are known: the text sized to `characters` and the
+    // row to `cells` cells at once, the cells written at the pointer returned and cell `i`
+    // closed by endCellAt(i, its end).
+    char16_t* resetTo(qsizetype characters, qsizetype cells);
+    void endCellAt(qsizetype i, qsizetype end) { m_ends[i] = static_cast<int>(end); }
 
     class const_iterator {
     public:

@@ -73,14 +73,15 @@ template <class T> void putInt(RecordFile& f, int field, T v)
                 sizeof v);
 }
 
-// The keys order the UTF-8 columns exactly as the record buffers' texts order.
+// The keys order the UTF-8 columns exactly as the record buffers' texts order, and every text
+// comes back to its bytes.
 TEST(files_Columns, TextsOrderTheSameInTheirColumnsAsInTheRecords)
 {
     std::mt19937 random(7);
     const std::string alphabet = cp1250::fromUnicode(QStringLiteral("aAáÁcCčČhHsSšŠzZžŽ '?-1\x81"));
     auto text = [&] {
         std::string s;
-        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+        for (int n = static_cast<int>(random() % 20); n > 0; --n)
             s += random() % 8 == 0 ? static_cast<char>(random() % 256)
                                    : alphabet[random() % alphabet.size()];
         return s;
@@ -94,6 +95,12 @@ TEST(files_Columns, TextsOrderTheSameInTheirColumnsAsInTheRecords)
         columntext::toUtf8(b, ub);
         std::string back;
         ASSERT_EQ(columntext::toCp1250(ua, back), a) << "every byte comes back";
+        // Written into a field: as much of it as the room holds, cut at a character.
+        for (const std::size_t room : {std::size_t{0}, a.size() / 2, a.size() + 3}) {
+            std::string field(room, '#');
+            const std::size_t n = columntext::writeCp1250(ua, field.data(), room);
+            ASSERT_EQ(field.substr(0, n), a.substr(0, std::min(room, a.size()))) << ua;
+        }
         for (bool folded : {false, true})
             ASSERT_EQ(columntext::compareUtf8(ua, ub, folded), cp1250::compare(a, b, folded))
                 << ua << " / " << ub << (folded ? " folded" : "");
@@ -206,12 +213,11 @@ TEST(files_Columns, TheRoundTripJudgementEqualsDecodingTheWholeRecord)
             if (random() % 2) // and a sound date, time and decimal
                 for (int f : {3, 4, 5}) {
                     const FieldDecl& fd = decl->fields[static_cast<std::size_t>(f)];
-                    std::string text;
                     const SqlValue v = f == 3 ? SqlValue{SqlValue::Type::Real, 0, 12.5, {}}
                                        : f == 4
                                            ? SqlValue{SqlValue::Type::Text, 0, 0, "2026-12-13"}
                                            : SqlValue{SqlValue::Type::Text, 0, 0, "08:30:00.00"};
-                    ASSERT_TRUE(map.decode(f, v, rec.data(), text)) << fd.name;
+                    ASSERT_TRUE(map.decode(f, v, rec.data())) << fd.name;
                 }
             std::vector<SqlValue> values;
             std::vector<std::string> texts(decl->fields.size());
@@ -223,14 +229,12 @@ TEST(files_Columns, TheRoundTripJudgementEqualsDecodingTheWholeRecord)
             ASSERT_EQ(values[3].real, packed ? std::stod(packed->toString(2)) : 0.0);
             std::vector<char> decoded(32);
             map.blank(decoded.data());
-            std::string text;
             bool expected = true;
             for (std::size_t f = 0; f < values.size(); ++f)
-                expected =
-                    map.decode(static_cast<int>(f), values[f], decoded.data(), text) && expected;
+                expected = map.decode(static_cast<int>(f), values[f], decoded.data()) && expected;
             expected = expected && decoded == rec;
             std::vector<char> scratch;
-            ASSERT_EQ(map.decodesTo(values, rec.data(), scratch, text), expected)
+            ASSERT_EQ(map.decodesTo(values, rec.data(), scratch), expected)
                 << QByteArray(rec.data(), 32).toHex(' ').toStdString();
             ++(expected ? dropped : kept);
         }
