@@ -216,8 +216,10 @@ void BrowseManager::PlanCells()
 
 void BrowseManager::ClearPage()
 {
-    for (Entry& e : ListQueue)
-        SpareTexts_.push_back(std::move(e.Row.cells.text()));
+    // The rows are kept, with their buffers, for the next page read from nothing (when rows
+    // are kept already, they serve).
+    if (SpareRows_.empty())
+        SpareRows_.swap(ListQueue);
     ListQueue.clear();
 }
 
@@ -252,18 +254,20 @@ int BrowseManager::Fetch(int direction)
     const bool quick = QuickScan && ItemsToFill > 1;
     if (quick)
         (void)Primary().Me().File().send("QUICKSCAN=on");
-    // The rows read join the page at its top (FillUp, in reverse) or at its bottom all at
-    // once, so that the page's rows are shifted once, not once for every row read. A page
-    // read upward from nothing that fits is written straight into its places from the
-    // bottom up: its rows are not reversed afterwards.
+    // A page read from nothing that fits is written straight into its places, in rows kept
+    // from the page cleared before, from the top down or (FillUp) from the bottom up. Other
+    // rows read join the page at its top (FillUp, in reverse) or at its bottom all at once,
+    // so that the page's rows are shifted once, not once for every row read.
     std::vector<Entry>& fresh = Fresh_;
     fresh.clear();
     const bool inPlace =
-        up && ListQueue.empty() && ItemsToFill > 0 && ItemsToFill <= std::max(LastItems, 1);
-    std::size_t slot = inPlace ? static_cast<std::size_t>(ItemsToFill) : 0; // above the last
-    if (inPlace)
-        for (std::size_t i = 0; i < slot; ++i)
-            NewRow(ListQueue);
+        ListQueue.empty() && ItemsToFill > 0 && ItemsToFill <= std::max(LastItems, 1);
+    const auto places = static_cast<std::size_t>(inPlace ? ItemsToFill : 0);
+    std::size_t slot = up ? places : 0; // the place of the row read next: below it (FillUp)
+    if (inPlace) {
+        ListQueue.swap(SpareRows_);
+        ListQueue.resize(places);
+    }
     std::size_t droppedAbove = 0; // rows given up at the top (FillDown)
     int read = 0;
     while (ItemsToFill > 0) {
@@ -277,7 +281,7 @@ int BrowseManager::Fetch(int direction)
             break;
         }
         if (inPlace) {
-            SetQueueRecord(ListQueue[--slot]);
+            SetQueueRecord(ListQueue[up ? --slot : slot++]);
         } else {
             AddFreshRow(up, droppedAbove);
             SetQueueRecord(fresh.back());
@@ -286,17 +290,19 @@ int BrowseManager::Fetch(int direction)
         ++read;
     }
     const auto above = static_cast<std::ptrdiff_t>(droppedAbove);
-    if (inPlace) { // the places the top of the view left empty
-        for (std::size_t i = 0; i < slot; ++i)
-            SpareTexts_.push_back(std::move(ListQueue[i].Row.cells.text()));
-        ListQueue.erase(ListQueue.begin(), ListQueue.begin() + static_cast<std::ptrdiff_t>(slot));
+    if (inPlace) { // the places an end of the view left empty
+        const auto at = static_cast<std::ptrdiff_t>(slot);
+        if (up)
+            ListQueue.erase(ListQueue.begin(), ListQueue.begin() + at);
+        else
+            ListQueue.erase(ListQueue.begin() + at, ListQueue.end());
     } else if (up) {
         ListQueue.insert(ListQueue.begin(), std::make_move_iterator(fresh.rbegin()),
                          std::make_move_iterator(fresh.rend()));
     } else {
         ListQueue.erase(ListQueue.begin(), ListQueue.begin() + above);
         if (ListQueue.empty())
-            ListQueue.swap(fresh); // a page read from nothing: its rows are not moved again
+            ListQueue.swap(fresh); // every row of the page was given up: none is moved again
         else
             ListQueue.insert(ListQueue.end(), std::make_move_iterator(fresh.begin()),
                              std::make_move_iterator(fresh.end()));
@@ -330,10 +336,11 @@ void BrowseManager::AddFreshRow(bool up, std::size_t& droppedAbove)
 
 void BrowseManager::NewRow(std::vector<Entry>& rows)
 {
-    Entry& e = rows.emplace_back();
-    if (!SpareTexts_.empty()) { // the text of a row of a page cleared before keeps its room
-        e.Row.cells.text().swap(SpareTexts_.back());
-        SpareTexts_.pop_back();
+    if (SpareRows_.empty()) {
+        rows.emplace_back();
+    } else { // a row of a page cleared before, with its buffers
+        rows.push_back(std::move(SpareRows_.back()));
+        SpareRows_.pop_back();
     }
 }
 

@@ -294,7 +294,7 @@ private:
     // Adds to Fresh_ the row the next record a Fetch reads fills (`droppedAbove`: the rows
     // the Fetch gave up at the page's top so far).
     void AddFreshRow(bool up, std::size_t& droppedAbove);
-    // Adds an empty row to `rows`, with the room of a spare row text when there is one.
+    // Adds a row to `rows` for a record to fill: a spare row when there is one.
     void NewRow(std::vector<Entry>& rows);
 
     std::vector<SortExtra> Extras_;
@@ -303,9 +303,9 @@ private:
     std::chrono::steady_clock::time_point LastTyped_{};
     QString HeaderBase_; // the order's own expression while a header sorts it
     int HeaderOrder_ = 0;
-    std::vector<Entry> Fresh_; // the rows a Fetch reads, before they join the page
-    qsizetype RowWidth_ = 0;   // the characters of the widest row yet, which a new row reserves
-    std::vector<QString> SpareTexts_; // row texts of pages cleared, which new rows take
+    std::vector<Entry> Fresh_;     // the rows a Fetch reads, before they join the page
+    qsizetype RowWidth_ = 0;       // the characters of the widest row yet, which a new row reserves
+    std::vector<Entry> SpareRows_; // rows of the page cleared last, whose buffers new rows take
     // How a column's cells are written, worked out once a page, not once a cell: with its
     // compiled picture (null: none), in `width` characters whatever the value (-1: it varies),
     // and for a whole-number field from its 64 bits (`whole`).

@@ -434,7 +434,7 @@ bool ColumnMap::decode(int field, const SqlValue& v, char* record) const
         const bool string = f.type == FieldType::String;
         const auto size = static_cast<std::size_t>(std::max(f.size, 0));
         const std::size_t room = string || size == 0 ? size : size - 1;
-        const std::size_t n = null ? 0 : columntext::writeCp1250(v.text, p, room);
+        const std::size_t n = null || v.text.empty() ? 0 : columntext::writeCp1250(v.text, p, room);
         std::memset(p + n, string ? ' ' : 0, size - n);
         return true;
     }

@@ -104,26 +104,23 @@ void toUtf8(std::string_view cp1250, std::string& out)
 
 std::size_t writeCp1250(std::string_view utf8, char* to, std::size_t room)
 {
-    // ASCII is the same in both: runs of it are copied eight bytes at a time, the other
-    // characters decoded one by one.
+    // ASCII is the same in both: runs of it are copied eight bytes at a time, the bytes
+    // before a national letter one by one, and the letter decoded.
     const Tables* t = nullptr;
     std::size_t i = 0;
     std::size_t n = 0;
     while (i < utf8.size() && n < room) {
-        std::uint64_t eight = 0;
-        if (utf8.size() - i >= 8 && room - n >= 8) {
+        for (std::uint64_t eight = 0; utf8.size() - i >= 8 && room - n >= 8; i += 8, n += 8) {
             std::memcpy(&eight, utf8.data() + i, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
-                std::memcpy(to + n, &eight, 8);
-                i += 8;
-                n += 8;
-                continue;
-            }
+            if ((eight & 0x8080808080808080u) != 0)
+                break;
+            std::memcpy(to + n, &eight, 8);
         }
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+        const std::size_t stop = i + std::min(utf8.size() - i, room - n); // a byte each
+        while (i < stop && static_cast<unsigned char>(utf8[i]) < 0x80)
             to[n++] = utf8[i++];
-            continue;
-        }
+        if (i == stop)
+            break;
         if (t == nullptr)
             t = &tables();
         const char32_t code = decodeOne(utf8, i);
