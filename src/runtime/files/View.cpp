@@ -221,6 +221,10 @@ struct View::Impl : expr::Binder {
     // The primary fields the caller reads (setShownFields) and those reads in order decode
     // (planReadFields); empty: whole records.
     std::vector<int> shownFields, readFields;
+    // The last plan made, kept until the filter is compiled again: a list names the same
+    // fields for every page it reads and clears them after.
+    std::vector<int> plannedShown, plannedRead;
+    bool planKept = false;
     mutable std::vector<int>* usedFields = nullptr;
     mutable bool* usedExtra = nullptr;
     std::ptrdiff_t nextAt = 0; // the row next() reads
@@ -279,6 +283,7 @@ struct View::Impl : expr::Binder {
                        primary->declaration().keys[static_cast<std::size_t>(orderKey)].excludeEmpty;
         streamKey = emptyLeftOut ? -2 : orderKey;
         choicePending = false;
+        planKept = false; // the order's key and fields are read with the fields shown
         if (!orderOk)
             return fileerrors::set(InvalidFileDeclaration, order.error().message);
         return 0;
@@ -301,6 +306,7 @@ struct View::Impl : expr::Binder {
                 return fileerrors::set(InvalidFileDeclaration, filter.error().message);
         }
         translateFilter();
+        planKept = false;
         planReadFields();
         return 0;
     }
@@ -315,6 +321,10 @@ struct View::Impl : expr::Binder {
         if (shownFields.empty() || file == nullptr || file->columnMap() == nullptr ||
             mayReadAnyField())
             return;
+        if (planKept && plannedShown == shownFields) {
+            readFields = plannedRead;
+            return;
+        }
         const FileDecl& decl = primary->declaration();
         std::vector<int> fields = shownFields;
         if (orderKey >= 0) // the key's values resume the reads
@@ -323,6 +333,9 @@ struct View::Impl : expr::Binder {
         readFields = fieldsUsed(std::move(fields));
         if (readFields.size() >= decl.fields.size())
             readFields.clear();
+        plannedShown = shownFields;
+        plannedRead = readFields;
+        planKept = true;
     }
 
     SqliteFile* sqlitePrimary() const { return primarySqlite; }

@@ -297,6 +297,35 @@ TEST_F(files_View, ARecordReadForShowingIsNeverWrittenBack)
     EXPECT_EQ(fak->put(), 0);
 }
 
+// A list names the fields it shows for every page it reads and clears them after. When the
+// order changes between pages, the new order's key is read with those fields: the reads resume
+// after each batch of rows at the key values of the last row read.
+TEST_F(files_View, FieldsShownAreReadWithTheKeyOfTheOrderOfTheMoment)
+{
+    for (int i = 0; i < 50; ++i) {
+        fak->clearRecord();
+        setLong(*fak, FakCislo, 100 + i);
+        setLong(*fak, FakOdberatel, (i * 7) % 5 + 1);
+        setDecimal(*fak, FakCastka, "1");
+        ASSERT_EQ(fak->add(), 0);
+    }
+    View v(fak.get());
+    for (const char* order : {"FAK:CISLO", "FAK:ODBERATEL", "FAK:CISLO"}) {
+        SCOPED_TRACE(order);
+        ASSERT_EQ(v.setOrder(QString::fromUtf8(order)), 0);
+        ASSERT_EQ(v.set(), 0);
+        const std::vector<int> whole = walk(v, +1);
+        ASSERT_EQ(whole.size(), 55u);
+        for (int way : {+1, -1}) {
+            v.setShownFields({FakCislo});
+            ASSERT_EQ(v.set(), 0);
+            const std::vector<int> shown = walk(v, way);
+            v.setShownFields({});
+            EXPECT_EQ(shown, way > 0 ? whole : std::vector<int>(whole.rbegin(), whole.rend()));
+        }
+    }
+}
+
 // A sorted order over more rows than one pass places: rows are put in order only as they are
 // read, from either end, and every walk still meets the full order (ties in record order).
 TEST_F(files_View, SortedOrderHoldsWhereverTheReadsGo)
