@@ -329,17 +329,10 @@ void BrowseManager::AddFreshRow(bool up, std::size_t& droppedAbove)
         } else {
             Fresh_.push_back(std::move(ListQueue[droppedAbove++]));
         }
-    } else {
-        NewRow(Fresh_);
-    }
-}
-
-void BrowseManager::NewRow(std::vector<Entry>& rows)
-{
-    if (SpareRows_.empty()) {
-        rows.emplace_back();
+    } else if (SpareRows_.empty()) {
+        Fresh_.emplace_back();
     } else { // a row of a page cleared before, with its buffers
-        rows.push_back(std::move(SpareRows_.back()));
+        Fresh_.push_back(std::move(SpareRows_.back()));
         SpareRows_.pop_back();
     }
 }

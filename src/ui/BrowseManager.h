@@ -294,8 +294,6 @@ private:
     // Adds to Fresh_ the row the next record a Fetch reads fills (`droppedAbove`: the rows
     // the Fetch gave up at the page's top so far).
     void AddFreshRow(bool up, std::size_t& droppedAbove);
-    // Adds a row to `rows` for a record to fill: a spare row when there is one.
-    void NewRow(std::vector<Entry>& rows);
 
     std::vector<SortExtra> Extras_;
     std::unique_ptr<BrowseToolbox> Toolbox_;

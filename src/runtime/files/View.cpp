@@ -221,8 +221,8 @@ struct View::Impl : expr::Binder {
     // The primary fields the caller reads (setShownFields) and those reads in order decode
     // (planReadFields); empty: whole records.
     std::vector<int> shownFields, readFields;
-    // The last plan made, kept until the filter is compiled again: a list names the same
-    // fields for every page it reads and clears them after.
+    // The last plan made, kept until the order or the filter is compiled again: a list names the
+    // same fields for every page it reads and clears them after.
     std::vector<int> plannedShown, plannedRead;
     bool planKept = false;
     mutable std::vector<int>* usedFields = nullptr;
