@@ -1,4 +1,14 @@
-# Strict settings for every target of the project: call tvx_strict(target).
+# Test sources run once per build, so optimising them costs more build time than it saves in run
+# time; they are compiled at -O1 (at -O0 under AddressSanitizer, whose instrumented test bodies
+# are the slowest part of that build), while the code under test keeps the build's own level.
+if(TVX_SANITIZE STREQUAL "address")
+  set(TVX_TEST_OPTIMISE -O0)
+else()
+  set(TVX_TEST_OPTIMISE -O1)
+endif()
+
+# Strict settings for every target of the project: call tvx_strict(target). Targets under tests/
+# are test code.
 function(tvx_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
                                            -Wno-missing-field-initializers)
@@ -7,6 +17,10 @@ function(tvx_strict target)
   endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_TO_ASCII
                                                QT_USE_QSTRINGBUILDER)
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TVX_TEST_OPTIMISE}>)
+  endif()
 endfunction()
 
 if(TVX_SANITIZE STREQUAL "address")
