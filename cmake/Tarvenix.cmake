@@ -7,9 +7,9 @@ else()
   set(TVX_TEST_OPTIMISE -O1)
 endif()
 
-# Strict settings for every target of the project: call tvx_strict(target). Targets under tests/
-# are test code.
-function(tvx_strict target)
+# Flags shared by a target and the precompiled header it uses, which is valid only for sources
+# compiled with the same ones; TEST names test code.
+function(tvx_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
                                            -Wno-missing-field-initializers)
   if(TVX_WERROR)
@@ -17,9 +17,19 @@ function(tvx_strict target)
   endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CAST_TO_ASCII
                                                QT_USE_QSTRINGBUILDER)
+  if("TEST" IN_LIST ARGN)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TVX_TEST_OPTIMISE}>)
+  endif()
+endfunction()
+
+# Strict settings for every target of the project: call tvx_strict(target). Targets under tests/
+# are test code.
+function(tvx_strict target)
   get_target_property(dir ${target} SOURCE_DIR)
   if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
-    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TVX_TEST_OPTIMISE}>)
+    tvx_flags(${target} TEST)
+  else()
+    tvx_flags(${target})
   endif()
 endfunction()
 
@@ -31,11 +41,36 @@ elseif(TVX_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# Most of what a test source reads is the standard library, Qt Core and GoogleTest: the test
+# executables read them once, from a precompiled header, which takes two thirds off their build.
+# Read from a precompiled header, GCC 12 takes the standard library's string code for the
+# reader's own and warns of bounds it cannot see; the tests leave those two warnings out (they
+# run under AddressSanitizer, which sees real bounds), and the program's own sources do without
+# a precompiled header.
+option(TVX_TEST_PCH "Test executables share a precompiled header" ON)
+set(TVX_TEST_PCH_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
+if(TVX_TESTS AND TVX_TEST_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/tvx_test_pch.cpp "// The tests' precompiled header is made here.\n")
+  add_library(tvx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tvx_test_pch.cpp)
+  target_link_libraries(tvx_test_pch PRIVATE Qt6::Core GTest::gtest)
+  target_precompile_headers(tvx_test_pch PRIVATE
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory>
+    <mutex> <optional> <set> <string> <string_view> <thread> <vector> <QByteArray> <QDate>
+    <QDir> <QFile> <QFileInfo> <QHash> <QList> <QString> <QStringList> <QTemporaryDir>
+    <QVariant> <gtest/gtest.h>)
+  tvx_flags(tvx_test_pch TEST)
+  target_compile_options(tvx_test_pch PRIVATE ${TVX_TEST_PCH_OPTIONS})
+endif()
+
 # tvx_test(name SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
 function(tvx_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tvx_strict(${name})
+  if(TARGET tvx_test_pch)
+    target_precompile_headers(${name} REUSE_FROM tvx_test_pch)
+    target_compile_options(${name} PRIVATE ${TVX_TEST_PCH_OPTIONS})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
