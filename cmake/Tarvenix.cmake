@@ -50,7 +50,9 @@ endif()
 option(TVX_TEST_PCH "Test executables share a precompiled header" ON)
 set(TVX_TEST_PCH_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
 if(TVX_TESTS AND TVX_TEST_PCH)
-  file(WRITE ${CMAKE_BINARY_DIR}/tvx_test_pch.cpp "// The tests' precompiled header is made here.\n")
+  # Written only when it differs, so that configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tvx_test_pch.cpp
+       CONTENT "// The tests' precompiled header is made here.\n")
   add_library(tvx_test_pch OBJECT ${CMAKE_BINARY_DIR}/tvx_test_pch.cpp)
   target_link_libraries(tvx_test_pch PRIVATE Qt6::Core GTest::gtest)
   target_precompile_headers(tvx_test_pch PRIVATE
