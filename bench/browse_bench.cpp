@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <sqlite3.h>
@@ -269,6 +270,76 @@ void BM_JumpToEnd_Raw(benchmark::State& state)
     timeRawPage(state, st, Page, "a full page");
 }
 
+// The list's page and plain SQLite's, timed in pairs: each iteration reads the page by the
+// list, by plain SQLite as opened by default (with its locks for threads) and by plain SQLite
+// opened as the program opens its files (without them), in an order that turns round. Each
+// pair's ratio is taken at once, so that the machine's speed, which wanders over a run, is
+// the same for both sides; the counters give the medians of the times and of the ratios.
+void timePairs(benchmark::State& state, int direction, const char* sql)
+{
+    List list;
+    sqlite3* noLocks = nullptr;
+    const std::string path = tempDir().filePath(QStringLiteral("raw.db")).toStdString();
+    raw(); // builds the file
+    if (sqlite3_open_v2(path.c_str(), &noLocks, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt *plain = nullptr, *unlocked = nullptr;
+    if (sqlite3_prepare_v2(raw(), sql, -1, &plain, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(noLocks, sql, -1, &unlocked, nullptr) != SQLITE_OK)
+        std::abort();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> listTimes, plainTimes, unlockedTimes, plainRatios, unlockedRatios;
+    std::string name;
+    sqlite3_int64 id = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        double took[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int side = (turn + k) % 3;
+            const auto start = Clock::now();
+            const int rows = side == 0 ? list.firstPage(direction)
+                                       : rawPage(side == 1 ? plain : unlocked, name, id);
+            took[side] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            if (rows != Page)
+                state.SkipWithError("a full page");
+        }
+        turn = (turn + 1) % 3;
+        listTimes.push_back(took[0]);
+        plainTimes.push_back(took[1]);
+        unlockedTimes.push_back(took[2]);
+        plainRatios.push_back(took[0] / took[1]);
+        unlockedRatios.push_back(took[0] / took[2]);
+    }
+    const auto median = [](std::vector<double>& v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["list_us"] = median(listTimes);
+    state.counters["raw_us"] = median(plainTimes);
+    state.counters["ratio"] = median(plainRatios);
+    state.counters["nolock_us"] = median(unlockedTimes);
+    state.counters["ratio_nolock"] = median(unlockedRatios);
+    sqlite3_finalize(plain);
+    sqlite3_finalize(unlocked);
+    sqlite3_close(noLocks);
+}
+
+void BM_FirstPage_Pairs(benchmark::State& state)
+{
+    timePairs(state, ui::FillDown,
+              "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni, rowid LIMIT 20");
+}
+
+void BM_JumpToEnd_Pairs(benchmark::State& state)
+{
+    timePairs(
+        state, ui::FillUp,
+        "SELECT kod, prijmeni, jmeno, rowid FROM viz ORDER BY prijmeni DESC, rowid DESC LIMIT 20");
+}
+
 void BM_ContainsLocator_Browse(benchmark::State& state)
 {
     List list;
@@ -308,6 +379,8 @@ BENCHMARK(BM_PageDown100_Browse)->Unit(benchmark::kMillisecond)->ComputeStatisti
 BENCHMARK(BM_PageDown100_Raw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_JumpToEnd_Browse)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_JumpToEnd_Raw)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FirstPage_Pairs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpToEnd_Pairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContainsLocator_Browse)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);

@@ -169,10 +169,8 @@ void BrowseManager::SetQueueRecord(Entry& entry)
             cells.resetTo(FixedRowWidth_, static_cast<qsizetype>(Columns.size()));
         char16_t* to = begin;
         for (std::size_t i = 0; i < Columns.size(); ++i) {
-            const Column& c = Columns[i];
             const CellPlan& plan = Cells_[i];
-            const dict::FieldRef field =
-                dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+            const dict::FieldRef field(*plan.field, Columns[i].File->Buffer());
             to = plan.whole ? plan.picture->writeWhole(to, field.toInt())
                             : cp1250::writeUnicode(to, field.shownBytes(), plan.width);
             cells.endCellAt(static_cast<qsizetype>(i), to - begin);
@@ -200,14 +198,16 @@ void BrowseManager::PlanCells()
     Cells_.clear();
     FixedRowWidth_ = own ? 0 : -1;
     for (const Column& c : Columns) {
-        CellPlan plan{Picture::cached(c.Picture), -1, false};
+        CellPlan plan{Picture::cached(c.Picture)};
         if (own && c.File && plan.picture) {
-            const dict::FieldRef field =
-                dict::Record(c.File->Decl(), c.File->Buffer()).field(c.Field);
+            plan.field = &c.File->Decl().fields[static_cast<std::size_t>(c.Field)];
+            const dict::FieldRef field(*plan.field, c.File->Buffer());
             if (field.isText() && plan.picture->kind() == Picture::Kind::String)
                 plan.width = plan.picture->width();
-            else if (field.isWhole() && plan.picture->wholeAtOnce())
-                plan = {plan.picture, plan.picture->width(), true};
+            else if (field.isWhole() && plan.picture->wholeAtOnce()) {
+                plan.width = plan.picture->width();
+                plan.whole = true;
+            }
         }
         FixedRowWidth_ = plan.width < 0 || FixedRowWidth_ < 0 ? -1 : FixedRowWidth_ + plan.width;
         Cells_.push_back(plan);

@@ -306,11 +306,13 @@ private:
     std::vector<Entry> SpareRows_; // rows of the page cleared last, whose buffers new rows take
     // How a column's cells are written, worked out once a page, not once a cell: with its
     // compiled picture (null: none), in `width` characters whatever the value (-1: it varies),
-    // and for a whole-number field from its 64 bits (`whole`).
+    // and for a whole-number field from its 64 bits (`whole`); `field` is the column's field
+    // when the width is known.
     struct CellPlan {
         const tvx::Picture* picture = nullptr;
         int width = -1;
         bool whole = false;
+        const FieldDecl* field = nullptr;
     };
     std::vector<CellPlan> Cells_;
     int FixedRowWidth_ = -1; // the sum of the widths when every cell has its width, else -1

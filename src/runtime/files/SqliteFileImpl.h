@@ -281,6 +281,7 @@ private:
     {
         dropBatch();
         m_readSql.clear();
+        m_lastRead = nullptr;
         m_keyHeldAt.clear();
     }
     int fetchExact(int key, const char* record, Row& out);
@@ -322,9 +323,16 @@ private:
     // Text of the read statements by (schema, key, direction, anchor kind, limit). The text
     // names the table under its schema, which changes when the file joins or leaves a
     // transaction: a text made under another schema reads another file's table.
-    std::map<std::tuple<std::string, int, int, int, int, unsigned, std::string, std::vector<int>>,
-             std::string>
-        m_readSql;
+    using ReadSqlKey =
+        std::tuple<std::string, int, int, int, int, unsigned, std::string, std::vector<int>>;
+    std::map<ReadSqlKey, std::string> m_readSql;
+    // The entry of m_readSql that fetch() used last: a list reads page after page the same
+    // way, and finds its text again without making a key (null: none).
+    std::map<ReadSqlKey, std::string>::value_type* m_lastRead = nullptr;
+    // The text of the read statement for these terms under the current schema, filter and
+    // fields; empty until fetch() makes it.
+    std::string& readSql(int key, int dir, int kind, int limit, unsigned nulls,
+                         const std::vector<int>* fields);
     // keyHoldsAll's answers "true" by key and condition, with the data version of the
     // database they were worked out at; a few, as every text a locator is given makes one.
     std::map<std::pair<int, std::string>, unsigned> m_keyHeldAt;

@@ -226,6 +226,23 @@ std::string SqliteFile::afterCondition(int key, int dir, bool inclusive, unsigne
     return s;
 }
 
+std::string& SqliteFile::readSql(int key, int dir, int kind, int limit, unsigned nulls,
+                                 const std::vector<int>* fields)
+{
+    static const std::vector<int> whole;
+    const std::vector<int>& read = fields ? *fields : whole;
+    if (m_lastRead != nullptr) {
+        const auto& [schema, lastKey, lastDir, lastKind, lastLimit, lastNulls, filter, lastFields] =
+            m_lastRead->first;
+        if (lastKey == key && lastDir == dir && lastKind == kind && lastLimit == limit &&
+            lastNulls == nulls && lastFields == read && schema == m_schema && filter == rowFilter())
+            return m_lastRead->second;
+    }
+    m_lastRead =
+        &*m_readSql.try_emplace({m_schema, key, dir, kind, limit, nulls, rowFilter(), read}).first;
+    return m_lastRead->second;
+}
+
 int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>& out,
                       const std::vector<int>* fields)
 {
@@ -239,8 +256,7 @@ int SqliteFile::fetch(int dir, const Anchor& anchor, int limit, std::vector<Row>
                                                     : std::numeric_limits<std::int64_t>::max());
     const int kind = anchor.start ? 0 : (anyPosition ? 3 : (anchor.inclusive ? 2 : 1));
     const unsigned nulls = key >= 0 && !anchor.start ? nullMask(key, anchor.record.data()) : 0;
-    std::string& sql = m_readSql[{m_schema, key, dir, kind, limit, nulls, rowFilter(),
-                                  fields ? *fields : std::vector<int>{}}];
+    std::string& sql = readSql(key, dir, kind, limit, nulls, fields);
     if (sql.empty()) {
         std::string where;
         if (key >= 0) {

@@ -592,24 +592,40 @@ void Picture::appendWhole(QString& out, std::int64_t value) const
     writeWhole(reinterpret_cast<char16_t*>(out.data()) + before, value);
 }
 
+namespace {
+
+// The digits of `value` (a zero has one).
+std::size_t digitCount(std::uint64_t value)
+{
+    static constexpr auto powers = [] {
+        std::array<std::uint64_t, 20> p{1};
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    std::size_t n = 1;
+    while (n < powers.size() && value >= powers[n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
 char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
 {
     // A number that fits is never wider than the picture: the width is all there is. The
     // cell is written from its right end, the digits as they come off the value.
-    char16_t* const end = to + width();
+    const auto after = m_after.size();
+    const auto before = m_before.size();
+    char16_t* const end = to + (before + after + m_size);
     if (m_blank && value == 0) {
         std::fill(to, end, u' ');
         return end;
     }
-    char16_t digits[20]; // least significant first
-    std::size_t n = 0;
-    std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
     const std::size_t sign = value < 0 ? 1 : 0;
+    std::uint64_t magnitude =
+        sign ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::size_t n = digitCount(magnitude);
     const auto size = static_cast<std::size_t>(m_size);
     if (sign + n > size) {
         std::fill(to, end, u'#');
@@ -617,22 +633,22 @@ char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
     }
     const bool canGroup = m_decimal != QLatin1Char('v') && !m_grouping.isNull();
     const std::size_t groupMarks = canGroup && n > 3 ? (n - 1) / 3 : 0;
-    const bool group = groupMarks > 0 && sign + n + groupMarks <= size; // if it fits so
+    // Grouped only if it fits so; otherwise no group ever fills.
+    const std::size_t group = groupMarks > 0 && sign + n + groupMarks <= size ? 3 : n + 1;
     const char16_t grouping = m_grouping.unicode();
-    char16_t* at = end - m_after.size();
-    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), at);
-    for (std::size_t i = 0, inGroup = 0; i < n; ++i, ++inGroup) {
-        if (group && inGroup == 3) {
+    char16_t* at = end - after;
+    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), after, at);
+    for (std::size_t left = n, inGroup = 0; left > 0; --left, ++inGroup, magnitude /= 10) {
+        if (inGroup == group) {
             *--at = grouping;
             inGroup = 0;
         }
-        *--at = digits[i];
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
     }
-    if (sign > 0) {
+    if (sign > 0)
         *--at = u'-';
-    }
-    at -= m_before.size();
-    std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), at);
+    at -= before;
+    std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), before, at);
     std::fill(to, at, u' ');
     return end;
 }
