@@ -7,6 +7,11 @@
 //  - a "Contains" locator whose text no surname holds, so that the whole file is read and
 //    tested (SQLite scans with instr() on the upper-cased name).
 //
+// The first page and the jump to the end are also timed in pairs (BM_*_Pairs): the list's page
+// and plain SQLite's one after the other, so that each ratio is taken at one speed of the
+// machine; their counters give the median times and the median ratios, against plain SQLite as
+// opened by default and as the program opens its files (without SQLite's locks for threads).
+//
 // The browse side is the real list machinery: BrowseManager over a view of VIZ_DAT through its
 // file and relation managers, every row formatted through the columns' pictures. Only the
 // window is left out (the page is not sent to a back end). The SQLite side reads the same three
