@@ -615,9 +615,7 @@ char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
 {
     // A number that fits is never wider than the picture: the width is all there is. The
     // cell is written from its right end, the digits as they come off the value.
-    const auto after = m_after.size();
-    const auto before = m_before.size();
-    char16_t* const end = to + (before + after + m_size);
+    char16_t* const end = to + width();
     if (m_blank && value == 0) {
         std::fill(to, end, u' ');
         return end;
@@ -633,22 +631,22 @@ char16_t* Picture::writeWhole(char16_t* to, std::int64_t value) const
     }
     const bool canGroup = m_decimal != QLatin1Char('v') && !m_grouping.isNull();
     const std::size_t groupMarks = canGroup && n > 3 ? (n - 1) / 3 : 0;
-    // Grouped only if it fits so; otherwise no group ever fills.
-    const std::size_t group = groupMarks > 0 && sign + n + groupMarks <= size ? 3 : n + 1;
+    const bool group = groupMarks > 0 && sign + n + groupMarks <= size; // if it fits so
     const char16_t grouping = m_grouping.unicode();
-    char16_t* at = end - after;
-    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), after, at);
+    char16_t* at = end - m_after.size();
+    std::copy_n(reinterpret_cast<const char16_t*>(m_after.constData()), m_after.size(), at);
     for (std::size_t left = n, inGroup = 0; left > 0; --left, ++inGroup, magnitude /= 10) {
-        if (inGroup == group) {
+        if (group && inGroup == 3) {
             *--at = grouping;
             inGroup = 0;
         }
         *--at = static_cast<char16_t>(u'0' + magnitude % 10);
     }
-    if (sign > 0)
+    if (sign > 0) {
         *--at = u'-';
-    at -= before;
-    std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), before, at);
+    }
+    at -= m_before.size();
+    std::copy_n(reinterpret_cast<const char16_t*>(m_before.constData()), m_before.size(), at);
     std::fill(to, at, u' ');
     return end;
 }
