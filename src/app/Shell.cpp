@@ -9,6 +9,7 @@
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
+#include "runtime/window/Dialogs.h"
 #include "runtime/window/Runtime.h"
 
 #include <QApplication>
@@ -120,7 +121,10 @@ std::optional<int> runWindows(const StartOptions& options)
 void prepareProceduresFirst(StartupHooks& h)
 {
     h.inicialize = []() -> std::optional<int> {
-        maint::recoverInterruptedWork(QDir::currentPath());
+        if (const QString problem = maint::recoverInterruptedWork(QDir::currentPath());
+            !problem.isEmpty())
+            win::message(maint::recoveryFailedText(problem), QStringLiteral("Chyba !"),
+                         QStringLiteral("STOP.ICO"));
         prepareProcedureServices();
         return std::nullopt;
     };

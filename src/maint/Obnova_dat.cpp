@@ -60,8 +60,25 @@ void restore(Window& w, const QString& dir)
 {
     PathWindow::enableButtons(w, false);
     PathWindow::progress(w, 0);
-    recoverInterruptedWork(QDir::currentPath());
+    if (const QString problem = recoverInterruptedWork(QDir::currentPath()); !problem.isEmpty()) {
+        message(recoveryFailedText(problem), QStringLiteral("Chyba !"), Stop);
+        PathWindow::enableButtons(w, true);
+        return;
+    }
     RestoreData r(dir);
+    const BackupCheck set = r.checkBackup();
+    if (set.kind == BackupCheck::Refused) {
+        message(set.text + QStringLiteral("| Data nebyla obnovena."), QStringLiteral("Chyba !"),
+                Stop);
+        PathWindow::enableButtons(w, true);
+        return;
+    }
+    if (set.kind == BackupCheck::Unlisted &&
+        message(set.text, QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"),
+                QStringLiteral("&Ano|&Ne")) != 1) {
+        PathWindow::enableButtons(w, true);
+        return;
+    }
     if (const QString problem = r.check(); !problem.isEmpty()) {
         message(problem, QStringLiteral("Chyba !"), Stop);
         PathWindow::enableButtons(w, true);

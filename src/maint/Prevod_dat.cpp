@@ -68,7 +68,11 @@ bool transfer(Window& w)
         QStringLiteral("Potvrzení"), QStringLiteral("QUESTION.ICO"), QStringLiteral("&Ano|&Ne"));
     if (backup == 1)
         Zalohovani_dat();
-    recoverInterruptedWork(QDir::currentPath());
+    if (const QString problem = recoverInterruptedWork(QDir::currentPath()); !problem.isEmpty()) {
+        message(recoveryFailedText(problem), QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+        enableButtons(w, true);
+        return false;
+    }
     int counter = 0;
     YearTransfer t;
     const TransferProblem p = t.prepare([&] { setCounter(w, counter += 3); });

@@ -7,16 +7,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace tvx::maint {
 
-bool recoverInterruptedWork(const QString& dir)
+bool isDataFileName(const QString& name)
 {
-    bool pending = false;
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9_]{1,64}\\.tps(\\.(obnova|pred-obnovou|novy|pred-prevodem))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return FileSwitch::plainName(name) && pattern.match(name).hasMatch();
+}
+
+QString recoveryFailedText(const QString& problem)
+{
+    return QStringLiteral(" Přerušenou obnovu nebo převod dat nelze dokončit:| ") + problem +
+           QStringLiteral("|| Data v adresáři zůstala beze změny. Spusťte opravu dat (repair) "
+                          "a akci opakujte.");
+}
+
+QString recoverInterruptedWork(const QString& dir)
+{
+    QStringList problems;
     for (const QString& journal : {RestoreData::journalName(), YearTransfer::journalName()})
-        pending = FileSwitch::recover(dir, journal) || pending;
-    if (pending)
-        return false;
+        if (QString p = FileSwitch::recover(dir, journal, isDataFileName); !p.isEmpty())
+            problems << p;
+    if (!problems.isEmpty())
+        return problems.join(QLatin1Char('|'));
     // Files prepared by a run that died before its switch began.
     const QStringList leftovers =
         QDir(dir).entryList({QStringLiteral("*.obnova"), QStringLiteral("*.obnova.lck"),
@@ -25,7 +42,7 @@ bool recoverInterruptedWork(const QString& dir)
                             QDir::Files | QDir::Hidden);
     for (const QString& f : leftovers)
         QFile::remove(pathIn(dir, f));
-    return true;
+    return {};
 }
 
 } // namespace tvx::maint

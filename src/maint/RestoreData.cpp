@@ -1,6 +1,8 @@
 #include "maint/RestoreData.h"
 
 #include "dict/ThreadFiles.h"
+#include "maint/BackupData.h"
+#include "maint/BackupManifest.h"
 #include "maint/DataFiles.h"
 #include "maint/FileSwitch.h"
 #include "maint/PathHelpers.h"
@@ -8,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 
 namespace tvx::maint {
 
@@ -37,6 +41,46 @@ const QString& RestoreData::journalName()
 QString RestoreData::stagedName(const QString& name)
 {
     return name + QStringLiteral(".obnova");
+}
+
+BackupCheck RestoreData::checkBackup() const
+{
+    const auto refuse = [](const QString& why) {
+        return BackupCheck{BackupCheck::Refused, QLatin1Char(' ') + why};
+    };
+    if (const QString problem = recoverBackupDir(dir_); !problem.isEmpty())
+        return refuse(QStringLiteral("Záloha nebyla dokončena a nelze ji vrátit do "
+                                     "předchozího stavu: ") +
+                      problem);
+    QString problem;
+    const auto manifest = BackupManifest::read(dir_, &problem);
+    if (!problem.isEmpty())
+        return refuse(problem);
+    if (!manifest)
+        return {BackupCheck::Unlisted,
+                QStringLiteral(" Záloha nemá soupis souborů (byla pořízena starší verzí "
+                               "programu), a tak nelze ověřit, že je úplná.| Chcete ji přesto "
+                               "obnovit?")};
+    QStringList unlisted;
+    for (const QString& n : names_) {
+        const auto& listed = manifest->entries();
+        if (std::none_of(listed.begin(), listed.end(), [&](const BackupManifest::Entry& e) {
+                return e.name.compare(n, Qt::CaseInsensitive) == 0;
+            }))
+            unlisted << n;
+    }
+    if (!unlisted.isEmpty())
+        return refuse(QStringLiteral("Soubor není v soupisu zálohy: ") +
+                      unlisted.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    if (const QString wrong = manifest->verify(dir_); !wrong.isEmpty())
+        return refuse(wrong);
+    const BackupManifest::Firm ours = BackupManifest::firmIn(QDir::currentPath());
+    if (manifest->firm().known() && ours.known() && !(manifest->firm() == ours))
+        return refuse(QStringLiteral("Záloha patří jiné firmě: ") + manifest->firm().name +
+                      QStringLiteral(" (IČO ") + manifest->firm().ico +
+                      QStringLiteral("); data programu patří firmě ") + ours.name +
+                      QStringLiteral(" (IČO ") + ours.ico + QStringLiteral(")."));
+    return {};
 }
 
 QString RestoreData::check()

@@ -3,6 +3,7 @@
 // (the working directory's) files, all of them or none.
 //
 //     RestoreData r(dir);
+//     if (r.checkBackup().kind == BackupCheck::Refused) ... nothing was touched
 //     if (QString problem = r.check(); !problem.isEmpty()) ... nothing was touched
 //     for (int i = 0; i < r.count(); ++i) r.stage(i);   // copies beside the data files
 //     r.commit();                                       // one switch, undone on failure
@@ -18,10 +19,26 @@
 
 namespace tvx::maint {
 
+// Whether a backup directory holds a set that may be restored.
+struct BackupCheck {
+    enum Kind {
+        Good,     // its list of contents matches every file
+        Unlisted, // no list: made before backups had one; restore only when the user agrees
+        Refused,  // incomplete, altered, or another firm's
+    } kind = Good;
+    QString text; // for Unlisted the question, for Refused the reason, for the user
+};
+
 class RestoreData {
 public:
     explicit RestoreData(QString backupDir);
     ~RestoreData(); // abandons an uncommitted restore
+
+    // Checks the backup set against its list of contents (see BackupManifest), after putting
+    // back a backup that died in that directory while it moved its files into place: every
+    // file the restore takes must be listed and match its size and SHA-256, and the backup
+    // must be of the firm whose data are in the working directory.
+    BackupCheck checkBackup() const;
 
     // What must hold before anything is replaced. Returns "" when the restore may go on;
     // otherwise the text for the user (nothing was touched and nothing is held):

@@ -13,7 +13,7 @@ using namespace tvx::win;
 
 namespace {
 
-const QString Warning = QStringLiteral("WARNING2.ICO");
+const QString Stop = QStringLiteral("STOP.ICO");
 
 PathWindowTexts backupTexts()
 {
@@ -39,22 +39,22 @@ void backUp(Window& w, const QString& dir)
     PathWindow::progress(w, 0);
     const BackupResult result =
         backupData(dir, [&w](int done) { PathWindow::progress(w, 2 * done); });
-    if (result.snapshotError != 0)
-        message(ui::fileErrorText(result.blocker, result.snapshotError), QStringLiteral("Chyba !"),
-                Warning);
-    for (const CopyResult& r : result.files)
-        if (r.error != 0)
-            message(QStringLiteral(" Při zálohování souboru: ") + r.name +
-                        QStringLiteral(" vznikla chyba.| Soubor nebyl zálohován!"),
-                    QStringLiteral("Chyba !"), Warning);
     PathWindow::progress(w, PathWindow::ProgressEnd);
     if (result.complete())
         message(QStringLiteral("Data byla úspěšně zálohována !"), QStringLiteral("Hotovo !"),
                 QStringLiteral("inform.ico"));
+    else if (result.snapshotError != 0)
+        message(ui::fileErrorText(result.blocker, result.snapshotError), QStringLiteral("Chyba !"),
+                Stop);
     else
-        message(QStringLiteral("Data byla zálohována! |Během zálohování ale vznikly potíže a tak "
-                               "některé soubory nemusí být zálohovány v pořádku."),
-                QStringLiteral("Hotovo !"), Warning);
+        message(QStringLiteral(" Zálohování se nezdařilo: ") +
+                    (result.placeError.isEmpty()
+                         ? QStringLiteral("při zálohování souboru ") + result.failedNames() +
+                               QStringLiteral(" vznikla chyba.")
+                         : result.placeError) +
+                    QStringLiteral("| Záloha nebyla provedena, předchozí záloha v cílovém adresáři "
+                                   "zůstala beze změny."),
+                QStringLiteral("Chyba !"), Stop);
     w.close();
 }
 

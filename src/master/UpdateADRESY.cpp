@@ -14,6 +14,7 @@
 #include "data/definitions/Relations.h"
 #include "dict/Dictionary.h"
 #include "master/ADRESY.h"
+#include "master/LinkAddress.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/RichText.h"
@@ -139,9 +140,11 @@ protected:
     int TakeAccepted() override
     {
         if (Field() == Mail_)
-            return openAddress(QStringLiteral("mailto:"), field("E_MAIL").toText().trimmed());
+            return openAddress(field("E_MAIL").toText(), mailLink,
+                               QStringLiteral("platná e-mailová adresa"));
         if (Field() == Web_)
-            return openAddress(QString(), field("WWW").toText().trimmed());
+            return openAddress(field("WWW").toText(), webLink,
+                               QStringLiteral("webová adresa (http:// nebo https://)"));
         return UpdateForm::TakeAccepted();
     }
 
@@ -287,15 +290,19 @@ private:
         fm.Close();
     }
 
-    // Hands `address` to the desktop; a web address without a scheme is taken as http.
-    static int openAddress(const QString& scheme, const QString& address)
+    // Hands the link that `address` makes to the desktop; an address that makes none (a
+    // scheme other than the button's) is refused with a message saying what it is not.
+    static int openAddress(const QString& address,
+                           std::optional<QUrl> (*link)(const QString&), const QString& what)
     {
-        if (address.isEmpty())
+        if (address.trimmed().isEmpty())
             return ui::TakeGoOn;
-        QString url = scheme + address;
-        if (scheme.isEmpty() && !address.contains(u"://"))
-            url = QStringLiteral("http://") + address;
-        QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+        if (const auto url = link(address))
+            QDesktopServices::openUrl(*url);
+        else
+            win::message(QStringLiteral(" \"") + address.trimmed() +
+                             QStringLiteral("\" není ") + what + QStringLiteral(".| Adresa nebyla otevřena."),
+                         QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
         return ui::TakeGoOn;
     }
 

@@ -6,8 +6,10 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
+#include "maint/FileSwitch.h"
 #include "maint/PathHelpers.h"
 #include "maint/ProgramEnd.h"
+#include "maint/Recovery.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/SqliteFile.h"
 #include "runtime/headless/Headless.h"
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tvx::testing {
 
@@ -109,6 +113,71 @@ public:
                 all[n] = f.readAll();
         }
         return all;
+    }
+
+    // Runs `work` in a child process that dies at step `step` of a file switch or of its
+    // recovery. Returns the child's exit code: 9 when it died there, else 0 when `work`
+    // returned true and 1 when it returned false.
+    static int dyingAt(int step, const std::function<bool()>& work)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            maint::FileSwitch::setStepHook([step](int s) {
+                if (s == step)
+                    ::_exit(9);
+            });
+            ::_exit(work() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Copies the files of the current directory into the new directory `to` and enters it.
+    static void enterCopy(const QString& to)
+    {
+        const QString from = QDir::currentPath();
+        ASSERT_TRUE(QDir().mkpath(to));
+        for (const QString& n : QDir().entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(maint::pathIn(from, n), maint::pathIn(to, n)));
+        ASSERT_TRUE(QDir::setCurrent(to));
+    }
+
+    // Kills `work` (a restore or a year transfer run in a child) at every `stride`-th step of
+    // its switch; the recovery of what each kill left is killed in turn at every one of its
+    // steps; then a recovery runs to its end, and `check` looks at the outcome in the current
+    // directory. Each case works on a copy of the directory as it is now.
+    static void killWorkThenRecovery(const std::function<bool()>& work, int stride,
+                                     const std::function<void()>& check)
+    {
+        const QString root = QDir::currentPath();
+        const auto recover = [] {
+            return maint::recoverInterruptedWork(QDir::currentPath()).isEmpty();
+        };
+        for (int k1 = 1;; k1 += stride) {
+            const QString once = maint::pathIn(root, QStringLiteral("k%1").arg(k1));
+            ASSERT_NO_FATAL_FAILURE(enterCopy(once));
+            const int worked = dyingAt(k1, work);
+            for (int k2 = 1;; ++k2) {
+                SCOPED_TRACE(::testing::Message() << "work killed at " << k1 << ", recovery at "
+                                                  << k2);
+                ASSERT_TRUE(QDir::setCurrent(once));
+                const QString twice = maint::pathIn(once, QStringLiteral("r%1").arg(k2));
+                ASSERT_NO_FATAL_FAILURE(enterCopy(twice));
+                const int recovered = dyingAt(k2, recover);
+                EXPECT_EQ(maint::recoverInterruptedWork(QDir::currentPath()), QString());
+                check();
+                ASSERT_TRUE(QDir::setCurrent(root));
+                QDir(twice).removeRecursively();
+                if (recovered != 9)
+                    break;
+            }
+            QDir(once).removeRecursively();
+            if (worked != 9) {
+                EXPECT_EQ(worked, 0);
+                break;
+            }
+        }
     }
 
     // Runs `procedure` on a procedure thread of a fresh headless runtime.

@@ -61,6 +61,29 @@ protected:
         ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
     }
 
+    // Checks that the current directory holds year 5 alone, untouched, or years 5 and 6 with
+    // year 5 archived, and nothing of a switch besides. True for the second.
+    static bool expectOneWholeYear()
+    {
+        const bool newYear = years() == Years{5, 6};
+        if (newYear) {
+            EXPECT_EQ(invoices("fak_dat05.tps"), (Years{501, 502}));
+            EXPECT_EQ(invoices("FAK_DAT.TPS"), Years{});
+            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("pol_dat05.tps"), "KOD"), Years{1});
+        } else {
+            EXPECT_EQ(years(), Years{5});
+            EXPECT_EQ(invoices("FAK_DAT.TPS"), (Years{501, 502}));
+            EXPECT_FALSE(QFile::exists(QStringLiteral("fak_dat05.tps")));
+            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("POL_DAT.TPS"), "KOD"), Years{1});
+        }
+        for (const QString& n : QDir().entryList(QDir::Files))
+            EXPECT_FALSE(n.contains(QStringLiteral(".novy")) ||
+                         n.contains(QStringLiteral("journal")) ||
+                         n.contains(QStringLiteral(".pred-")))
+                << n.toStdString();
+        return newYear;
+    }
+
     static Years invoices(const QString& file)
     {
         return values(FileId::FAK_DAT, file, "CISLO").value_or(Years{-1});
@@ -147,19 +170,10 @@ TEST_F(YearTransfer, RefusalsRenameNothing)
 // child's exit code: 9 when it died, 0 when the transfer ended first.
 int transferDyingAt(int step)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        maint::FileSwitch::setStepHook([step](int s) {
-            if (s == step)
-                ::_exit(9);
-        });
+    return MaintTest::dyingAt(step, [] {
         maint::YearTransfer t;
-        const bool ok = t.prepare().ok() && t.commit();
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return t.prepare().ok() && t.commit();
+    });
 }
 
 TEST_F(YearTransfer, AProcessKilledAtEveryStepLeavesOneWholeYear)
@@ -183,28 +197,23 @@ TEST_F(YearTransfer, AProcessKilledAtEveryStepLeavesOneWholeYear)
         ASSERT_TRUE(repair.waitForFinished(120000));
         EXPECT_EQ(repair.exitCode(), 0) << repair.readAllStandardOutput().toStdString();
 
-        const bool newYear = years() == Years{5, 6};
-        if (newYear) {
-            ++newYears;
-            EXPECT_EQ(invoices("fak_dat05.tps"), (Years{501, 502}));
-            EXPECT_EQ(invoices("FAK_DAT.TPS"), Years{});
-            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("pol_dat05.tps"), "KOD"), Years{1});
-        } else {
-            EXPECT_EQ(years(), Years{5});
-            EXPECT_EQ(invoices("FAK_DAT.TPS"), (Years{501, 502}));
-            EXPECT_FALSE(QFile::exists(QStringLiteral("fak_dat05.tps")));
-            EXPECT_EQ(values(FileId::POL_DAT, QStringLiteral("POL_DAT.TPS"), "KOD"), Years{1});
-        }
-        // Nothing of the switch is left over.
-        for (const QString& n : QDir().entryList(QDir::Files))
-            EXPECT_FALSE(n.contains(QStringLiteral(".novy")) ||
-                         n.contains(QStringLiteral("journal")) ||
-                         n.contains(QStringLiteral(".pred-")))
-                << n.toStdString();
+        newYears += expectOneWholeYear() ? 1 : 0;
         ASSERT_TRUE(QDir::setCurrent(root));
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_GE(newYears, 2); // the last steps already count as done
+}
+
+// A transfer killed half-way, and the recovery of it killed again at each of its steps: the
+// next recovery still ends in one whole year, never with a year's files deleted.
+TEST_F(YearTransfer, ARecoveryKilledAtEveryStepIsFinishedByTheNext)
+{
+    killWorkThenRecovery(
+        [] {
+            maint::YearTransfer t;
+            return t.prepare().ok() && t.commit();
+        },
+        3, [] { expectOneWholeYear(); });
 }
 
 TEST_F(YearTransfer, TheProgramPutsBackATransferThatDiedBeforeItReadsTheData)

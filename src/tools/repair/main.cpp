@@ -122,9 +122,11 @@ int main(int argc, char** argv)
 
     // A restore or year transfer that died half-way is finished first (put back as it was), so
     // that the files checked are those of one complete state.
-    bool sound = tvx::maint::recoverInterruptedWork(dir);
+    const QString unfinished = tvx::maint::recoverInterruptedWork(dir);
+    bool sound = unfinished.isEmpty();
     if (!sound)
-        std::fprintf(stderr, "repair: přerušenou obnovu nebo převod dat nelze vrátit\n");
+        std::fprintf(stderr, "repair: přerušenou obnovu nebo převod dat nelze dokončit: %s\n",
+                     qPrintable(unfinished));
     for (const tvx::dict::FileReport& r : tvx::dict::checkDirectory(dir, rebuild)) {
         print(tvx::dict::formatReport(r) + QLatin1Char('\n'));
         sound = sound && r.sound;
