@@ -64,9 +64,13 @@ if(TVX_TESTS AND TVX_TEST_PCH)
   target_compile_options(tvx_test_pch PRIVATE ${TVX_TEST_PCH_OPTIONS})
 endif()
 
-# tvx_test(name SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# tvx_test(name [LOGGED_IN] SOURCES... LIBS ...): one GoogleTest executable registered with
+# CTest. LOGGED_IN: its tests run procedures as a user who holds every right.
 function(tvx_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "LOGGED_IN" "" "SOURCES;LIBS" ${ARGN})
+  if(T_LOGGED_IN)
+    list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/every_right.cpp)
+  endif()
   add_executable(${name} ${T_SOURCES})
   tvx_strict(${name})
   if(TARGET tvx_test_pch)

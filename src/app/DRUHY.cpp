@@ -51,7 +51,7 @@ public:
 int DRUHY()
 {
     static win::SingleCopy running;
-    return ui::runList<DruhyList>(running);
+    return ui::runList<DruhyList>(running, ui::Right::Settings);
 }
 
 } // namespace tvx::app

@@ -50,7 +50,7 @@ public:
 int JEDNOTKY()
 {
     static win::SingleCopy running;
-    return ui::runList<JednotkyList>(running);
+    return ui::runList<JednotkyList>(running, ui::Right::Settings);
 }
 
 } // namespace tvx::app

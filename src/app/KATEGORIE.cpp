@@ -68,7 +68,7 @@ public:
 int KATEGORIE()
 {
     static win::SingleCopy running;
-    return ui::runList<KategorieList>(running);
+    return ui::runList<KategorieList>(running, ui::Right::Settings);
 }
 
 } // namespace tvx::app

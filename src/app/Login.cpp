@@ -83,16 +83,28 @@ int addFirstYear()
     return ui::CheckFileError(QStringLiteral("SETTINGS.TPS"), QStringLiteral("STOP.ICO"));
 }
 
-std::vector<User> readUsers()
+// Reads every user into `users`. Returns the error code when the users file cannot be read
+// (missing, damaged, of another layout), after the message that names the file.
+std::optional<int> readUsers(std::vector<User>& users)
 {
-    std::vector<User> users;
+    users.clear();
     RecordFile& f = dict::threadFile(FileId::USER_DAT);
-    if (dict::openFile(FileId::USER_DAT, openmode::SharedReadOnly) != 0)
-        return users;
+    dict::openFile(FileId::USER_DAT, openmode::SharedReadOnly);
+    if (const int code =
+            ui::CheckFileError(QStringLiteral("USER_DAT.TPS"), QStringLiteral("STOP.ICO")))
+        return code;
     const dict::Record r(f.declaration(), f.record());
     const int byName = 1; // KeyJmeno
     f.set(byName);
-    while (f.next() == 0) {
+    for (;;) {
+        const int rc = f.next();
+        if (rc != 0 && f.eof())
+            break;
+        if (const int code =
+                ui::CheckFileError(QStringLiteral("USER_DAT.TPS"), QStringLiteral("STOP.ICO"))) {
+            f.close();
+            return code;
+        }
         User u{r["JMENO"].toText(), r["HESLO"].toText(), {}};
         u.rights[int(Right::Always)] = true;
         const char* fields[] = {"ACS_FAKT", "ACS_OBJ", "ACS_ZAK",   "ACS_KAL",
@@ -102,7 +114,7 @@ std::vector<User> readUsers()
         users.push_back(u);
     }
     f.close();
-    return users;
+    return std::nullopt;
 }
 
 class LoginWindow {
@@ -174,7 +186,8 @@ private:
 
     bool dialog()
     {
-        users_ = readUsers();
+        if (const auto code = readUsers(users_))
+            return quit(*code);
         Window w(describe());
         w.open();
         if (!users_.empty())

@@ -52,6 +52,16 @@ bool Procedures::run(const QString& item) const
     return true;
 }
 
+bool Procedures::start(const QString& name) const
+{
+    for (const auto& [item, p] : byItem_)
+        if (p.name == name) {
+            win::Runtime::current().start(p.name, p.body);
+            return true;
+        }
+    return false;
+}
+
 Procedures& Procedures::program()
 {
     static Procedures registry;

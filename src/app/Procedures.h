@@ -46,6 +46,11 @@ public:
     // `item` has no procedure. Requires a window runtime.
     bool run(const QString& item) const;
 
+    // Starts the procedure named `name` (Procedure::name, "FAKTURY") on a new procedure
+    // thread, as a script or another caller would that does not go through the menu. False
+    // when no item has a procedure of that name. Requires a window runtime.
+    bool start(const QString& name) const;
+
     // The program's registry: filled once by registerProcedures before the first procedure
     // thread starts, read by the main frame from then on.
     static Procedures& program();

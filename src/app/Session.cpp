@@ -2,12 +2,6 @@
 
 namespace tvx::app {
 
-void Session::withdrawAll()
-{
-    for (auto& r : rights_)
-        r.store(false);
-}
-
 Session& session()
 {
     static Session s;

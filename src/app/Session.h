@@ -4,23 +4,16 @@
 // thread reads them; the login, the frame and the company settings write them. Each value is
 // read and written in one step, so a reader sees either the old or the new value.
 
+#include "ui/Access.h"
+
 #include <array>
 #include <atomic>
 
 namespace tvx::app {
 
-// The rights table, in the order the login copies them from the user record.
-enum class Right {
-    Always,   // set by every successful login: what needs only a login
-    Invoices, // USR:ACS_FAKT: invoices and cash receipts
-    Orders,   // USR:ACS_OBJ
-    Jobs,     // USR:ACS_ZAK
-    Costing,  // USR:ACS_KAL
-    Stock,    // USR:ACS_SKL
-    Repairs,  // USR:ACS_OPR
-    Settings, // USR:ACS_CONFIG: settings and maintenance
-};
-inline constexpr int RightCount = 8;
+// The rights table lives with the check that procedures make (ui/Access.h).
+using ui::Right;
+using ui::RightCount;
 
 // The company record's module switches (COMP:MOD_FAKT .. COMP:MOD_OPR). They are kept and
 // copied; nothing the user sees depends on them.
@@ -29,10 +22,10 @@ inline constexpr int ModuleCount = 5;
 
 class Session {
 public:
-    bool granted(Right r) const { return rights_[index(r)].load(); }
-    void grant(Right r, bool on) { rights_[index(r)].store(on); }
+    bool granted(Right r) const { return ui::granted(r); }
+    void grant(Right r, bool on) { ui::grant(r, on); }
     // Withdraws every right: nobody is logged in.
-    void withdrawAll();
+    void withdrawAll() { ui::withdrawAllRights(); }
 
     bool moduleOn(Module m) const { return modules_[index(m)].load(); }
     void setModule(Module m, bool on) { modules_[index(m)].store(on); }
@@ -49,7 +42,6 @@ public:
 private:
     template <typename E> static int index(E e) { return static_cast<int>(e); }
 
-    std::array<std::atomic<bool>, RightCount> rights_{};
     std::array<std::atomic<bool>, ModuleCount> modules_{};
     std::atomic<int> rounding_{0};
     std::atomic<bool> fresh_{false};

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProcedureServices.h"
+#include "app/Procedures.h"
 #include "app/ProgramEnd.h"
 #include "maint/Recovery.h"
 #include "print/PdfFilePrinter.h"
@@ -58,9 +59,20 @@ QString printTo(const QStringList& words)
     return {};
 }
 
+// "start PROCEDURE": starts a procedure of the menu by its name, not through the menu, as a
+// shortcut or another caller would; the procedure itself checks the user's right.
+QString startProcedure(const QStringList& words)
+{
+    if (words.size() != 1)
+        return QStringLiteral("usage: start \"PROCEDURE\"");
+    return Procedures::program().start(words[0]) ? QString()
+                                                 : QStringLiteral("no procedure ") + words[0];
+}
+
 std::optional<int> runScript(const StartOptions& options)
 {
     tvx::win::ScriptRunner::addCommand(QStringLiteral("print"), printTo);
+    tvx::win::ScriptRunner::addCommand(QStringLiteral("start"), startProcedure);
     const int rc = tvx::win::runScriptedProgram(
         options.scriptFile, QString::fromUtf16(MainFrameName), [] { runProgram(Pace::AtOnce); },
         configure);

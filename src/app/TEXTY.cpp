@@ -50,7 +50,7 @@ public:
 int TEXTY()
 {
     static win::SingleCopy running;
-    return ui::runList<TextyList>(running);
+    return ui::runList<TextyList>(running, ui::Right::Settings);
 }
 
 std::optional<QString> chooseUserText()

@@ -69,7 +69,7 @@ int UpdateUSER()
 int UZIVATELE()
 {
     static win::SingleCopy running;
-    return ui::runList<UzivateleList>(running);
+    return ui::runList<UzivateleList>(running, ui::Right::Settings);
 }
 
 } // namespace tvx::app

@@ -15,6 +15,7 @@
 #include "runtime/values/Picture.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/ThreadContext.h"
+#include "ui/Access.h"
 #include "ui/BrowseManager.h"
 #include "ui/CheckFileError.h"
 #include "ui/WindowManager.h"
@@ -608,6 +609,8 @@ private:
 
 int UpdateTARVENIX()
 {
+    if (!ui::mayStart(ui::Right::Settings))
+        return ui::RequestCancelled;
     SettingsForm form;
     return form.Run();
 }

@@ -51,7 +51,7 @@ private:
 int KALKULACE()
 {
     static win::SingleCopy running;
-    return ui::runList<CalculationList>(running);
+    return ui::runList<CalculationList>(running, ui::Right::Costing);
 }
 
 } // namespace tvx::calc

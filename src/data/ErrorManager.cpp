@@ -364,7 +364,7 @@ int ErrorManager::TakeFatal(std::size_t entry)
 {
     const QString title = Errors_.at(entry).Title;
     ShowMessage(SubstitutedText(entry) + FatalSuffix, title, IconInformation, ButtonOk, ButtonOk);
-    return Halt(0, title);
+    return Halt(FatalExitCode, title);
 }
 
 int ErrorManager::TakeInternal(std::size_t entry)

@@ -39,6 +39,10 @@ enum Level : int {
 inline const QString IconExclamation = QStringLiteral("ICON:Exclamation");
 inline const QString IconInformation = QStringLiteral("ICON:Information");
 
+// The exit status of a program that a fatal message ended: not 0, so that whoever started it
+// (a script, a service manager, the repair tool's caller) sees that it failed.
+inline constexpr int FatalExitCode = 6;
+
 // Appended to the text of a fatal message (two leading blanks are part of it).
 inline const QString FatalSuffix = QStringLiteral("  Stiskněte OK pro ukončení programu");
 

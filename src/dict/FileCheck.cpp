@@ -180,6 +180,14 @@ FileReport checkFile(const FileDecl& d, const std::string& path, bool rebuild)
     r.label = d.label;
     r.diskName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
     r.present = fileExists(path);
+    if (const QFileInfo info(QString::fromStdString(path)); !r.present && info.exists()) {
+        // Something else stands at the file's name: the program could neither open nor
+        // create the file there.
+        r.sound = false;
+        r.verdict = info.isDir() ? QStringLiteral("na místě souboru je adresář")
+                                 : QStringLiteral("na místě souboru je něco jiného než soubor");
+        return r;
+    }
     if (!r.present) {
         r.sound = d.creatable;
         r.verdict = d.creatable ? QStringLiteral("chybí (vytvoří se při prvním použití)")

@@ -56,9 +56,9 @@ bool backupFileName(const QString& name)
 
 void removeCopies(const QString& dir)
 {
-    for (const QString& f : QDir(dir).entryList({QLatin1Char('*') + NewSuffix,
-                                                 QLatin1Char('*') + NewSuffix + ".lck"},
-                                                QDir::Files | QDir::Hidden))
+    for (const QString& f :
+         QDir(dir).entryList({QLatin1Char('*') + NewSuffix, QLatin1Char('*') + NewSuffix + ".lck"},
+                             QDir::Files | QDir::Hidden))
         QFile::remove(pathIn(dir, f));
 }
 

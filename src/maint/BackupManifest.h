@@ -24,7 +24,7 @@ namespace tvx::maint {
 class BackupManifest {
 public:
     struct Measure {
-        qint64 size = -1; // -1 when the file cannot be read
+        qint64 size = -1;  // -1 when the file cannot be read
         QByteArray sha256; // lower-case hex
     };
     struct Entry {

@@ -130,11 +130,11 @@ bool FileSwitch::run()
     }
     QByteArray text;
     for (const Entry& e : entries_)
-        text += (QStringList{e.target, e.staged, e.aside, e.keep ? Yes : No,
-                             e.existed ? Yes : No}
-                     .join(QLatin1Char('\t')) +
-                 QLatin1Char('\n'))
-                    .toUtf8();
+        text +=
+            (QStringList{e.target, e.staged, e.aside, e.keep ? Yes : No, e.existed ? Yes : No}.join(
+                 QLatin1Char('\t')) +
+             QLatin1Char('\n'))
+                .toUtf8();
     // The journal appears whole or not at all.
     const QString journal = pathIn(dir_, journal_);
     const QString partial = journal + QStringLiteral(".part");
@@ -255,8 +255,8 @@ QString FileSwitch::recover(const QString& dir, const QString& journal, const Na
             if (!plainName(parts[i]) || (accept && !accept(parts[i])))
                 return journal + QStringLiteral(": neplatné jméno souboru \"") + parts[i] +
                        QStringLiteral("\"");
-        entries.push_back({parts[0], parts[1], parts[2], parts[3] == Yes,
-                           parts.size() < 5 || parts[4] == Yes});
+        entries.push_back(
+            {parts[0], parts[1], parts[2], parts[3] == Yes, parts.size() < 5 || parts[4] == Yes});
     }
     f.close();
     Steps steps;

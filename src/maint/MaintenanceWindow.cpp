@@ -2,6 +2,7 @@
 
 #include "data/ErrorManager.h"
 #include "runtime/window/Dialogs.h"
+#include "ui/Access.h"
 
 namespace tvx::maint {
 
@@ -9,6 +10,8 @@ using namespace tvx::win;
 
 void runOnce(SingleCopy& copy, const QString& name, const std::function<void()>& body)
 {
+    if (!ui::mayStart(ui::Right::Settings))
+        return;
     SingleCopy::Hold hold(copy);
     if (!hold)
         return;

@@ -11,8 +11,9 @@
 
 namespace tvx::maint {
 
-// Runs `body` as procedure `name` unless a copy of it runs already (that copy is brought
-// forward instead); the name is registered with the error manager while `body` runs.
+// Runs `body` as procedure `name` for a user with the settings right (see ui/Access.h), unless
+// a copy of it runs already (that copy is brought forward instead); the name is registered with
+// the error manager while `body` runs.
 void runOnce(win::SingleCopy& copy, const QString& name, const std::function<void()>& body);
 
 struct WindowButtons {

@@ -104,7 +104,7 @@ private:
 int ADRESY()
 {
     static win::SingleCopy running;
-    return ui::runList<AdresyList>(running);
+    return ui::runList<AdresyList>(running, ui::Right::Always);
 }
 
 } // namespace tvx::master

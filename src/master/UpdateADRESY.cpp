@@ -292,16 +292,16 @@ private:
 
     // Hands the link that `address` makes to the desktop; an address that makes none (a
     // scheme other than the button's) is refused with a message saying what it is not.
-    static int openAddress(const QString& address,
-                           std::optional<QUrl> (*link)(const QString&), const QString& what)
+    static int openAddress(const QString& address, std::optional<QUrl> (*link)(const QString&),
+                           const QString& what)
     {
         if (address.trimmed().isEmpty())
             return ui::TakeGoOn;
         if (const auto url = link(address))
             QDesktopServices::openUrl(*url);
         else
-            win::message(QStringLiteral(" \"") + address.trimmed() +
-                             QStringLiteral("\" není ") + what + QStringLiteral(".| Adresa nebyla otevřena."),
+            win::message(QStringLiteral(" \"") + address.trimmed() + QStringLiteral("\" není ") +
+                             what + QStringLiteral(".| Adresa nebyla otevřena."),
                          QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
         return ui::TakeGoOn;
     }

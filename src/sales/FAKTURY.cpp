@@ -210,7 +210,7 @@ private:
 int FAKTURY()
 {
     static win::SingleCopy running;
-    return ui::runList<InvoiceList>(running);
+    return ui::runList<InvoiceList>(running, ui::Right::Invoices);
 }
 
 int& invoiceFormMode()

@@ -8,7 +8,11 @@
 //     public:
 //         ReceiptList() : DocumentList({.File = FileId::SKL_IN, .Prefix = "SIN", ...}) {}
 //     };
-//     int SKLAD_IN() { static win::SingleCopy running; return ui::runList<ReceiptList>(running); }
+//     int SKLAD_IN()
+//     {
+//         static win::SingleCopy running;
+//         return ui::runList<ReceiptList>(running, ui::Right::Stock);
+//     }
 
 #include "dict/Dictionary.h"
 #include "ui/BrowseList.h"

@@ -42,7 +42,7 @@ public:
 int SKLAD_IN()
 {
     static win::SingleCopy running;
-    return ui::runList<ReceiptList>(running);
+    return ui::runList<ReceiptList>(running, ui::Right::Stock);
 }
 
 } // namespace tvx::stock

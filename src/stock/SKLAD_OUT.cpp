@@ -37,7 +37,7 @@ public:
 int SKLAD_OUT()
 {
     static win::SingleCopy running;
-    return ui::runList<IssueList>(running);
+    return ui::runList<IssueList>(running, ui::Right::Stock);
 }
 
 } // namespace tvx::stock

@@ -332,7 +332,7 @@ private:
 int SOUCASTKY()
 {
     static win::SingleCopy running;
-    return ui::runList<StockList>(running);
+    return ui::runList<StockList>(running, ui::Right::Stock);
 }
 
 } // namespace tvx::stock

@@ -4,6 +4,7 @@
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
+#include "ui/Access.h"
 
 #include <QDate>
 
@@ -105,6 +106,8 @@ Stav_skladu::Stav_skladu() : ViewReport(QStringLiteral("Stav_skladu"), FileId::S
 // The warehouse: the chosen one, else the first of the warehouse file.
 int Stav_skladu::OpenReport()
 {
+    if (!ui::mayStart(ui::Right::Stock))
+        return 1;
     FileManager& sklady = fileManager(FileId::SKLADY_DAT);
     if (const int level = sklady.Open(); level != LevelOk)
         return level;

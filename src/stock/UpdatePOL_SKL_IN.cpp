@@ -135,17 +135,20 @@ public:
         return UpdateForm::SaveOnChange();
     }
 
-    // Cancelling a new receipt whose items were already entered takes their stock back with
-    // the receipt; when a card refuses, the receipt stays open.
+    // Cancelling a new receipt whose items were already entered (or the program ending while
+    // it is open) takes their stock back with the receipt; when a card refuses, the receipt
+    // stays open.
     int TakeCloseEvent() override
     {
         if (OriginalRequest == ui::InsertRecord && Response != ui::RequestCompleted &&
             !Rows_.empty()) {
-            if (win::message(QStringLiteral("Příjemka už má zadané položky.|Zrušit ji i s "
+            const bool cancel =
+                ProgramEnds() ||
+                win::message(QStringLiteral("Příjemka už má zadané položky.|Zrušit ji i s "
                                             "položkami a vrátit stav skladu?"),
                              QStringLiteral("Zrušení příjemky"), QStringLiteral("QUESTION.ICO"),
-                             ButtonYes | ButtonNo, ButtonNo) != ButtonYes ||
-                !reverseAll()) {
+                             ButtonYes | ButtonNo, ButtonNo) == ButtonYes;
+            if (!cancel || !reverseAll()) {
                 Response = ui::NoResponse;
                 Refocus();
                 return ui::TakeConsumed;

@@ -139,16 +139,19 @@ public:
         return UpdateForm::TakeAccepted();
     }
 
-    // Closing a new issue whose items were already issued: saving keeps them; not saving
-    // deletes the issue and gives the items back, which the plain closing of a form cannot
-    // (it would only drop the header, and the items hold it).
+    // Closing a new issue whose items were already issued: saving keeps them; not saving (and
+    // the program ending, when nobody can answer) deletes the issue and gives the items back,
+    // which the plain closing of a form cannot (it would only drop the header, and the items
+    // hold it).
     int TakeCloseEvent() override
     {
         if (Response == ui::RequestCompleted || OriginalRequest != ui::InsertRecord ||
             RecordSaved || !hasItems())
             return UpdateForm::TakeCloseEvent();
         const int answer =
-            Errors->AskMessage(MsgSaveChanges, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel);
+            ProgramEnds() ? ButtonNo
+                          : Errors->AskMessage(MsgSaveChanges, ButtonYes | ButtonNo | ButtonCancel,
+                                               ButtonCancel);
         if (answer == ButtonYes) {
             W().post(win::EvAccepted, OkControl);
             return ui::TakeConsumed;

@@ -28,6 +28,7 @@
 #include "dict/Record.h"
 #include "runtime/files/View.h"
 #include "runtime/window/SingleCopy.h"
+#include "ui/Access.h"
 #include "ui/BrowseManager.h"
 #include "ui/WindowManager.h"
 
@@ -190,11 +191,16 @@ private:
     bool NamePushed_ = false;
 };
 
-// Runs list procedure `List` on the calling thread: the list's single copy, unless the thread's
-// request asks for a selection (a lookup always runs). A second start brings the running copy
-// to the front and returns RequestCancelled.
-template <class List> int runList(win::SingleCopy& running)
+// Runs list procedure `List` on the calling thread, for a user with right `right` (see
+// Access.h: a lookup for another procedure needs none): the list's single copy, unless the
+// thread's request asks for a selection (a lookup always runs). A second start brings the
+// running copy to the front and returns RequestCancelled, as does a refused right.
+template <class List> int runList(win::SingleCopy& running, Right right)
 {
+    if (!mayStart(right)) {
+        GlobalRequest() = NoRequest;
+        return RequestCancelled;
+    }
     win::SingleCopy::Hold hold(running, GlobalRequest() == SelectRecord);
     if (!hold) {
         GlobalRequest() = NoRequest;

@@ -442,7 +442,10 @@ int WindowManager::TakeCloseEvent()
 {
     if (Response == RequestCompleted || !Primary)
         return TakeGoOn;
-    const bool quietly = CloseQuietly_;
+    // When the program ends nobody can answer a question: unsaved changes go, and a new record
+    // that was never confirmed is removed as "Storno" removes it, never left half-made.
+    const bool programEnds = ProgramEnds();
+    const bool quietly = CloseQuietly_ || programEnds;
     CloseQuietly_ = false;
     if (!quietly && CancelAction != 0 && (Request == InsertRecord || Request == ChangeRecord) &&
         RecordChanged()) {
@@ -473,7 +476,7 @@ int WindowManager::TakeCloseEvent()
     }
     FileManager& fm = Primary->Me();
     if (OriginalRequest == InsertRecord && Response == RequestCancelled &&
-        DropNewRecord() != LevelOk) {
+        DropNewRecord() != LevelOk && !programEnds) {
         Refocus();
         return TakeConsumed;
     }

@@ -164,8 +164,13 @@ public:
     virtual int TakeCompleted();
     // Decides whether the window may close: asks about unsaved changes by CancelAction,
     // drops the record numbered for an abandoned insert, and makes the response (the last
-    // record inserted by a form that stayed open becomes current). TakeGoOn closes.
+    // record inserted by a form that stayed open becomes current). TakeGoOn closes. When the
+    // program ends (ProgramEnds()) it asks nothing: a new record never confirmed goes, as with
+    // "Storno"; an override that asks questions of its own must do the same.
     virtual int TakeCloseEvent();
+    // True while the window is being closed because the program ends: no question can be
+    // answered any more.
+    bool ProgramEnds() const { return Event() == win::EvCloseDown; }
     // Removes the record numbered for an insert that is abandoned (TakeCloseEvent). The base
     // drops it through the primary relation manager; a form whose record gathers dependants
     // before it is saved removes them with it. A level; not LevelOk keeps the form open.

@@ -115,6 +115,54 @@ TEST_F(Login, EndingOrClosingTheLoginEndsTheProgram)
     }
 }
 
+// A users file that cannot be read is named in the message, and the program ends with the
+// file's error: never an empty list of users and "Zadané heslo je špatné!".
+TEST_F(Login, AnUnreadableUsersFileIsNamedAndEndsTheProgram)
+{
+    ASSERT_EQ(gui.close(gui.findWindow(QStringLiteral("Login"))), QString());
+    waitEnded();
+    rt.reset();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int code;
+    };
+    const Case cases[] = {
+        {"damaged",
+         [] {
+             QFile f(QStringLiteral("USER_DAT.TPS"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4096, 'x'));
+         },
+         36},
+        {"of another layout",
+         [] {
+             FileDecl other = dict::decl(dict::FileId::USER_DAT);
+             other.creatable = true; // the installation writes it; here a test does
+             other.fields[1].size += 2;
+             other.recordSize += 2;
+             ASSERT_TRUE(QFile::remove(QStringLiteral("USER_DAT.TPS")));
+             auto f = makeSqliteFile(other);
+             ASSERT_EQ(f->create(), 0);
+         },
+         47},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        app::clearProgramEnd();
+        startProgram();
+        const QString seen = answer(QStringLiteral("OK"));
+        EXPECT_TRUE(seen.startsWith(QStringLiteral("Chyba !|Při čtení nebo zápisu do souboru "
+                                                   "USER_DAT.TPS vznikla chyba")))
+            << seen.toStdString();
+        waitEnded();
+        EXPECT_EQ(app::programEndRequested(), c.code);
+        EXPECT_FALSE(app::session().granted(app::Right::Always));
+        rt.reset();
+    }
+}
+
 TEST_F(Login, AnEarlierYearOpensItsOwnDocumentFiles)
 {
     struct Case {

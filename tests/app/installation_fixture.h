@@ -15,6 +15,7 @@
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
 #include "runtime/files/Errors.h"
+#include "runtime/files/SqliteFile.h"
 #include "runtime/headless/Headless.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/window/Runtime.h"

@@ -323,7 +323,7 @@ TEST_F(ErrorsFixture, EachLevelShowsAndAnswersItsOwnWay)
         }
         ASSERT_EQ(halts.size(), c.fatal ? 1u : 0u);
         if (c.fatal) {
-            EXPECT_EQ(halts[0].first, 0);
+            EXPECT_EQ(halts[0].first, FatalExitCode);
             EXPECT_EQ(halts[0].second, QStringLiteral("Titulek"));
         }
     }

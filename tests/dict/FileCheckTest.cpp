@@ -95,14 +95,20 @@ TEST_F(FileCheck, DamagedAndForeignFilesAreReported)
         auto f = makeSqliteFile(other);
         ASSERT_EQ(f->create(), 0);
     }
+    // A folder where a file the program creates on first use should be: it can be neither
+    // opened nor created, so it is no missing file but a fault.
+    ASSERT_TRUE(QFile::remove(QStringLiteral("VIZ_DAT.TPS")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("VIZ_DAT.TPS")));
     const auto m = byName(checkDirectory(path(), false));
+    EXPECT_FALSE(m.at("VIZ_DAT.TPS").sound);
+    EXPECT_EQ(m.at("VIZ_DAT.TPS").verdict, QStringLiteral("na místě souboru je adresář"));
     EXPECT_FALSE(m.at("ADR_DAT.TPS").sound);
     EXPECT_TRUE(m.at("ADR_DAT.TPS").verdict.startsWith(QStringLiteral("chyba 36")))
         << m.at("ADR_DAT.TPS").verdict.toStdString();
     EXPECT_FALSE(m.at("MJ_DAT.TPS").sound);
     EXPECT_TRUE(m.at("MJ_DAT.TPS").verdict.startsWith(QStringLiteral("chyba 47")))
         << m.at("MJ_DAT.TPS").verdict.toStdString();
-    EXPECT_TRUE(m.at("VIZ_DAT.TPS").sound);
+    EXPECT_TRUE(m.at("KAT_DAT.TPS").sound);
 }
 
 TEST_F(FileCheck, RebuildKeepsTheRecords)

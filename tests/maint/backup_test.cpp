@@ -2,9 +2,9 @@
 
 #include "maint/BackupData.h"
 #include "maint/BackupManifest.h"
-#include "maint/RestoreData.h"
 #include "maint/DataFiles.h"
 #include "maint/Procedures.h"
+#include "maint/RestoreData.h"
 #include "maint_fixture.h"
 
 #include <QDir>
@@ -149,10 +149,12 @@ TEST_F(Backup, KilledAnywhereItLeavesThePreviousBackupOrTheNewOne)
             f.write(bytes);
         }
         const int died = dyingAt(kill.step, [&] {
-            return maint::backupData(dir, [&](int done) {
-                       if (done == kill.copy)
-                           ::_exit(9);
-                   }).complete();
+            return maint::backupData(dir,
+                                     [&](int done) {
+                                         if (done == kill.copy)
+                                             ::_exit(9);
+                                     })
+                .complete();
         });
         ASSERT_TRUE(died == 9 || died == 0) << died;
 
@@ -161,10 +163,10 @@ TEST_F(Backup, KilledAnywhereItLeavesThePreviousBackupOrTheNewOne)
         const auto list = maint::BackupManifest::read(dir, &problem);
         const bool passes = problem.isEmpty() && list && list->verify(dir).isEmpty();
         if (passes)
-            EXPECT_EQ(list->verify(first).isEmpty(),
-                      values(FileId::ADR_DAT, maint::pathIn(dir, QStringLiteral("ADR_DAT.TPS")),
-                             "KOD")
-                              ->size() == 1);
+            EXPECT_EQ(
+                list->verify(first).isEmpty(),
+                values(FileId::ADR_DAT, maint::pathIn(dir, QStringLiteral("ADR_DAT.TPS")), "KOD")
+                        ->size() == 1);
         else
             EXPECT_TRUE(QFile::exists(maint::pathIn(dir, QStringLiteral("zaloha.journal"))));
 
@@ -173,8 +175,8 @@ TEST_F(Backup, KilledAnywhereItLeavesThePreviousBackupOrTheNewOne)
         const maint::BackupCheck check = restore.checkBackup();
         EXPECT_EQ(check.kind, maint::BackupCheck::Good) << check.text.toStdString();
         const auto now = bytesIn(dir);
-        const auto kept = values(FileId::ADR_DAT, maint::pathIn(dir, QStringLiteral("ADR_DAT.TPS")),
-                                 "KOD");
+        const auto kept =
+            values(FileId::ADR_DAT, maint::pathIn(dir, QStringLiteral("ADR_DAT.TPS")), "KOD");
         ASSERT_TRUE(kept);
         if (now == previous)
             ++outcomes[0];

@@ -123,7 +123,8 @@ TEST_F(Switch, RecoverUndoesAnUnfinishedSwitchAndFinishesACompleteOne)
     write(QStringLiteral("switch.journal"), "A\tA.new\ta.old\t1\nB\tB.new\tb.old\t1\n");
     QFile::rename(QStringLiteral("A"), QStringLiteral("a.old"));
     QFile::rename(QStringLiteral("A.new"), QStringLiteral("A"));
-    EXPECT_EQ(FileSwitch::recover(QDir::currentPath(), QStringLiteral("switch.journal")), QString());
+    EXPECT_EQ(FileSwitch::recover(QDir::currentPath(), QStringLiteral("switch.journal")),
+              QString());
     EXPECT_EQ(directory(), (std::map<QString, QByteArray>{{QStringLiteral("A"), "old A"},
                                                           {QStringLiteral("B"), "old B"},
                                                           {QStringLiteral("C"), "old C"},
@@ -133,12 +134,12 @@ TEST_F(Switch, RecoverUndoesAnUnfinishedSwitchAndFinishesACompleteOne)
     write(QStringLiteral("switch.journal"), "C\tC.new\tC.tmp\t0\nHOTOVO\n");
     QFile::rename(QStringLiteral("C"), QStringLiteral("C.tmp"));
     QFile::rename(QStringLiteral("C.new"), QStringLiteral("C"));
-    EXPECT_EQ(FileSwitch::recover(QDir::currentPath(), QStringLiteral("switch.journal")), QString());
+    EXPECT_EQ(FileSwitch::recover(QDir::currentPath(), QStringLiteral("switch.journal")),
+              QString());
     EXPECT_EQ(directory(), (std::map<QString, QByteArray>{{QStringLiteral("A"), "old A"},
                                                           {QStringLiteral("B"), "old B"},
                                                           {QStringLiteral("C"), "new C"}}));
 }
-
 
 // Runs `work` in a child process that dies at step `step` of a switch or a recovery. Returns
 // the child's exit code: 9 when it died there, 0 when the work ended first.
@@ -208,9 +209,9 @@ TEST_F(Switch, KilledAgainAndAgainDuringRecoveryLosesNothing)
                 ASSERT_TRUE(QDir::setCurrent(killedTwice));
                 ASSERT_NO_FATAL_FAILURE(copyInto(killedTwice + QStringLiteral("/r%1").arg(k3)));
                 const bool diedAgain = dyingAt(k3, recoverHere) == 9;
-                EXPECT_EQ(FileSwitch::recover(QDir::currentPath(),
-                                              QStringLiteral("switch.journal")),
-                          QString());
+                EXPECT_EQ(
+                    FileSwitch::recover(QDir::currentPath(), QStringLiteral("switch.journal")),
+                    QString());
                 // New files prepared by a switch that died before its journal are left for
                 // the caller to remove; they are not the data.
                 auto now = directory();

@@ -159,8 +159,8 @@ public:
             ASSERT_NO_FATAL_FAILURE(enterCopy(once));
             const int worked = dyingAt(k1, work);
             for (int k2 = 1;; ++k2) {
-                SCOPED_TRACE(::testing::Message() << "work killed at " << k1 << ", recovery at "
-                                                  << k2);
+                SCOPED_TRACE(::testing::Message()
+                             << "work killed at " << k1 << ", recovery at " << k2);
                 ASSERT_TRUE(QDir::setCurrent(once));
                 const QString twice = maint::pathIn(once, QStringLiteral("r%1").arg(k2));
                 ASSERT_NO_FATAL_FAILURE(enterCopy(twice));

@@ -242,15 +242,15 @@ TEST_F(Restore, NothingIsReplacedWhenTheBackupLacksAFileOrTheDataAreInUse)
         {"another firm's backup",
          [&] {
              ASSERT_TRUE(maint::backupData(backupDir()).complete());
-             ASSERT_NO_FATAL_FAILURE(setFirm(QStringLiteral("Jiná firma s.r.o."),
-                                             QStringLiteral("27074358")));
+             ASSERT_NO_FATAL_FAILURE(
+                 setFirm(QStringLiteral("Jiná firma s.r.o."), QStringLiteral("27074358")));
          },
          QStringLiteral(" Záloha patří jiné firmě: Naše firma s.r.o. (IČO 25596641); data "
                         "programu patří firmě Jiná firma s.r.o. (IČO 27074358).\n Data nebyla "
                         "obnovena.")},
     };
-    ASSERT_NO_FATAL_FAILURE(setFirm(QStringLiteral("Naše firma s.r.o."),
-                                    QStringLiteral("25596641")));
+    ASSERT_NO_FATAL_FAILURE(
+        setFirm(QStringLiteral("Naše firma s.r.o."), QStringLiteral("25596641")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();

@@ -224,6 +224,23 @@ TEST_F(IssueTest, AnIssueWithoutCustomerIsRefused)
     EXPECT_TRUE(storedIssues().empty()) << "the numbered header went with the abandoned form";
 }
 
+// The program ending while the new issue's message box is open: the issue was never confirmed,
+// so it goes as with "Storno", and no issue without customer and date stays in the list.
+TEST_F(IssueTest, ANewIssueLeftOpenWhenTheProgramEndsIsRemoved)
+{
+    cards({{QStringLiteral("Rezistor"), QStringLiteral("1"), {{"MNOZSTVI", "5"}}}});
+    ASSERT_NE(startIssues(), 0);
+    const int form = newIssue(QStringLiteral("Pivovar U Tygra"));
+    issueItem(form, QStringLiteral("1"), QStringLiteral("2"));
+    EXPECT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    rt.reset(); // the program ends: every window closes down, the message box gets no answer
+    EXPECT_TRUE(storedIssues().empty());
+    EXPECT_TRUE(storedItems().empty());
+    EXPECT_EQ(stored(QStringLiteral("Rezistor"), "MNOZSTVI"), QStringLiteral("5.00"));
+}
+
 // An issue the invoice form wrote (its invoice number set, nothing else beyond the fields it
 // fills) shows its customer and date like one made here.
 TEST_F(IssueTest, AnIssueMadeByAnInvoiceIsListedLikeAManualOne)

@@ -270,8 +270,14 @@ TEST_F(ReceiptTest, AQuantityUnderTheItemMinimumIsRefusedAndStoresNothing)
     finish();
 }
 
-TEST_F(ReceiptTest, CancellingANewReceiptWithItemsTakesTheirStockBack)
+// Cancelling a new receipt whose items were entered takes their stock back with it: by
+// "Storno" and its question, and when the program ends while that question is open (nobody
+// can answer it then, and a receipt never confirmed must not stay).
+class ReceiptCancel : public ReceiptTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReceiptCancel, TakesTheStockOfItsItemsBack)
 {
+    const bool programEnds = GetParam();
     const int form = newReceipt();
     ASSERT_NE(form, 0);
     EXPECT_EQ(gui.choose(form, QStringLiteral("Dodavatel:"), Supplier), QString());
@@ -280,15 +286,25 @@ TEST_F(ReceiptTest, CancellingANewReceiptWithItemsTakesTheirStockBack)
     itemSaved(form, Other, QStringLiteral("3"), QStringLiteral("20"));
     EXPECT_EQ(stored(Other, "MNOZSTVI"), QStringLiteral("7.00"));
     EXPECT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
-    ASSERT_TRUE(dialog(QStringLiteral("&Ano")));
-    gui.waitIdle();
-    EXPECT_EQ(gui.findWindow(QStringLiteral("Příjem do skladu")), 0);
+    if (programEnds) {
+        gui.waitIdle();
+        ASSERT_EQ(gui.dialogs().size(), 1u);
+        rt.reset(); // every window closes down, the question gets no answer
+    } else {
+        ASSERT_TRUE(dialog(QStringLiteral("&Ano")));
+        gui.waitIdle();
+        EXPECT_EQ(gui.findWindow(QStringLiteral("Příjem do skladu")), 0);
+    }
     EXPECT_EQ(stored(Card, "MNOZSTVI"), QStringLiteral("1.00"));
     EXPECT_EQ(stored(Other, "MNOZSTVI"), QStringLiteral("4.00"));
     EXPECT_EQ(records(FileId::SKL_IN), 0);
     EXPECT_EQ(records(FileId::POL_IN), 0);
-    finish();
+    if (!programEnds)
+        finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReceiptCancel, ::testing::Values(false, true),
+                         [](const auto& c) { return c.param ? "ProgramEnds" : "Storno"; });
 
 TEST_F(ReceiptTest, DeletingAReceiptReturnsEveryCardOrRefusesNamingTheCard)
 {

@@ -1,5 +1,6 @@
 #include "runtime/files/Errors.h"
 
+#include <cerrno>
 #include <mutex>
 #include <shared_mutex>
 
@@ -69,6 +70,15 @@ int setFileSystem(int osCode, const QString& osText, const QString& file)
     set(FileSystemError, osText, file);
     state().driverCode = osCode;
     return FileSystemError;
+}
+
+int setOsError(int osCode, const QString& osText, const QString& file)
+{
+    if (osCode != EACCES && osCode != EPERM && osCode != EROFS)
+        return setFileSystem(osCode, osText, file);
+    set(AccessDenied, osText, file);
+    state().driverCode = osCode;
+    return AccessDenied;
 }
 
 void clear()

@@ -54,6 +54,10 @@ QString fileName();   // disk name of the file the last error concerns; may be e
 int set(int code, const QString& detail = {}, const QString& file = {});
 // A file system error (90) with the driver's own code and text.
 int setFileSystem(int driverCode, const QString& driverText, const QString& file = {});
+// An operating-system error `osCode` (an errno value): access refused (EACCES, EPERM, and a
+// read-only file system, EROFS) is 5 with the system's code and text beside it, so that the
+// user reads "access denied" for a data folder they may not write; any other is 90.
+int setOsError(int osCode, const QString& osText, const QString& file = {});
 void clear();
 
 // The text for `code`: the installed one, else the built-in English text, else

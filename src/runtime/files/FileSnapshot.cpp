@@ -74,7 +74,7 @@ int FileSnapshot::take(const std::vector<std::string>& paths, int timeoutMs)
                 return fileerrors::set(FileAlreadyLocked,
                                        q(name) + QStringLiteral(": another station keeps writing"),
                                        q(name));
-            return fileerrors::setFileSystem(e, q(name) + QStringLiteral(": lock file"), q(name));
+            return fileerrors::setOsError(e, q(name) + QStringLiteral(": lock file"), q(name));
         }
         d->held.push_back(std::move(h));
     }

@@ -130,7 +130,8 @@ int SqliteFile::sqlFail(int rc, const char* what)
     const int os = db().handle() != nullptr ? sqlite3_system_errno(db().handle()) : 0;
     if (os == EMFILE || os == ENFILE)
         return fail(TooManyOpenFiles, msg);
-    return fileerrors::setFileSystem(os != 0 ? os : rc, msg, q(m_name));
+    return os != 0 ? fileerrors::setOsError(os, msg, q(m_name))
+                   : fileerrors::setFileSystem(rc, msg, q(m_name));
 }
 
 int SqliteFile::needOpen()
@@ -295,15 +296,15 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
                                 ? QStringLiteral(": the file is in use in a conflicting mode")
                                 : QStringLiteral(": lock file: ") + q(m_locks.osErrorText());
         if (rc == FileSystemError)
-            return fileerrors::setFileSystem(m_locks.osError(), q(m_name) + why, q(m_name));
+            return fileerrors::setOsError(m_locks.osError(), q(m_name) + why, q(m_name));
         return fail(rc, q(m_name) + why);
     }
     if (int e = m_gate.open(m_path + ".lck")) {
         m_locks.close();
-        return fileerrors::setFileSystem(e,
-                                         q(m_name) + QStringLiteral(": lock file: ") +
-                                             QString::fromLocal8Bit(std::strerror(e)),
-                                         q(m_name));
+        return fileerrors::setOsError(e,
+                                      q(m_name) + QStringLiteral(": lock file: ") +
+                                          QString::fromLocal8Bit(std::strerror(e)),
+                                      q(m_name));
     }
     int rc = m_db.open(m_path, false, BusyMs);
     if (rc != SQLITE_OK) {

@@ -23,10 +23,10 @@ int SqliteFile::beginWrite()
             return fail(FileAlreadyLocked,
                         q(m_name) +
                             QStringLiteral(": a transaction of this thread holds the file"));
-        return fileerrors::setFileSystem(e,
-                                         q(m_name) + QStringLiteral(": lock file: ") +
-                                             QString::fromLocal8Bit(std::strerror(e)),
-                                         q(m_name));
+        return fileerrors::setOsError(e,
+                                      q(m_name) + QStringLiteral(": lock file: ") +
+                                          QString::fromLocal8Bit(std::strerror(e)),
+                                      q(m_name));
     }
     const int rc = m_db.exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
@@ -285,7 +285,7 @@ int SqliteFile::hold()
         return fail(RecordAlreadyHeld,
                     q(m_name) + QStringLiteral(": the record is held elsewhere"));
     if (rc == FileSystemError)
-        return fileerrors::setFileSystem(m_locks.osError(), q(m_locks.osErrorText()), q(m_name));
+        return fileerrors::setOsError(m_locks.osError(), q(m_locks.osErrorText()), q(m_name));
     if (rc != 0)
         return fail(rc, q(m_name) + QStringLiteral(": cannot hold the record"));
     return ok();

@@ -47,7 +47,7 @@ struct Transaction::Impl {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             return fileerrors::set(FileAlreadyLocked, msg);
         const int os = db.handle() != nullptr ? sqlite3_system_errno(db.handle()) : 0;
-        return fileerrors::setFileSystem(os != 0 ? os : rc, msg);
+        return os != 0 ? fileerrors::setOsError(os, msg) : fileerrors::setFileSystem(rc, msg);
     }
 
     // Drops a file destroyed while the transaction is active.
@@ -169,8 +169,8 @@ int Transaction::begin(int timeoutSeconds)
                                        q(f->name()) + QStringLiteral(": in use by another "
                                                                      "station's write"),
                                        q(f->name()));
-            return fileerrors::setFileSystem(e, q(f->name()) + QStringLiteral(": lock file"),
-                                             q(f->name()));
+            return fileerrors::setOsError(e, q(f->name()) + QStringLiteral(": lock file"),
+                                          q(f->name()));
         }
         d->gates.push_back(&f->gate());
     }

@@ -1,6 +1,7 @@
 #include "runtime/files/Errors.h"
 #include "runtime/files/RecordDecl.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -39,6 +40,23 @@ TEST_F(files_Errors, FileSystemErrorCarriesTheDriversOwnCode)
     EXPECT_EQ(fileerrors::code(), 90);
     EXPECT_EQ(fileerrors::driverCode(), 28);
     EXPECT_EQ(fileerrors::driverText(), QStringLiteral("No space left on device"));
+}
+
+TEST_F(files_Errors, AccessRefusedByTheSystemIsAccessDeniedOtherSystemErrorsAreNinety)
+{
+    struct Case {
+        int os;
+        int code;
+    };
+    for (const Case c :
+         {Case{EACCES, 5}, Case{EPERM, 5}, Case{EROFS, 5}, Case{ENOSPC, 90}, Case{EIO, 90}}) {
+        SCOPED_TRACE(c.os);
+        EXPECT_EQ(fileerrors::setOsError(c.os, QStringLiteral("why"), QStringLiteral("A.TPS")),
+                  c.code);
+        EXPECT_EQ(fileerrors::code(), c.code);
+        EXPECT_EQ(fileerrors::driverCode(), c.os);
+        EXPECT_EQ(fileerrors::fileName(), QStringLiteral("A.TPS"));
+    }
 }
 
 TEST_F(files_Errors, EveryCodeHasItsOwnBuiltInTextAndUnknownCodesAreNamed)

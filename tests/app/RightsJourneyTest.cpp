@@ -1,0 +1,5 @@
+// The rights of a user in the running program on the sample firm, scripted: procedures started
+// without the menu check them themselves.
+#include "journey.h"
+
+TVX_JOURNEYS(RightsJourney, "rights_where_the_work_is_done.txt");
