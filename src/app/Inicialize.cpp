@@ -8,6 +8,7 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
+#include "runtime/files/PasswordHash.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/window/Window.h"
 #include "ui/CheckFileError.h"
@@ -120,6 +121,7 @@ private:
             f.clearRecord();
             (void)r["KOD"].setInt(999);
             (void)r["JMENO"].setText(QStringLiteral("Spravce"));
+            (void)r["HESLO"].setText(passwords::hashPassword(QString())); // empty until set
             for (const char* right :
                  {"ACS_FAKT", "ACS_OBJ", "ACS_ZAK", "ACS_KAL", "ACS_SKL", "ACS_OPR", "ACS_CONFIG"})
                 (void)r[right].setInt(1);

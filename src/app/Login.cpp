@@ -5,6 +5,7 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
+#include "runtime/files/PasswordHash.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/Window.h"
@@ -29,8 +30,9 @@ constexpr int PasswordWidth = 10;
 constexpr int MaxAttempts = 3;
 
 struct User {
+    long long code = 0;
     QString name;
-    QString password; // as stored: up to 10 characters, trailing blanks are padding
+    QString password; // as stored: the password's hash, or from an earlier version as typed
     std::array<bool, RightCount> rights{};
 };
 
@@ -45,9 +47,23 @@ QString yearText(int year)
     return QStringLiteral("20") + QStringLiteral("%1").arg(year, 2, 10, QLatin1Char('0'));
 }
 
-QString padded(const QString& password)
+// Replaces the password that an earlier version kept as typed by its hash, once the user has
+// shown it is right. A failure leaves it as it was, to be replaced at the next login.
+void storeHash(const User& user, const QString& typed)
 {
-    return password.left(PasswordWidth).leftJustified(PasswordWidth, u' ');
+    const QString hash = passwords::hashPassword(typed);
+    if (hash.isEmpty() || dict::openFile(FileId::USER_DAT) != 0)
+        return;
+    RecordFile& f = dict::threadFile(FileId::USER_DAT);
+    const dict::Record r(f.declaration(), f.record());
+    f.setRecordOrder();
+    while (f.next() == 0)
+        if (r["KOD"].toInt() == user.code) {
+            if (r["HESLO"].setText(hash) == dict::FieldStatus::Ok)
+                f.put();
+            break;
+        }
+    f.close();
 }
 
 // Reads every accounting year in file order. A failed read has been shown with the file
@@ -105,7 +121,7 @@ std::optional<int> readUsers(std::vector<User>& users)
             f.close();
             return code;
         }
-        User u{r["JMENO"].toText(), r["HESLO"].toText(), {}};
+        User u{r["KOD"].toInt(), r["JMENO"].toText(), r["HESLO"].toText(), {}};
         u.rights[int(Right::Always)] = true;
         const char* fields[] = {"ACS_FAKT", "ACS_OBJ", "ACS_ZAK",   "ACS_KAL",
                                 "ACS_SKL",  "ACS_OPR", "ACS_CONFIG"};
@@ -228,7 +244,12 @@ private:
     {
         ++attempts_;
         const User* user = chosenUser(w.text(UserField));
-        if (!user || padded(w.text(PasswordField)) != padded(user->password)) {
+        const QString typed = w.text(PasswordField).left(PasswordWidth);
+        // An unknown name costs the time of a verification as well: the answer's delay does
+        // not tell a wrong name from a wrong password.
+        const bool right = user ? passwords::passwordMatches(user->password, typed)
+                                : passwords::verifyNothing(typed);
+        if (!right) {
             if (attempts_ >= MaxAttempts) {
                 quit(0);
                 return false;
@@ -244,6 +265,8 @@ private:
             w.select(PasswordField);
             return false;
         }
+        if (!passwords::isHash(user->password))
+            storeHash(*user, typed);
         // The years are read again: the last one in the file is the current year.
         if (const auto code = readYears(years_)) {
             quit(*code);

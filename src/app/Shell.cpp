@@ -4,6 +4,7 @@
 #include "app/ProcedureServices.h"
 #include "app/Procedures.h"
 #include "app/ProgramEnd.h"
+#include "maint/LayoutUpgrade.h"
 #include "maint/Recovery.h"
 #include "print/PdfFilePrinter.h"
 #include "runtime/headless/ScriptRunner.h"
@@ -137,6 +138,14 @@ void prepareProceduresFirst(StartupHooks& h)
             !problem.isEmpty())
             win::message(maint::recoveryFailedText(problem), QStringLiteral("Chyba !"),
                          QStringLiteral("STOP.ICO"));
+        else if (const QString failed = maint::upgradeRecordFiles(QDir::currentPath());
+                 !failed.isEmpty())
+            win::message(QStringLiteral(" Datový soubor nelze převést do tvaru této verze "
+                                        "programu:| ") +
+                             failed +
+                             QStringLiteral("|| Ukončete program na ostatních stanicích a "
+                                            "spusťte jej znovu."),
+                         QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
         prepareProcedureServices();
         return std::nullopt;
     };

@@ -1,7 +1,10 @@
-// Users and their rights: the list and the user's form. The password is kept as typed; the
-// seven rights are check boxes over the ACS_ flags.
+// Users and their rights: the list and the user's form. The password is typed into a field of
+// its own and only its one-way hash is stored; the seven rights are check boxes over the ACS_
+// flags.
 #include "app/CodeLists.h"
 #include "data/definitions/Relations.h"
+#include "runtime/files/PasswordHash.h"
+#include "runtime/window/Dialogs.h"
 #include "ui/BrowseList.h"
 #include "ui/UpdateForm.h"
 
@@ -25,7 +28,10 @@ public:
         user.entry(QStringLiteral("Kód:"), "USR:KOD", QStringLiteral("@n4")).readOnly();
         user.entry(QStringLiteral("Jméno:"), "USR:JMENO", QStringLiteral("@s20")).required();
         user.entry(QStringLiteral("Funkce:"), "USR:FUNKCE", QStringLiteral("@s40"));
-        user.entry(QStringLiteral("Heslo:"), "USR:HESLO", QStringLiteral("@s10"));
+        user.node()
+            .entry(Password_ = NewId(), QStringLiteral("Heslo:"), QStringLiteral("@s10"))
+            .flag(win::FlagPassword)
+            .withTip(QStringLiteral("Nové heslo uživatele; prázdné pole při změně heslo nemění"));
         ui::FormPanel rights = tab(QStringLiteral("Přístupová práva"));
         rights.check(QStringLiteral("Faktury a pokladní doklady"), "USR:ACS_FAKT");
         rights.check(QStringLiteral("Objednávky"), "USR:ACS_OBJ");
@@ -37,6 +43,26 @@ public:
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
+
+protected:
+    // A new user gets the hash of what was typed (an empty password too); a changed user only
+    // when a new password was typed.
+    int TakeCompleted() override
+    {
+        const QString typed = W().text(Password_);
+        if ((Request == ui::InsertRecord || (Request == ui::ChangeRecord && !typed.isEmpty()))) {
+            const QString hash = passwords::hashPassword(typed);
+            if (hash.isEmpty() || field("HESLO").setText(hash) != dict::FieldStatus::Ok) {
+                win::message(QStringLiteral(" Heslo nelze uložit."), QStringLiteral("Chyba !"),
+                             QStringLiteral("STOP.ICO"));
+                return ui::TakeConsumed;
+            }
+        }
+        return UpdateForm::TakeCompleted();
+    }
+
+private:
+    int Password_ = 0;
 };
 
 class UzivateleList : public ui::BrowseList {

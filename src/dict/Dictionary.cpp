@@ -139,6 +139,20 @@ const std::vector<FileDecl>& allFiles()
     return dict().decls;
 }
 
+const std::vector<EarlierLayout>& earlierLayouts()
+{
+    static const std::vector<EarlierLayout> layouts = [] {
+        std::vector<EarlierLayout> all;
+        for (const FileRow& row : earlierMasterTables()) {
+            const FileDecl* now = findFile(row.label);
+            assert(now != nullptr);
+            all.push_back({idOf(*now), compile(row)});
+        }
+        return all;
+    }();
+    return layouts;
+}
+
 const FileDecl* findFile(std::string_view name)
 {
     const auto& files = dict().files;

@@ -62,6 +62,14 @@ const FileDecl& decl(FileId id);
 // All declarations, indexed by FileId.
 const std::vector<FileDecl>& allFiles();
 
+// A declaration an earlier version of the program wrote file `id` with: a file found in that
+// layout is upgraded to decl(id) by copying each record's fields by name.
+struct EarlierLayout {
+    FileId id;
+    FileDecl decl;
+};
+const std::vector<EarlierLayout>& earlierLayouts();
+
 // The file with this label, prefix or disk name (with or without ".TPS"), case-insensitive:
 // "FAK_DAT", "FAK", "SKLADY_DAT", "SKLADY_D", "SKD". nullptr when there is none.
 const FileDecl* findFile(std::string_view name);

@@ -133,7 +133,15 @@ constexpr KeyRow SKLADY_keys[] = {
 };
 
 // Users and their rights (1 = granted).
+// HESLO holds the password's one-way hash ("$argon2id$..."), never the password.
 constexpr FieldRow USER_DAT_fields[] = {
+    LONG("KOD"),      STRING("JMENO", 20), STRING("FUNKCE", 40), STRING("HESLO", 128),
+    BYTE("ACS_FAKT"), BYTE("ACS_OBJ"),     BYTE("ACS_ZAK"),      BYTE("ACS_KAL"),
+    BYTE("ACS_SKL"),  BYTE("ACS_OPR"),     BYTE("ACS_CONFIG"),
+};
+// The users as the first versions of the program wrote them: the password kept as typed, in
+// ten characters. Such a file is upgraded at start-up (see earlierLayouts()).
+constexpr FieldRow USER_DAT_fields_1[] = {
     LONG("KOD"),      STRING("JMENO", 20), STRING("FUNKCE", 40), STRING("HESLO", 10),
     BYTE("ACS_FAKT"), BYTE("ACS_OBJ"),     BYTE("ACS_ZAK"),      BYTE("ACS_KAL"),
     BYTE("ACS_SKL"),  BYTE("ACS_OPR"),     BYTE("ACS_CONFIG"),
@@ -238,6 +246,14 @@ constexpr FileRow files[] = {
 std::span<const FileRow> masterTables()
 {
     return files;
+}
+
+std::span<const FileRow> earlierMasterTables()
+{
+    static constexpr FileRow earlier[] = {
+        {"USER_DAT", "USR", "USER_DAT", Fixed, true, false, USER_DAT_fields_1, USER_DAT_keys},
+    };
+    return earlier;
 }
 
 } // namespace tvx::dict

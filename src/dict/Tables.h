@@ -10,5 +10,8 @@ namespace tvx::dict {
 
 std::span<const FileRow> documentTables();
 std::span<const FileRow> masterTables();
+// Layouts an earlier version of the program wrote, each with the label of the file it is an
+// earlier form of.
+std::span<const FileRow> earlierMasterTables();
 
 } // namespace tvx::dict

@@ -2,6 +2,7 @@
 // and file check, the welcome window, and the login's first accounting year.
 
 #include "installation_fixture.h"
+#include "runtime/files/PasswordHash.h"
 
 #include <QDate>
 
@@ -34,12 +35,16 @@ TEST_F(FirstStart, FreshInstallationWelcomesThenLogsInTheAdministrator)
         << f->status.toStdString();
 
     const std::vector<QStringList> admin = {
-        {QStringLiteral("999"), QStringLiteral("Spravce"), QString(), QStringLiteral("1"),
+        {QStringLiteral("999"), QStringLiteral("Spravce"), QStringLiteral("1"), QStringLiteral("1"),
          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-         QStringLiteral("1"), QStringLiteral("1")}};
-    EXPECT_EQ(rows(FileId::USER_DAT, {"KOD", "JMENO", "HESLO", "ACS_FAKT", "ACS_OBJ", "ACS_ZAK",
-                                      "ACS_KAL", "ACS_SKL", "ACS_OPR", "ACS_CONFIG"}),
+         QStringLiteral("1")}};
+    EXPECT_EQ(rows(FileId::USER_DAT, {"KOD", "JMENO", "ACS_FAKT", "ACS_OBJ", "ACS_ZAK", "ACS_KAL",
+                                      "ACS_SKL", "ACS_OPR", "ACS_CONFIG"}),
               admin);
+    // The administrator's empty password is stored as its hash, like any other.
+    const QString password = rows(FileId::USER_DAT, {"HESLO"}).at(0).at(0);
+    EXPECT_TRUE(passwords::isHash(password)) << password.toStdString();
+    EXPECT_TRUE(passwords::passwordMatches(password, QString()));
     // The first login on empty data made this year the first accounting year.
     const std::vector<QStringList> firstYear = {{QStringLiteral("1"),
                                                  QString::number(QDate::currentDate().year() % 100),

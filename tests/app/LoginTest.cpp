@@ -87,6 +87,37 @@ TEST_F(Login, TwoWrongPasswordsMayBeRetriedTheThirdEndsTheProgram)
     EXPECT_FALSE(app::session().granted(app::Right::Always));
 }
 
+// The users are written here with their passwords as an earlier version kept them: the first
+// right login replaces the password by its hash, which the next logins verify.
+TEST_F(Login, APasswordKeptAsTypedBecomesItsHashAtTheFirstRightLogin)
+{
+    const auto stored = [] {
+        std::map<QString, QString> byName;
+        for (const QStringList& row : rows(FileId::USER_DAT, {"JMENO", "HESLO"}))
+            byName[row[0]] = row[1];
+        return byName;
+    };
+    ASSERT_EQ(stored().at(QStringLiteral("Fakturant")), QStringLiteral("Faktura"));
+    ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("faktura")), QString());
+    EXPECT_EQ(answer(QStringLiteral("Opakuj")),
+              QStringLiteral("Přístup zamítnut|Zadané heslo je špatné!"));
+    EXPECT_EQ(stored().at(QStringLiteral("Fakturant")), QStringLiteral("Faktura"));
+    ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("Faktura")), QString());
+    EXPECT_TRUE(gui.dialogs().empty());
+    const QString hash = stored().at(QStringLiteral("Fakturant"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_EQ(stored().at(QStringLiteral("Skladnik")), QStringLiteral("sklad")); // not yet
+
+    ASSERT_EQ(logOut(), QString());
+    ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("Faktur")), QString());
+    EXPECT_EQ(answer(QStringLiteral("Opakuj")),
+              QStringLiteral("Přístup zamítnut|Zadané heslo je špatné!"));
+    ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("Faktura")), QString());
+    EXPECT_TRUE(gui.dialogs().empty());
+    EXPECT_EQ(glo().Prihlaseny_uzivatel.clipped(), QStringLiteral("Fakturant"));
+    EXPECT_EQ(stored().at(QStringLiteral("Fakturant")), hash);
+}
+
 TEST_F(Login, EndingOrClosingTheLoginEndsTheProgram)
 {
     struct Case {

@@ -446,4 +446,19 @@ TEST_F(ProcessTest, EachDemoUserLogsInAndSeesTheFunctionsOfHisRights)
         EXPECT_EQ(o.exitCode, 0) << c.user << "\n" << o.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(demo + QStringLiteral("/INSTALL.LOG")));
+
+    // The users file, unsealed with the owner password, holds no password: only their hashes.
+    auto users = tvx::makeSqliteFile(tvx::dict::decl(tvx::dict::FileId::USER_DAT));
+    users->setName(QString(demo + QStringLiteral("/USER_DAT.TPS")).toStdString());
+    ASSERT_EQ(users->open(tvx::openmode::SharedReadOnly), 0);
+    const tvx::dict::Record r(users->declaration(), users->record());
+    int count = 0;
+    users->setRecordOrder();
+    while (users->next() == 0) {
+        ++count;
+        EXPECT_TRUE(r["HESLO"].toText().startsWith(QStringLiteral("$argon2id$")))
+            << r["JMENO"].toText().toStdString() << ": " << r["HESLO"].toText().toStdString();
+    }
+    users->close();
+    EXPECT_EQ(count, 3);
 }

@@ -3,3 +3,5 @@
 #include "journey.h"
 
 TVX_JOURNEYS(RightsJourney, "rights_where_the_work_is_done.txt");
+
+TVX_JOURNEYS(UsersJourney, "new_user_and_his_password.txt");

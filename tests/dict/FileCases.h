@@ -51,7 +51,7 @@ inline const FileCase fileCases[] = {
     {"POU_DAT", "POU", "POU_DAT.TPS", 33, 2, false, true, false},
     {"MJ_DAT", "MJ", "MJ_DAT.TPS", 7, 2, false, true, false},
     {"SKLADY_DAT", "SKD", "SKLADY_D.TPS", 62, 2, false, true, false},
-    {"USER_DAT", "USR", "USER_DAT.TPS", 81, 2, true, false, false},
+    {"USER_DAT", "USR", "USER_DAT.TPS", 199, 2, true, false, false},
     {"SETTINGS", "SET", "SETTINGS.TPS", 8, 2, true, true, false},
     {"TEXTY", "TXT", "TEXTY.TPS", 1028, 1, false, true, false},
     {"TARVENIX", "COMP", "TARVENIX.TPS", 4479, 0, true, false, false},

@@ -4,6 +4,7 @@
 #include "app/setup/DemoTables.h"
 #include "app/setup/RecordWriter.h"
 #include "dict/YearNames.h"
+#include "runtime/files/PasswordHash.h"
 #include "runtime/values/Date.h"
 #include "sales/InvoiceTotals.h"
 
@@ -346,12 +347,13 @@ void DemoFirm::writeMasterData()
     // The last accounting year in file order is the current one.
     for (int year : {previousTwoDigitYear(Today_), twoDigitYear(Today_)})
         Writer_.add(FileId::SETTINGS, {{"UCETNI_ROK", year}, {"ZAOKROUHLOVANI", AmountRounding}});
-    Writer_.add(
-        FileId::USER_DAT,
-        {{"JMENO", Storekeeper}, {"FUNKCE", "skladník"}, {"HESLO", "sklad"}, {"ACS_SKL", 1}});
+    Writer_.add(FileId::USER_DAT, {{"JMENO", Storekeeper},
+                                   {"FUNKCE", "skladník"},
+                                   {"HESLO", passwords::hashPassword(QStringLiteral("sklad"))},
+                                   {"ACS_SKL", 1}});
     Writer_.add(FileId::USER_DAT, {{"JMENO", Clerk},
                                    {"FUNKCE", "fakturace a sklad"},
-                                   {"HESLO", "faktura"},
+                                   {"HESLO", passwords::hashPassword(QStringLiteral("faktura"))},
                                    {"ACS_FAKT", 1},
                                    {"ACS_SKL", 1}});
     Writer_.add(FileId::SKLADY_DAT, {{"NAZEV", "Hlavní sklad"}, {"POPIS", "Brno, Křenová 512/12"}});

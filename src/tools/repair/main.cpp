@@ -7,11 +7,13 @@
 //   --after PID             first wait (up to two minutes) until process PID has ended: the
 //                           program starts the repair this way and then ends, closing its files
 //
-// Before checking, a restore or year transfer that died half-way is put back as it was.
+// Before checking, a restore or year transfer that died half-way is put back as it was, and a
+// file an earlier version wrote in an earlier layout is upgraded.
 //
 // Exit status: 0 when every file is sound, 1 when any is not, 2 for a wrong command line.
 
 #include "dict/FileCheck.h"
+#include "maint/LayoutUpgrade.h"
 #include "maint/Recovery.h"
 #include "runtime/files/Errors.h"
 
@@ -127,6 +129,10 @@ int main(int argc, char** argv)
     if (!sound)
         std::fprintf(stderr, "repair: přerušenou obnovu nebo převod dat nelze dokončit: %s\n",
                      qPrintable(unfinished));
+    // Files an earlier version wrote in an earlier layout are brought to the current one.
+    else if (const QString failed = tvx::maint::upgradeRecordFiles(dir); !failed.isEmpty())
+        std::fprintf(stderr, "repair: soubor nelze převést do nového tvaru: %s\n",
+                     qPrintable(failed));
     for (const tvx::dict::FileReport& r : tvx::dict::checkDirectory(dir, rebuild)) {
         print(tvx::dict::formatReport(r) + QLatin1Char('\n'));
         sound = sound && r.sound;

@@ -5,6 +5,7 @@
 #include "app/setup/Installation.h"
 #include "dict/FileCheck.h"
 #include "dict/definitions/Definitions.h"
+#include "runtime/files/PasswordHash.h"
 #include "runtime/values/Date.h"
 #include "sales/InvoiceTotals.h"
 #include "sales/VatTable.h"
@@ -317,7 +318,11 @@ TEST_P(DemoFirmTest, UsersHoldTheirRightsAndTheAdministratorIsLeftToTheFirstStar
     for (std::size_t i = 0; i < users.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(users[i].text("JMENO"), QString::fromUtf8(expected[i].name));
-        EXPECT_EQ(users[i].text("HESLO"), QString::fromUtf8(expected[i].password));
+        // Only the password's hash is stored; it verifies the password and no other.
+        EXPECT_TRUE(passwords::isHash(users[i].text("HESLO")));
+        EXPECT_TRUE(passwords::passwordMatches(users[i].text("HESLO"),
+                                               QString::fromUtf8(expected[i].password)));
+        EXPECT_FALSE(passwords::passwordMatches(users[i].text("HESLO"), QStringLiteral("x")));
         EXPECT_NE(users[i].integer("KOD"), 999);
         for (const char* right :
              {"ACS_FAKT", "ACS_OBJ", "ACS_ZAK", "ACS_KAL", "ACS_SKL", "ACS_OPR", "ACS_CONFIG"})
@@ -371,8 +376,17 @@ TEST(DemoFirmOnceMore, SameDayGivesTheSameFirm)
         const auto left = readAll(a.path(), FileId(id));
         const auto right = readAll(b.path(), FileId(id));
         ASSERT_EQ(left.size(), right.size()) << dict::decl(FileId(id)).label;
-        for (std::size_t r = 0; r < left.size(); ++r)
-            EXPECT_EQ(left[r].Bytes, right[r].Bytes) << dict::decl(FileId(id)).label << " " << r;
+        for (std::size_t r = 0; r < left.size(); ++r) {
+            auto l = left[r].Bytes, rr = right[r].Bytes;
+            // A password's hash has a salt of its own each time it is made.
+            if (FileId(id) == FileId::USER_DAT)
+                for (const FieldDecl& f : dict::decl(FileId::USER_DAT).fields)
+                    if (f.name == "HESLO") {
+                        std::fill_n(l.begin() + f.offset, f.size, ' ');
+                        std::fill_n(rr.begin() + f.offset, f.size, ' ');
+                    }
+            EXPECT_EQ(l, rr) << dict::decl(FileId(id)).label << " " << r;
+        }
     }
 }
 
