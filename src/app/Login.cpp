@@ -5,6 +5,7 @@
 #include "dict/Record.h"
 #include "dict/ThreadFiles.h"
 #include "dict/YearNames.h"
+#include "runtime/files/Errors.h"
 #include "runtime/files/PasswordHash.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/window/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "ui/CheckFileError.h"
 
 #include <QDate>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -105,7 +107,12 @@ std::optional<int> readUsers(std::vector<User>& users)
 {
     users.clear();
     RecordFile& f = dict::threadFile(FileId::USER_DAT);
-    dict::openFile(FileId::USER_DAT, openmode::SharedReadOnly);
+    // The installation writes the file; the program cannot make it (that would say 54).
+    if (!QFile::exists(QString::fromStdString(f.name())))
+        fileerrors::set(FileNotFound, QStringLiteral("USER_DAT.TPS"),
+                        QStringLiteral("USER_DAT.TPS"));
+    else
+        dict::openFile(FileId::USER_DAT, openmode::SharedReadOnly);
     if (const int code =
             ui::CheckFileError(QStringLiteral("USER_DAT.TPS"), QStringLiteral("STOP.ICO")))
         return code;

@@ -159,6 +159,7 @@ TEST_F(Login, AnUnreadableUsersFileIsNamedAndEndsTheProgram)
         int code;
     };
     const Case cases[] = {
+        {"missing", [] { ASSERT_TRUE(QFile::remove(QStringLiteral("USER_DAT.TPS"))); }, 2},
         {"damaged",
          [] {
              QFile f(QStringLiteral("USER_DAT.TPS"));
