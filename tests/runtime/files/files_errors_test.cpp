@@ -1,10 +1,17 @@
+#include "files_fixture.h"
 #include "runtime/files/Errors.h"
 #include "runtime/files/RecordDecl.h"
+#include "runtime/files/SqliteFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tvx {
 namespace {
@@ -57,6 +64,47 @@ TEST_F(files_Errors, AccessRefusedByTheSystemIsAccessDeniedOtherSystemErrorsAreN
         EXPECT_EQ(fileerrors::driverCode(), c.os);
         EXPECT_EQ(fileerrors::fileName(), QStringLiteral("A.TPS"));
     }
+}
+
+// A user who may not write the data folder is told "access denied" (5), not a file-system
+// fault (90): for a file without its lock file yet, and for one whose journal cannot be made.
+TEST_F(files_Errors, AReadOnlyDataFolderIsAccessDenied)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string withLock = dir.filePath(QStringLiteral("A.TPS")).toStdString();
+    const std::string withoutLock = dir.filePath(QStringLiteral("B.TPS")).toStdString();
+    for (const std::string& name : {withLock, withoutLock}) {
+        auto f = makeSqliteFile(testfiles::adrDecl(name));
+        ASSERT_EQ(f->create(), 0);
+    }
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(withoutLock + ".lck")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    // Root may write anywhere: the user's side runs in a child without root's rights.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        int result = 0;
+        auto b = makeSqliteFile(testfiles::adrDecl(withoutLock));
+        if (b->open(openmode::Shared) != 5)
+            result |= 1;
+        auto a = makeSqliteFile(testfiles::adrDecl(withLock));
+        if (a->open(openmode::Shared) == 0) {
+            a->clearRecord();
+            testfiles::setLong(*a, testfiles::Cislo, 1);
+            if (a->add() != 5)
+                result |= 2;
+        } else if (fileerrors::code() != 5) {
+            result |= 4;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(files_Errors, EveryCodeHasItsOwnBuiltInTextAndUnknownCodesAreNamed)
