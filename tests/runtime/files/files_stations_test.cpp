@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sqlite3.h>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,75 @@ TEST_F(files_Stations, PutAfterAnotherStationsChangeGives89)
     EXPECT_EQ(f->put(), RecordChangedElsewhere);
     ASSERT_EQ(f->getPosition(f->position()), 0);
     EXPECT_EQ(getText(*f, Mesto), QStringLiteral("Ostrava")) << "the other station's change stays";
+}
+
+// A query tool reading the data files over and over (a new connection each time, no waiting
+// for locks) beside two stations saving small transactions on the same file.
+TEST_F(files_Stations, AQueryToolReadingAllTheTimeNeverFailsAStationsSave)
+{
+    constexpr std::int32_t stock = 100000;
+    constexpr int perStation = 100;
+    auto card = created();
+    card->clearRecord();
+    setLong(*card, Cislo, stock);
+    ASSERT_EQ(card->add(), 0);
+    ASSERT_EQ(card->position(), 1);
+
+    auto reader = station({QStringLiteral("reads"), QString::fromStdString(path())});
+    std::vector<std::unique_ptr<QProcess>> issuers;
+    for (int s = 0; s < 2; ++s)
+        issuers.push_back(station({QStringLiteral("issues"), QString::fromStdString(path()),
+                                   QString::number(perStation)}));
+    for (auto& s : issuers) {
+        EXPECT_EQ(firstLine(*s), QStringLiteral("failed 0"));
+        EXPECT_EQ(finish(*s), 0);
+    }
+    reader->closeWriteChannel();
+    const QString reads = firstLine(*reader);
+    EXPECT_EQ(finish(*reader), 0);
+    EXPECT_TRUE(reads.startsWith(QStringLiteral("reads ")) && reads != QStringLiteral("reads 0"))
+        << "the query tool ran beside the stations: " << reads.toStdString();
+
+    ASSERT_EQ(card->getPosition(1), 0);
+    EXPECT_EQ(getLong(*card, Cislo), stock - 2 * perStation) << "every save happened once";
+}
+
+// A write that is ready to commit waits for the reads already going on and lets no new one
+// begin meanwhile, so that a steady stream of short reads cannot keep it out.
+TEST_F(files_Stations, ACommittingWriteWaitsForReadersAndKeepsNewOnesOut)
+{
+    auto f = created();
+    f->clearRecord();
+    setLong(*f, Cislo, 1);
+    ASSERT_EQ(f->add(), 0);
+    const std::int64_t pos = f->position();
+
+    // The reads run in other processes than this one's: SQLite lets a second connection of a
+    // process that already reads share that read without looking at the writer's claim.
+    auto reading = station({QStringLiteral("reading"), QString::fromStdString(path())});
+    ASSERT_EQ(firstLine(*reading), QStringLiteral("reading"));
+
+    auto writer = station({QStringLiteral("put"), QString::fromStdString(path()),
+                           QString::number(pos), QStringLiteral("Ostrava")});
+    // A new read is refused once the writer waits to commit (bounded number of tries).
+    bool newReadRefused = false;
+    for (int i = 0; i < 2000 && !newReadRefused && writer->state() != QProcess::NotRunning; ++i) {
+        sqlite3* fresh = nullptr;
+        sqlite3_open_v2(path().c_str(), &fresh, SQLITE_OPEN_READWRITE, nullptr);
+        newReadRefused = sqlite3_exec(fresh, "SELECT count(*) FROM ADR_DAT", nullptr, nullptr,
+                                      nullptr) == SQLITE_BUSY;
+        sqlite3_close(fresh);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(newReadRefused);
+    EXPECT_EQ(writer->state(), QProcess::Running) << "the writer waits for the read under way";
+
+    reading->closeWriteChannel();
+    EXPECT_EQ(finish(*reading), 0);
+    EXPECT_EQ(firstLine(*writer), QStringLiteral("0"));
+    EXPECT_EQ(finish(*writer), 0);
+    ASSERT_EQ(f->getPosition(pos), 0);
+    EXPECT_EQ(getText(*f, Mesto), QStringLiteral("Ostrava"));
 }
 
 TEST_F(files_Stations, ShareModesConflictBothWays)

@@ -5,6 +5,14 @@
 //   station hold  <file> <position>      hold a record, print "held", then wait to be killed
 //   station put   <file> <position> <text>  rewrite a record's MESTO
 //   station open  <file> <mode>          open in <mode>, print the result, wait for stdin to close
+//   station issues <file> <count>       take one from record 1's CISLO <count> times, each a
+//                                        small transaction; prints "failed n", the writes that
+//                                        did not happen
+//   station reads <file>                 open, read every row, close with plain SQLite and no
+//                                        wait for locks, like a query tool, until stdin closes;
+//                                        prints "reads n"
+//   station reading <file>               begin a read with plain SQLite, print "reading", end it
+//                                        when stdin closes
 //   station txn   <dir> <crash-at>       add one record to each of A, B, C.TPS in a transaction;
 //                                        with crash-at k > 0 the process dies at the k-th write,
 //                                        sync, truncate or delete of the commit; prints "ops n"
@@ -15,6 +23,7 @@
 #include "runtime/files/SqliteFile.h"
 #include "runtime/files/Transaction.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +103,65 @@ int transaction(const std::string& dir, int crashAt)
     return rc == 0 ? 0 : 10;
 }
 
+// A station issuing from a stock card: every take is a transaction of its own that reads the
+// card and writes it back, the way a form saves.
+int issues(const std::string& path, int count)
+{
+    auto card = openFile(path);
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        Transaction t;
+        int rc = t.add(card.get());
+        if (rc == 0)
+            rc = t.begin(5);
+        if (rc == 0)
+            rc = card->getPosition(1);
+        if (rc == 0) {
+            setLong(*card, Cislo, getLong(*card, Cislo) - 1);
+            rc = card->put();
+        }
+        if (rc == 0)
+            rc = t.commit();
+        if (rc != 0) {
+            ++failed;
+            std::cerr << "issue " << rc << " " << fileerrors::driverText().toStdString()
+                      << std::endl;
+        }
+    }
+    std::cout << "failed " << failed << std::endl;
+    return 0;
+}
+
+// Reads the way the SQLite shell does when run once per query: a new connection without a
+// busy handler, one SELECT stepped to the end, close. A read refused by a lock simply ends.
+int reads(const std::string& path)
+{
+    std::atomic<bool> stop{false};
+    std::thread watcher([&stop] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        stop = true;
+    });
+    long long n = 0;
+    while (!stop) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT * FROM ADR_DAT", -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                }
+                ++n;
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+    }
+    watcher.join();
+    std::cout << "reads " << n << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,6 +193,24 @@ int main(int argc, char** argv)
         while (std::getline(std::cin, line)) {
         }
         return 0;
+    }
+    if (cmd == "issues" && argc == 4)
+        return issues(argv[2], std::atoi(argv[3]));
+    if (cmd == "reads" && argc == 3)
+        return reads(argv[2]);
+    if (cmd == "reading" && argc == 3) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM ADR_DAT", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            return 4;
+        std::cout << "reading" << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc == SQLITE_OK ? 0 : 5;
     }
     if (cmd == "txn" && argc == 4) {
         testing::crash::installShim();
