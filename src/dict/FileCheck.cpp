@@ -137,6 +137,28 @@ QString checkKey(RecordFile& f, int k, const std::set<std::int64_t>& expected)
     return {};
 }
 
+// Compares every record with its checksum; the findings go into `r`. Returns an empty text
+// when every summed record passes, else what is wrong, naming the records.
+QString checkSums(RecordFile& f, FileReport& r)
+{
+    RecordSumCheck found;
+    if (const int rc = checkRecordSums(f, found))
+        return QStringLiteral("kontrolní součty: ") + errorVerdict(rc);
+    r.damaged = found.damaged;
+    r.unsummed = found.unsummed;
+    if (found.damaged.empty())
+        return {};
+    constexpr std::size_t Named = 10; // the verdict stays one readable line
+    QStringList positions;
+    for (std::size_t i = 0; i < found.damaged.size() && i < Named; ++i)
+        positions << QString::number(found.damaged[i]);
+    QString which = positions.join(QStringLiteral(", "));
+    if (found.damaged.size() > Named)
+        which += QStringLiteral(" a dalších %1").arg(found.damaged.size() - Named);
+    return (found.damaged.size() == 1 ? QStringLiteral("záznam ") : QStringLiteral("záznamy ")) +
+           which + QStringLiteral(": obsah nesouhlasí s kontrolním součtem");
+}
+
 bool fileExists(const std::string& path)
 {
     return QFileInfo(QString::fromStdString(path)).isFile();
@@ -218,12 +240,18 @@ FileReport checkFile(const FileDecl& d, const std::string& path, bool rebuild)
     if (problem.isEmpty() && w.records != r.records) {
         problem = QStringLiteral("hlásí %1 záznamů, přečteno %2").arg(r.records).arg(w.records);
     }
+    if (problem.isEmpty())
+        problem = checkSums(*f, r);
     for (int k = 0; problem.isEmpty() && k < static_cast<int>(d.keys.size()); ++k)
         problem = checkKey(*f, k, w.expected[static_cast<std::size_t>(k)]);
     (void)f->close();
 
     r.sound = problem.isEmpty();
     r.verdict = r.sound ? QStringLiteral("v pořádku") : problem;
+    if (r.sound && r.unsummed > 0)
+        r.verdict += QStringLiteral(" (%1 záznamů zatím bez kontrolního součtu, doplní je "
+                                    "repair --rebuild)")
+                         .arg(r.unsummed);
     return r;
 }
 

@@ -8,7 +8,9 @@
 // read record by record (which finds unreadable records and packed numbers that are not
 // numbers), and every key is walked and compared with the records: the key must hold exactly
 // the records that belong in it (all, or those whose key value is not empty when empty values
-// are excluded), in ascending/descending order, without duplicates in a unique key.
+// are excluded), in ascending/descending order, without duplicates in a unique key. Every
+// record is compared with the checksum written with it, which finds a changed value that still
+// reads as a value; records written before the files kept checksums have none and pass.
 
 #include "dict/Dictionary.h"
 
@@ -25,6 +27,8 @@ struct FileReport {
     bool present = false;
     std::int64_t records = -1; // -1 when the file could not be counted
     bool sound = false;
+    std::vector<std::int64_t> damaged; // positions of records that fail their checksum
+    std::int64_t unsummed = 0;         // records without a checksum yet (no fault)
     QString verdict; // "v pořádku" or what is wrong, one line (Czech, for the administrator)
 };
 

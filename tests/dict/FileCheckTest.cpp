@@ -6,12 +6,14 @@
 #include "DataDir.h"
 #include "FileCases.h"
 #include "dict/Record.h"
+#include "runtime/files/SqliteDb.h"
 #include "runtime/files/SqliteFile.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <map>
+#include <sqlite3.h>
 
 namespace tvx::dict {
 namespace {
@@ -120,6 +122,47 @@ TEST_F(FileCheck, RebuildKeepsTheRecords)
     EXPECT_EQ(m.at("FAK_DAT.TPS").records, 2);
 }
 
+// Runs `sql` on the record file `name` of the working directory with plain SQLite.
+void rawSql(const char* name, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(name, &db), SQLITE_OK);
+    sqlitedb::registerCollations(db); // the keys' collations, for changes that touch an index
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(FileCheck, AnAmountChangedBehindTheProgramsBackIsNamedWithItsRecord)
+{
+    makeDataDirectory();
+    // One digit of the second invoice's amount, as a damaged disk or another program leaves it:
+    // the value still reads as an amount.
+    rawSql("FAK_DAT.TPS", "UPDATE FAK_DAT SET CASTKA = 0.01 WHERE pos = 2");
+    const auto m = byName(checkDirectory(path(), false));
+    const FileReport& r = m.at("FAK_DAT.TPS");
+    EXPECT_FALSE(r.sound);
+    EXPECT_EQ(r.damaged, std::vector<std::int64_t>{2});
+    EXPECT_EQ(r.verdict, QStringLiteral("záznam 2: obsah nesouhlasí s kontrolním součtem"));
+    EXPECT_TRUE(m.at("POL_DAT.TPS").sound);
+}
+
+TEST_F(FileCheck, AFileWrittenBeforeChecksumsPassesAndARebuildSumsItsRecords)
+{
+    makeDataDirectory();
+    rawSql("FAK_DAT.TPS", "ALTER TABLE FAK_DAT DROP COLUMN tvx_sum");
+    FileReport r = checkFile(decl(FileId::FAK_DAT), "FAK_DAT.TPS", false);
+    EXPECT_TRUE(r.sound) << r.verdict.toStdString();
+    EXPECT_EQ(r.records, 2);
+    EXPECT_EQ(r.unsummed, 2);
+    EXPECT_TRUE(r.verdict.startsWith(QStringLiteral("v pořádku (2 záznamů zatím bez")))
+        << r.verdict.toStdString();
+
+    r = checkFile(decl(FileId::FAK_DAT), "FAK_DAT.TPS", true);
+    EXPECT_TRUE(r.sound) << r.verdict.toStdString();
+    EXPECT_EQ(r.unsummed, 0);
+    EXPECT_EQ(r.verdict, QStringLiteral("v pořádku"));
+}
+
 // ---- The repair program ---------------------------------------------------------------
 
 struct RepairRun {
@@ -181,6 +224,16 @@ TEST_F(FileCheck, RepairExitsWithZeroOnlyWhenEverythingIsSound)
     r = repair({path()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("chyba 36: Poškozený datový soubor")))
+        << r.out.toStdString();
+
+    // A record whose amount was changed by another program is named with its file.
+    rawSql("FAK_DAT.TPS", "UPDATE FAK_DAT SET CASTKA = CASTKA + 1 WHERE pos = 1");
+    r = repair({path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QRegularExpression(
+        QStringLiteral(
+            "^FAK_DAT.TPS +záznamů +2  záznam 1: obsah nesouhlasí s kontrolním součtem$"),
+        QRegularExpression::MultilineOption)))
         << r.out.toStdString();
 
     ASSERT_TRUE(QFile::remove(QStringLiteral("ADR_DAT.TPS")));

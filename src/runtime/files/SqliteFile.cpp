@@ -248,7 +248,9 @@ int SqliteFile::createSchema(sqlitedb::Db& d, const std::string& name, bool with
 {
     std::string sql = "CREATE TABLE main." + ColumnMap::quote(name) +
                       "(pos INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, ";
-    sql += m_encrypted ? "data BLOB NOT NULL" : "tvx_raw BLOB, " + m_columns.definitions();
+    // The checksum goes last, where adding it to a file made without it puts it too.
+    sql += m_encrypted ? "data BLOB NOT NULL"
+                       : "tvx_raw BLOB, " + m_columns.definitions() + ", tvx_sum INTEGER";
     sql += ");";
     if (withMeta)
         sql += "CREATE TABLE main.tvx_meta(name TEXT PRIMARY KEY, value BLOB);";
@@ -324,6 +326,15 @@ int SqliteFile::openFile(int accessMode, bool forRebuild)
     if (int bad = checkFile(forRebuild)) {
         closeFile();
         return bad;
+    }
+    // The statements that write name the checksum column only when the file has it.
+    m_sql.clear();
+    if (!m_encrypted && !m_earlierLayout && !m_hasSum &&
+        (accessMode & 0x0f) != openmode::ReadOnly) {
+        if (int bad = addSumColumn()) {
+            closeFile();
+            return bad;
+        }
     }
     m_open = true;
     m_hasSeq = false;
@@ -524,6 +535,8 @@ int SqliteFile::rebuildKeys()
             rc = d.exec("DROP INDEX main." + ColumnMap::quote(n));
     if (rc == SQLITE_OK && earlier)
         rc = convertEarlierLayout(d);
+    if (rc == SQLITE_OK && !m_encrypted)
+        rc = sumUnsummed(d);
     if (rc == SQLITE_OK)
         rc = createKeyIndexes(d);
     if (rc == SQLITE_OK) {
@@ -552,14 +565,15 @@ int SqliteFile::rebuildKeys()
 int SqliteFile::convertEarlierLayout(sqlitedb::Db& d)
 {
     int rc = createSchema(d, tableName(), false);
+    m_hasSum = true; // the new table has the column: every record moved over is summed
     const long long seq =
         sqlitedb::queryInt(d, "SELECT seq FROM main.sqlite_sequence WHERE name='tvx_rec'", 0);
     sqlite3_stmt* ins =
         d.prepare("INSERT INTO main." + ColumnMap::quote(tableName()) + "(pos, ver, tvx_raw, " +
-                  m_columns.columnList() + ") VALUES(?1, ?2, ?3" +
+                  m_columns.columnList() + ", tvx_sum) VALUES(?1, ?2, ?3" +
                   [this] {
                       std::string p;
-                      for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+                      for (std::size_t i = 0; i <= m_decl.fields.size(); ++i)
                           p += ", ?" + std::to_string(i + 4);
                       return p;
                   }() +

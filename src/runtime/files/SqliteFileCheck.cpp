@@ -82,6 +82,8 @@ int SqliteFile::checkFile(bool forRebuild)
         m_key = *key;
     }
     const bool earlier = format == BlobFormat && !m_encrypted;
+    m_earlierLayout = earlier;
+    m_hasSum = false;
     if (format == ColumnFormat && m_encrypted)
         return fail(InvalidDataFile,
                     q(m_name) + QStringLiteral(": a sealed file has open columns"));
@@ -137,6 +139,11 @@ int SqliteFile::checkColumns()
                    ? sqlFail(rc, "open")
                    : fail(InvalidDataFile, q(m_name) + QStringLiteral(": damaged (") +
                                                m_db.lastMessage() + QStringLiteral(")"));
+    // The checksum column comes last; a file made before records had checksums lacks it.
+    m_hasSum = !m_encrypted && have.size() == want.size() + 1 &&
+               have.back() == std::pair<std::string, std::string>("tvx_sum", "INTEGER");
+    if (m_hasSum)
+        have.pop_back();
     if (have != want)
         return fail(InvalidDataFile,
                     q(m_name) + QStringLiteral(": the table %1 does not have the columns of the "
@@ -169,6 +176,118 @@ QString SqliteFile::keyNamesIn(QString text) const
         text.replace(QStringLiteral("tvx_key_%1").arg(k),
                      QStringLiteral("key %1").arg(q(m_decl.keys[k].name)));
     return text;
+}
+
+int SqliteFile::addSumColumn()
+{
+    if (int rc = beginWrite())
+        return rc;
+    // Another station may have added it since the columns were checked.
+    sqlite3_stmt* st =
+        m_db.prepare("SELECT count(*) FROM pragma_table_info(?1, 'main') WHERE name='tvx_sum'");
+    int rc = st == nullptr ? sqlite3_errcode(m_db.handle()) : SQLITE_OK;
+    bool present = false;
+    if (st != nullptr) {
+        const std::string& table = tableName();
+        sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        const int s = sqlite3_step(st);
+        if (s == SQLITE_ROW)
+            present = sqlite3_column_int64(st, 0) > 0;
+        else
+            rc = sqlite3_extended_errcode(m_db.handle());
+        sqlite3_reset(st);
+    }
+    if (rc == SQLITE_OK && !present)
+        rc = m_db.exec("ALTER TABLE main." + ColumnMap::quote(tableName()) +
+                       " ADD COLUMN tvx_sum INTEGER");
+    const int result = endWrite(rc == SQLITE_OK ? 0 : sqlFail(rc, "adding the checksum column"));
+    if (result == 0)
+        m_hasSum = true;
+    return result;
+}
+
+int SqliteFile::sumUnsummed(sqlitedb::Db& d)
+{
+    if (!m_hasSum)
+        return SQLITE_OK;
+    // The sums are gathered first and written after the read has ended.
+    std::vector<std::pair<std::int64_t, std::int64_t>> sums;
+    sqlite3_stmt* sel = d.prepare("SELECT " + selectList() + " FROM main." +
+                                  ColumnMap::quote(tableName()) + " WHERE tvx_sum IS NULL");
+    if (sel == nullptr)
+        return sqlite3_errcode(d.handle());
+    Row row;
+    int rc;
+    while ((rc = sqlite3_step(sel)) == SQLITE_ROW)
+        if (readRow(sel, row) == 0)
+            sums.emplace_back(row.pos, recordSum(row.data.data(), row.data.size()));
+    sqlite3_reset(sel);
+    if (rc != SQLITE_DONE)
+        return rc;
+    sqlite3_stmt* up =
+        d.prepare("UPDATE main." + ColumnMap::quote(tableName()) + " SET tvx_sum=?1 WHERE pos=?2");
+    if (up == nullptr)
+        return sqlite3_errcode(d.handle());
+    for (const auto& [pos, sum] : sums) {
+        sqlite3_reset(up);
+        sqlite3_bind_int64(up, 1, sum);
+        sqlite3_bind_int64(up, 2, pos);
+        if (sqlite3_step(up) != SQLITE_DONE) {
+            rc = sqlite3_extended_errcode(d.handle());
+            sqlite3_reset(up);
+            return rc;
+        }
+    }
+    sqlite3_reset(up);
+    return SQLITE_OK;
+}
+
+int SqliteFile::checkSums(RecordSumCheck& out)
+{
+    out = RecordSumCheck{};
+    if (int rc = needOpen())
+        return rc;
+    if (m_encrypted)
+        return ok();
+    if (!m_hasSum) {
+        const std::int64_t n = records();
+        if (n < 0)
+            return fileerrors::code();
+        out.unsummed = n;
+        return ok();
+    }
+    // Whole records with their sum last (readRow reads the columns before it by number).
+    sqlite3_stmt* st =
+        db().prepare("SELECT " + selectList() + ", tvx_sum FROM " + table() + " ORDER BY pos");
+    if (st == nullptr)
+        return sqlFail(sqlite3_errcode(db().handle()), "checking the records");
+    const int sumColumn = 3 + static_cast<int>(m_decl.fields.size());
+    Row row;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int type = sqlite3_column_type(st, sumColumn);
+        if (type == SQLITE_NULL) {
+            ++out.unsummed;
+            continue;
+        }
+        const bool sound =
+            type == SQLITE_INTEGER && readRow(st, row) == 0 &&
+            recordSum(row.data.data(), row.data.size()) == sqlite3_column_int64(st, sumColumn);
+        if (!sound)
+            out.damaged.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return sqlFail(rc, "checking the records");
+    return ok();
+}
+
+int checkRecordSums(RecordFile& file, RecordSumCheck& out)
+{
+    if (auto* f = dynamic_cast<SqliteFile*>(&file))
+        return f->checkSums(out);
+    out = RecordSumCheck{};
+    return file.isOpen() ? fileerrors::set(NoError) : fileerrors::set(FileNotOpen);
 }
 
 int SqliteFile::verify()

@@ -2,13 +2,16 @@
 // The SQLite record-file driver. Internal to the runtime (transactions and views use it);
 // callers above the runtime use RecordFile.h and SqliteFile.h.
 //
-// Inside a file without an owner password: one table named after the file's label with pos
-// (the record's position, the row id), ver (its change counter), tvx_raw (the record's bytes,
-// only when its columns cannot give them back) and one typed column per field (ColumnMap.h);
-// one index tvx_key_<key> per key on the key's columns with the Czech collation; and table
-// tvx_meta with the format tag and the declaration the file was built with. A file with an
-// owner password keeps table tvx_rec (pos, ver, data = the sealed record) and no plaintext
-// column, the salt and a sealed check value in tvx_meta; its key order is worked out in memory.
+// Inside a file without an owner password: one table named after the file's label with pos (the
+// record's position, the row id), ver (its change counter), tvx_raw (the record's bytes, only when
+// its columns cannot give them back), one typed column per field (ColumnMap.h) and tvx_sum (the
+// record's checksum, recordSum(); NULL in files written before records had one, until the record is
+// next written or the keys are rebuilt); one index tvx_key_<key> per key on the key's columns with
+// the Czech collation; and table tvx_meta with the format tag and the declaration the file was
+// built with. A file with an owner password keeps table tvx_rec (pos, ver, data = the sealed
+// record) and no plaintext column, the salt and a sealed check value in tvx_meta; its key order is
+// worked out in memory. Its records need no checksum: the sealing authenticates each one whenever
+// it is read.
 //
 // The driver's work is spread over files by concern: SqliteFile.cpp (open, create and
 // maintenance), SqliteFileCheck.cpp (what open and verify check), SqliteFileRead.cpp and
@@ -20,6 +23,7 @@
 #include "runtime/files/KeyValues.h"
 #include "runtime/files/RecordFile.h"
 #include "runtime/files/SqliteDb.h"
+#include "runtime/files/SqliteFile.h"
 #include "runtime/files/WriterGate.h"
 
 #include <chrono>
@@ -37,6 +41,21 @@ inline constexpr const char* BlobFormat = "tarvenix-records-1";
 inline constexpr const char* ColumnFormat = "tarvenix-records-2";
 inline constexpr const char* CheckText = "tarvenix owner password check";
 inline constexpr int BusyMs = 10000;
+
+// The checksum written with every record of a file without an owner password: FNV-1a (64 bits)
+// over the record's bytes as the program sees them. Every step maps the running value one to
+// one, so a change of any single byte always gives another sum. It finds damage (a disk, a
+// program writing the columns directly), not deliberate changes: whoever can write a column
+// can write the sum too.
+inline std::int64_t recordSum(const char* bytes, std::size_t size)
+{
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
+        h *= 1099511628211ULL;
+    }
+    return static_cast<std::int64_t>(h); // SQLite keeps signed 64-bit integers
+}
 
 inline QString q(const std::string& s)
 {
@@ -168,6 +187,11 @@ public:
     // The current record's key values for `key` (views use them to order joined files).
     keys::Values valuesOf(int key, const char* record) const;
 
+    // Reads every record and compares it with the checksum written with it (see
+    // checkRecordSums() in SqliteFile.h). 0; 37 when not open; the SQLite failure when the
+    // records cannot be read.
+    int checkSums(RecordSumCheck& out);
+
 private:
     struct Row {
         std::int64_t pos = 0;
@@ -189,8 +213,16 @@ private:
     int openFile(int accessMode, bool forRebuild);
     void closeFile();
     int checkFile(bool forRebuild);
-    // Checks the record table's columns against the declaration: 0 or 36.
+    // Checks the record table's columns against the declaration: 0 or 36. Notes whether the
+    // table has the checksum column (m_hasSum), which files made before it lack.
     int checkColumns();
+    // Gives the open file's table the checksum column when it lacks it, in a write of its own;
+    // its records stay without a sum until they are written again. 0 or the write's error.
+    int addSumColumn();
+    // Writes the checksum of every record of `d`'s main table that has none, inside the
+    // caller's write; a record its columns cannot give back is left without one (the check
+    // reports it as unreadable). Returns an SQLite result code.
+    int sumUnsummed(sqlitedb::Db& d);
     // Removes super-journal files of commits whose processes died, when no journal beside
     // the file may still need them.
     void removeStaleSuperJournals() const;
@@ -242,7 +274,8 @@ private:
     unsigned nullMask(int key, const char* record);
     // The values an anchor keeps beside its record.
     keys::Values anchorValues(int key, const char* record) const;
-    // Binds tvx_raw and the columns of every field of `record` from parameter `first` on.
+    // Binds tvx_raw, the columns of every field of `record` and (when the table has the column)
+    // its checksum from parameter `first` on; returns the number of the next parameter.
     int bindRecordColumns(sqlite3_stmt* st, const char* record, int first);
     std::optional<std::string> sealed(const char* record) const;
     std::optional<std::string> unsealed(const void* data, int size) const;
@@ -304,6 +337,8 @@ private:
     bool m_watch = true;
     std::map<std::string, std::string> m_options;
     bool m_encrypted = false;
+    bool m_earlierLayout = false; // one blob per record, until rebuilt
+    bool m_hasSum = false;        // the record table has the checksum column
     crypto::Key m_key{};
 
     // Read sequence.

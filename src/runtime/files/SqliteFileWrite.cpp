@@ -109,7 +109,8 @@ const std::string& SqliteFile::sql(Sql kind)
     case Sql::Insert:
         text = m_encrypted ? "INSERT INTO " + table() + "(ver, data) VALUES(1, ?1)"
                            : "INSERT INTO " + table() + "(ver, tvx_raw, " + m_columns.columnList() +
-                                 ") VALUES(1" + parameters(1, 1 + fields) + ")";
+                                 (m_hasSum ? ", tvx_sum" : "") + ") VALUES(1" +
+                                 parameters(1, 1 + fields + (m_hasSum ? 1 : 0)) + ")";
         break;
     case Sql::Update:
     case Sql::UpdateUnwatched: {
@@ -118,6 +119,8 @@ const std::string& SqliteFile::sql(Sql kind)
         for (int i = 0; i < fields && !m_encrypted; ++i)
             sets += ", " + ColumnMap::quote(m_columns.columns()[static_cast<std::size_t>(i)].name) +
                     "=?" + std::to_string(++n);
+        if (!m_encrypted && m_hasSum)
+            sets += ", tvx_sum=?" + std::to_string(++n);
         text = "UPDATE " + table() + " SET ver=ver+1" + sets + " WHERE pos=?" +
                std::to_string(n + 1) +
                (kind == Sql::Update ? " AND ver=?" + std::to_string(n + 2) : std::string());
@@ -153,7 +156,12 @@ int SqliteFile::bindRecordColumns(sqlite3_stmt* st, const char* rec, int first)
     // The texts stay in m_texts until the statement has run.
     for (std::size_t i = 0; i < n; ++i)
         sqlitedb::bind(st, first + 1 + static_cast<int>(i), m_values[i], false);
-    return first + 1 + static_cast<int>(n);
+    int next = first + 1 + static_cast<int>(n);
+    // The sum of the bytes a read gives back: the columns decode to exactly `rec`, or the
+    // bytes themselves are kept.
+    if (m_hasSum)
+        sqlite3_bind_int64(st, next++, recordSum(rec, static_cast<std::size_t>(m_decl.recordSize)));
+    return next;
 }
 
 int SqliteFile::add()
@@ -209,19 +217,19 @@ int SqliteFile::put()
         seal = sealed(m_buf.data());
     }
     if (rc == 0) {
-        const int n = m_encrypted ? 1 : 1 + static_cast<int>(m_decl.fields.size());
         sqlite3_stmt* st = db().prepare(sql(m_watch ? Sql::Update : Sql::UpdateUnwatched));
         if (st == nullptr)
             rc = sqlFail(sqlite3_errcode(db().handle()), "put");
         else {
+            int next = 2;
             if (m_encrypted)
                 sqlite3_bind_blob(st, 1, seal->data(), static_cast<int>(seal->size()),
                                   SQLITE_STATIC);
             else
-                bindRecordColumns(st, m_buf.data(), 1);
-            sqlite3_bind_int64(st, n + 1, m_cur.pos);
+                next = bindRecordColumns(st, m_buf.data(), 1);
+            sqlite3_bind_int64(st, next, m_cur.pos);
             if (m_watch)
-                sqlite3_bind_int64(st, n + 2, m_cur.ver);
+                sqlite3_bind_int64(st, next + 1, m_cur.ver);
             const int s = sqlite3_step(st);
             if (s != SQLITE_DONE)
                 rc = sqlFail(sqlite3_extended_errcode(db().handle()), "put");

@@ -350,6 +350,10 @@ TEST(files_Columns, AFileOfTheEarlierLayoutAsksForARebuildWhichConvertsIt)
                   records[static_cast<std::size_t>(f->position()) - 1]);
     }
     EXPECT_EQ(order, (std::vector<std::int64_t>{4, 2, 1})) << "Bílý, Čáp, Šídlo";
+    RecordSumCheck sums;
+    ASSERT_EQ(checkRecordSums(*f, sums), 0);
+    EXPECT_EQ(sums.damaged, std::vector<std::int64_t>{});
+    EXPECT_EQ(sums.unsummed, 0) << "every record moved into the columns is summed";
     f->clearRecord();
     setLong(*f, Cislo, 9);
     ASSERT_EQ(f->add(), 0);
