@@ -4,6 +4,7 @@
 
 #include "maint/FileSwitch.h"
 #include "maint/PathHelpers.h"
+#include "maint/Recovery.h"
 #include "scratch_dir.h"
 
 #include <QDir>
@@ -258,6 +259,32 @@ TEST_F(Switch, AJournalNamingFilesOutsideTheDirectoryTouchesNothing)
                                   [](const QString& n) { return n != QStringLiteral("a.old"); }),
               QString());
     EXPECT_EQ(read(QStringLiteral("data/a.old")), "old A");
+}
+
+// The program's own journals name only the firm's record files, under their own names or the
+// maintenance's temporary ones; a journal naming any other file is refused by the start-up and
+// by repair, and that file is not touched.
+TEST_F(Switch, TheProgramsJournalsNameOnlyTheFirmsRecordFiles)
+{
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    for (const Case c :
+         {Case{"FAK_DAT.TPS", true}, Case{"fak_dat05.tps", true}, Case{"ADR_DAT.TPS.obnova", true},
+          Case{"SETTINGS.TPS.pred-prevodem", true}, Case{"victim.txt", false},
+          Case{"../ADR_DAT.TPS", false}, Case{"/srv/data/ADR_DAT.TPS", false},
+          Case{"ADR_DAT.TPS.sh", false}, Case{"ADR_DAT.TPS/..", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isDataFileName(QString::fromUtf8(c.name)), c.accepted);
+    }
+    write(QStringLiteral("victim.txt"), "keep me");
+    write(QStringLiteral("obnova-dat.journal"),
+          "ADR_DAT.TPS\tvictim.txt\tADR_DAT.TPS.pred-obnovou\t0\t1\n");
+    const QString problem = recoverInterruptedWork(QDir::currentPath());
+    EXPECT_TRUE(problem.contains(QStringLiteral("victim.txt"))) << problem.toStdString();
+    EXPECT_EQ(read(QStringLiteral("victim.txt")), "keep me");
+    EXPECT_TRUE(QFile::exists(QStringLiteral("obnova-dat.journal")));
 }
 
 } // namespace
