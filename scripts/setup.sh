@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
           sqlite3
           poppler-utils libwmf-bin fonts-urw-base35
           libqrencode-dev zbar-tools libxml2-utils xdg-utils
-          breeze-icon-theme libqt6svg6 xvfb)
+          breeze-icon-theme libqt6svg6 xvfb qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,12 +4,13 @@
 #include "app/Shell.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
+#include "runtime/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
+
+    // Qt's own dialogs, buttons and context menus speak Czech like the rest of the program.
+    tvx::win::QtBackend::installCzechQtTexts();
 
     if (!options.dataDir.isEmpty() && !QDir::setCurrent(options.dataDir)) {
         std::fprintf(stderr, "tarvenix: cannot use the data directory %s\n",

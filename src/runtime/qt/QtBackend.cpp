@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +30,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace tvx::win {
@@ -290,6 +293,17 @@ void QtBackend::showHelp(const QString& helpDir, const QString& topic)
         view->resize(640, 480);
         view->show();
     });
+}
+
+bool QtBackend::installCzechQtTexts()
+{
+    auto* texts = new QTranslator(qApp);
+    if (!texts->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete texts;
+        return false;
+    }
+    return QCoreApplication::installTranslator(texts);
 }
 
 QString QtBackend::helpPage(const QString& helpDir, const QString& topic)

@@ -61,6 +61,11 @@ public:
     // differs only in letter case (topics are written as the windows name them, the pages'
     // names are kept as written); empty when there is none.
     static QString helpPage(const QString& helpDir, const QString& topic);
+
+    // Installs Qt's own Czech texts (standard buttons, the file dialog, the context menus of
+    // fields) from the system's Qt translations into the running application. False when they
+    // are not installed; Qt then keeps its English texts.
+    static bool installCzechQtTexts();
     void setBusy(int thread, bool busy) override;
 
     // --- GUI thread only ---

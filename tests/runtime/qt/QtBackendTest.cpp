@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -245,6 +246,22 @@ TEST(qt_Keys, QtKeysMapToTheProceduresKeyCodes)
         EXPECT_EQ(QtWindow::keyCode(c.key, c.mods), keyFromName(QString::fromUtf8(c.name)));
     }
     EXPECT_EQ(QtWindow::keyCode(Qt::Key_Launch0, Qt::NoModifier), int(KeyNone));
+}
+
+// Qt's own texts (standard buttons, the context menu of a field) come in Czech.
+TEST_F(QtTest, QtsOwnTextsAreCzech)
+{
+    ASSERT_TRUE(QtBackend::installCzechQtTexts());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Cancel | QMessageBox::Yes);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Zrušit"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ano"));
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* a : menu->actions())
+        items << a->text().section(u'\t', 0, 0); // the shortcut follows a tab
+    EXPECT_TRUE(items.contains(QStringLiteral("&Vložit"))) << items.join(u'|').toStdString();
 }
 
 using qt_Input = QtTest;
