@@ -42,6 +42,9 @@ namespace tvx::win {
 
 namespace {
 
+// A line entry over a text picture (@sN), whose values come padded to the picture's width.
+constexpr char PaddedText[] = "tvxPaddedText";
+
 // Fields whose prompt stands in the form's left column.
 bool inForm(const ControlDesc& c)
 {
@@ -326,6 +329,7 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
     case ControlType::Entry: {
         auto* e = new QLineEdit(parent);
         if (c.picture.startsWith(u"@s", Qt::CaseInsensitive)) {
+            e->setProperty(PaddedText, true);
             const int chars = c.picture.mid(2).toInt();
             e->setMaxLength(chars > 0 ? chars : 32767);
             // Room for the text's usual length: a long name is not read through a slit.
@@ -728,8 +732,16 @@ void QtWindow::apply(const ControlUpdate& u)
     switch (u.prop) {
     case Prop::Text:
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(u.text);
-            e->setCursorPosition(0); // a text padded to a long picture shows its start
+            // A text field shows its value without the blanks that fill the record's fixed
+            // width: a click puts the cursor where the text is, End goes after its last
+            // letter, and typing inserts instead of meeting the full field's limit. The field
+            // fills them in again when the value is stored.
+            QString text = u.text;
+            if (e->property(PaddedText).toBool())
+                while (!text.isEmpty() && text.back() == u' ')
+                    text.chop(1);
+            e->setText(text);
+            e->setCursorPosition(0);
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(u.text);
             t->document()->setModified(false);

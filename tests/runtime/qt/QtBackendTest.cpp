@@ -316,6 +316,41 @@ TEST_F(qt_Input, KeysListMovesAndTextReachTheProcedureAsEvents)
     EXPECT_EQ(note, QStringLiteral("prvni radek"));
 }
 
+// A text field shows its value without the padding of the record's fixed width, so that typing
+// at its end inserts; what the user typed reaches the procedure as typed.
+TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
+{
+    QtBackend gui;
+    QString phone = QStringLiteral("602 123    "); // as a fixed-width field of 11 gives it
+    Runtime rt(gui);
+    std::atomic<int> handle{0};
+    enum { Phone = 5, Other };
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresa"));
+        d.entry(Phone, QStringLiteral("Telefon:"), QStringLiteral("@s11")).use(phone);
+        d.entry(Other, QStringLiteral("Jiné:"), QStringLiteral("@s5"));
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        while (w.next()) {
+        }
+    });
+    settle(rt);
+    auto* field = qobject_cast<QLineEdit*>(gui.control(handle, Phone));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("602 123"));
+    gui.widget(handle)->activateWindow();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("456"));
+    EXPECT_EQ(field->text(), QStringLiteral("602 123456"));
+    gui.control(handle, Other)->setFocus(); // leaving the field takes it
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(field, &out);
+    settle(rt);
+    EXPECT_EQ(phone.trimmed(), QStringLiteral("602 123456"));
+}
+
 namespace {
 
 // What one window's procedure took from its loop.
