@@ -37,6 +37,15 @@ namespace tvx::win {
 
 namespace {
 
+// A dialog window of a procedure. Esc (and anything else that rejects it) asks to close it
+// like its close button does, so that the procedure that waits for it hears of it and goes on;
+// QDialog's own reject() would only hide it and leave that procedure waiting for ever.
+class ProcedureDialog : public QDialog {
+public:
+    ProcedureDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+    void reject() override { close(); }
+};
+
 // Day numbers count from 28 December 1800.
 const QDate kDayZero(1800, 12, 28);
 
@@ -377,7 +386,7 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
         break;
     }
     case WindowKind::Dialog: {
-        auto* dlg = new QDialog(frame(), Qt::Dialog);
+        auto* dlg = new ProcedureDialog(frame(), Qt::Dialog);
         dlg->setWindowModality(Qt::NonModal);
         (new QVBoxLayout(dlg))->addWidget(content);
         w.top = dlg;
@@ -385,7 +394,7 @@ void QtBackend::doOpen(int window, int thread, const WindowDesc& desc,
     }
     case WindowKind::Tool: {
         // A tool window stays above the frame and leaves the focus where the user works.
-        auto* tool = new QDialog(frame(), Qt::Tool);
+        auto* tool = new ProcedureDialog(frame(), Qt::Tool);
         tool->setWindowModality(Qt::NonModal);
         tool->setAttribute(Qt::WA_ShowWithoutActivating);
         (new QVBoxLayout(tool))->addWidget(content);

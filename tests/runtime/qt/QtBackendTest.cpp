@@ -316,6 +316,49 @@ TEST_F(qt_Input, KeysListMovesAndTextReachTheProcedureAsEvents)
     EXPECT_EQ(note, QStringLiteral("prvni radek"));
 }
 
+// However a dialog or tool window is closed (Esc, its close button), the procedure that runs it
+// hears of it and goes on; Esc used to hide the window and leave its procedure waiting, with
+// the windows below it blocked.
+TEST_F(qt_Input, EveryWayOfClosingADialogReachesItsProcedure)
+{
+    struct Case {
+        const char* name;
+        WindowKind kind;
+        bool escape; // else the window's close button
+    };
+    for (const Case c : {Case{"dialog, Esc", WindowKind::Dialog, true},
+                         Case{"dialog, close button", WindowKind::Dialog, false},
+                         Case{"tool, Esc", WindowKind::Tool, true}}) {
+        SCOPED_TRACE(c.name);
+        QtBackend gui;
+        std::atomic<int> handle{0};
+        std::atomic<bool> ended{false};
+        {
+            Runtime rt(gui);
+            rt.start(QStringLiteral("O_programu"), [&] {
+                WindowDesc d(c.kind, QStringLiteral("O programu"));
+                d.button(1, QStringLiteral("OK"));
+                Window w(d);
+                w.open();
+                handle = w.handle();
+                while (w.next()) {
+                }
+                ended = true;
+            });
+            settle(rt);
+            QWidget* top = gui.widget(handle);
+            ASSERT_TRUE(top);
+            if (c.escape)
+                QTest::keyClick(top, Qt::Key_Escape);
+            else
+                top->close();
+            settle(rt);
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(rt.threadCount(), 0);
+        }
+    }
+}
+
 // A text field shows its value without the padding of the record's fixed width, so that typing
 // at its end inserts; what the user typed reaches the procedure as typed.
 TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
