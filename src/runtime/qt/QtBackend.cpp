@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -299,6 +300,9 @@ void QtBackend::showHelp(const QString& helpDir, const QString& topic)
             view->setSource(QUrl::fromLocalFile(path));
         else
             view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
+        // Esc closes the help as it closes the program's other windows.
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), view);
+        QObject::connect(close, &QShortcut::activated, view, &QWidget::close);
         view->resize(640, 480);
         view->show();
     });

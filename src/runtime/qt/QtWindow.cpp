@@ -923,6 +923,12 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     const ControlDesc* c = found == byWidget_.end() ? nullptr : found->second;
     if (key && takeKey(c, key))
         return true;
+    // F1 shows the window's help page, unless the procedure takes the key itself.
+    if (key == KeyF1 && !desc.helpTopic.isEmpty()) {
+        if (Runtime* rt = Runtime::currentOrNull())
+            rt->showHelp(desc.helpTopic);
+        return true;
+    }
     auto* list = qobject_cast<QTreeWidget*>(obj);
     if (!list || !c)
         return false;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
@@ -357,6 +358,48 @@ TEST_F(qt_Input, EveryWayOfClosingADialogReachesItsProcedure)
             EXPECT_EQ(rt.threadCount(), 0);
         }
     }
+}
+
+// F1 in a window shows its help page; Esc closes the help again.
+TEST_F(qt_Input, F1ShowsTheWindowsHelpAndEscClosesIt)
+{
+    QTemporaryDir help;
+    QFile page(help.filePath(QStringLiteral("adresy.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Adresář</h1></body></html>");
+    page.close();
+    QtBackend gui;
+    Runtime rt(gui);
+    rt.setHelpDirectory(help.path());
+    std::atomic<int> handle{0};
+    enum { Name = 1 };
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));
+        d.help(QStringLiteral("adresy.htm"));
+        d.entry(Name, QStringLiteral("Název:"), QStringLiteral("@s20"));
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        while (w.next()) {
+        }
+    });
+    settle(rt);
+    const auto helpWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QTextBrowser*>(top); b && b->isVisible())
+                return b;
+        return static_cast<QTextBrowser*>(nullptr);
+    };
+    ASSERT_EQ(helpWindow(), nullptr);
+    QTest::keyClick(gui.control(handle, Name), Qt::Key_F1);
+    settle(rt);
+    QTextBrowser* shown = helpWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Adresář")));
+    shown->activateWindow();
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(helpWindow(), nullptr);
 }
 
 // A text field shows its value without the padding of the record's fixed width, so that typing
