@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -467,11 +469,22 @@ void QtBackend::doClose(int window)
 
 void QtBackend::restorePlacement(QtWindow& w)
 {
-    if (!store_ || !store_->isOpen() || w.desc.procedure.isEmpty())
-        return;
     const QString s = w.desc.procedure;
-    if (store_->fetch(s, QStringLiteral("Width")).isEmpty())
+    if (!store_ || !store_->isOpen() || s.isEmpty() ||
+        store_->fetch(s, QStringLiteral("Width")).isEmpty()) {
+        // Nothing remembered: the frame takes most of the screen, centred, so that the windows
+        // inside it have room; every other window opens at its layout's own size.
+        if (w.desc.kind == WindowKind::Frame)
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->availableGeometry();
+                const QSize size = area.size() * 9 / 10;
+                w.top->setGeometry(
+                    QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2,
+                                                  (area.height() - size.height()) / 2),
+                          size));
+            }
         return;
+    }
     const bool maximised = store_->fetch(s, QStringLiteral("Maximized")) == u"1";
     if (maximised) {
         w.top->showMaximized();
@@ -480,8 +493,11 @@ void QtBackend::restorePlacement(QtWindow& w)
     const QPoint at = negxyCheck(store_->fetch(s, QStringLiteral("X")).toInt(),
                                  store_->fetch(s, QStringLiteral("Y")).toInt(), false);
     w.top->move(at);
-    w.top->resize(store_->fetch(s, QStringLiteral("Width")).toInt(),
-                  store_->fetch(s, QStringLiteral("Height")).toInt());
+    // A remembered size smaller than the layout needs (saved before the window had more in it,
+    // or shrunk by hand) would hide fields: the layout's minimum wins.
+    const QSize least = w.top->minimumSizeHint();
+    w.top->resize(std::max(store_->fetch(s, QStringLiteral("Width")).toInt(), least.width()),
+                  std::max(store_->fetch(s, QStringLiteral("Height")).toInt(), least.height()));
 }
 
 void QtBackend::savePlacement(const QtWindow& w)

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -225,6 +226,52 @@ TEST_F(qt_Placement, SavedPositionsComeBackOnScreenUnlessNegxy)
         }
     }
     setNegxyAllowed(false);
+}
+
+// The frame with nothing remembered takes most of the screen; a window whose remembered size is
+// smaller than its layout needs opens at the layout's size.
+TEST_F(qt_Placement, TheFrameFillsTheScreenAndNoWindowOpensSmallerThanItsLayout)
+{
+    QTemporaryDir dir;
+    IniMgr store;
+    store.open(dir.filePath(QStringLiteral("tarvenix.ini")));
+    store.update(QStringLiteral("ADRESY"), QStringLiteral("X"), QStringLiteral("10"));
+    store.update(QStringLiteral("ADRESY"), QStringLiteral("Y"), QStringLiteral("10"));
+    store.update(QStringLiteral("ADRESY"), QStringLiteral("Width"), QStringLiteral("40"));
+    store.update(QStringLiteral("ADRESY"), QStringLiteral("Height"), QStringLiteral("20"));
+    store.update(QStringLiteral("ADRESY"), QStringLiteral("Maximized"), QStringLiteral("0"));
+    QtBackend gui(&store);
+    Runtime rt(gui);
+    std::atomic<int> frame{0}, child{0};
+    rt.start(QStringLiteral("HLAVNI"), [&] {
+        Window f(WindowDesc(WindowKind::Frame, QStringLiteral("TARVENIX")));
+        f.open();
+        frame = f.handle();
+        rt.start(QStringLiteral("ADRESY"), [&] {
+            WindowDesc d(WindowKind::Dialog, QStringLiteral("Adresa"));
+            for (int i = 1; i <= 6; ++i)
+                d.entry(i, QStringLiteral("Pole %1:").arg(i), QStringLiteral("@s30"));
+            Window w(d);
+            w.open();
+            child = w.handle();
+            runUntilClosed(w);
+        });
+        runUntilClosed(f);
+    });
+    settle(rt);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QWidget* f = gui.widget(frame);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(f->width(), screen.width() * 8 / 10);
+    EXPECT_GE(f->height(), screen.height() * 8 / 10);
+    const QWidget* c = gui.widget(child);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GE(c->width(), c->minimumSizeHint().width());
+    EXPECT_GE(c->height(), c->minimumSizeHint().height());
+    EXPECT_GT(c->height(), 20);
+    rt.postInput(child, {EvCloseWindow});
+    rt.postInput(frame, {EvCloseWindow});
+    rt.waitAllEnded();
 }
 
 TEST(qt_Keys, QtKeysMapToTheProceduresKeyCodes)
