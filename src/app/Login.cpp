@@ -181,7 +181,7 @@ private:
 
     WindowDesc describe() const
     {
-        WindowDesc d(WindowKind::Dialog, QStringLiteral("Login"));
+        WindowDesc d(WindowKind::Dialog, QStringLiteral("Přihlášení"));
         d.named(QString::fromUtf16(LoginName))
             .icon(QStringLiteral("Users.ico"))
             .help(QStringLiteral("login.htm"));

@@ -85,8 +85,8 @@ std::optional<std::size_t> findItem(const std::vector<RecordCopy>& items, std::s
                                     const QString& expression, const VatRates& rates)
 {
     if (expression.isEmpty()) {
-        win::message(QStringLiteral("No search criteria specified."), QStringLiteral("Error"),
-                     QStringLiteral("STOP.ICO"));
+        win::message(QStringLiteral("Nebyla zadána žádná podmínka hledání."),
+                     QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
         return std::nullopt;
     }
     FileManager& pol = fileManager(dict::FileId::POL_DAT);
@@ -102,7 +102,7 @@ std::optional<std::size_t> findItem(const std::vector<RecordCopy>& items, std::s
         view.setBinder(&lines);
         expr::Expression match = expr::Expression::compile(expression, view.names());
         if (!match.isValid()) {
-            win::message(match.error().message, QStringLiteral("Error"),
+            win::message(match.error().message, QStringLiteral("Chyba"),
                          QStringLiteral("STOP.ICO"));
         } else {
             std::size_t at = from;

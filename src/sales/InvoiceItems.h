@@ -33,7 +33,7 @@ extern const QString ItemSearchColumns;
 // Ctrl+F and F3 in the item list: the index of the first of `items` (POL_DAT records), from
 // index `from` on, for which `expression` (made by the find dialog) holds. It may name the
 // item's fields and its line values ItemTotal, DPH_22, DPH_5 and ItemTotal_DPH at `rates`.
-// Shows what every list search shows: "No search criteria specified." for an empty
+// Shows what every list search shows: "Nebyla zadána žádná podmínka hledání." for an empty
 // expression, "Nenalezeno." when no item fits. nullopt when none was found.
 std::optional<std::size_t> findItem(const std::vector<RecordCopy>& items, std::size_t from,
                                     const QString& expression, const VatRates& rates);

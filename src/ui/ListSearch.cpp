@@ -10,14 +10,14 @@ void searchList(BrowseManager& browse, win::Window& window, int list, const QStr
                 bool fromCurrent)
 {
     if (expression.isEmpty()) {
-        win::message(QStringLiteral("No search criteria specified."), QStringLiteral("Error"),
-                     QStringLiteral("STOP.ICO"));
+        win::message(QStringLiteral("Nebyla zadána žádná podmínka hledání."),
+                     QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
         browse.ResetQueue(ResetKeep);
         return;
     }
     expr::Expression match = expr::Expression::compile(expression, browse.GetView().names());
     if (!match.isValid()) {
-        win::message(match.error().message, QStringLiteral("Error"), QStringLiteral("STOP.ICO"));
+        win::message(match.error().message, QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
         return;
     }
     // From the start, or on after the highlighted record (re-read: the view goes on there).

@@ -60,8 +60,8 @@ void vsFind(const QString& columns, QString& lastField, QString& lastValue, QStr
     desc.help(QStringLiteral("Find.htm")).named(QStringLiteral("vsFind"));
     desc.dropList(ColumnList, QStringLiteral("Hledat kde:"), titles);
     desc.entry(Value, QStringLiteral("Hledaný text:"), QStringLiteral("@S60"))
-        .withTip(QStringLiteral("Search for this value (wildcards accepted)"));
-    desc.staticText(Hint, QStringLiteral("(Eg. *computer*, Computer, Co??uter)"));
+        .withTip(QStringLiteral("Hledaná hodnota; lze použít zástupné znaky * a ?"));
+    desc.staticText(Hint, QStringLiteral("(Např. *počítač*, Počítač, Po??tač)"));
     desc.staticText(Expression, expression);
     desc.button(Find, QStringLiteral("&Najdi")).isDefault();
     desc.button(FindNext, QStringLiteral("Najdi &další"));
@@ -90,8 +90,8 @@ void vsFind(const QString& columns, QString& lastField, QString& lastValue, QStr
             w.setText(Expression, expression);
         } else if (c == Find || c == FindNext) {
             if (chosen < 0) {
-                win::message(QStringLiteral("Select a field first."), QStringLiteral("Error"),
-                             QStringLiteral("STOP.ICO"));
+                win::message(QStringLiteral("Nejdříve vyberte sloupec, ve kterém se má hledat."),
+                             QStringLiteral("Chyba"), QStringLiteral("STOP.ICO"));
                 continue;
             }
             lastField = cols[std::size_t(chosen)].field;

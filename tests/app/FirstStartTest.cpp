@@ -19,12 +19,12 @@ TEST_F(FirstStart, FreshInstallationWelcomesThenLogsInTheAdministrator)
     EXPECT_FALSE(QFile::exists(QStringLiteral("INSTALL.LOG")));
     const int welcome = gui.findWindow(QStringLiteral("Vítejte v programu TARVENIX"));
     ASSERT_NE(welcome, 0);
-    EXPECT_EQ(gui.findWindow(QStringLiteral("Login")), 0); // the login follows the welcome
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Přihlášení")), 0); // the login follows the welcome
     ASSERT_EQ(gui.press(welcome, QStringLiteral("Pokračovat")), QString());
     gui.waitIdle();
 
     ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
-    EXPECT_EQ(gui.findWindow(QStringLiteral("Login")), 0);
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Přihlášení")), 0);
     const auto f = gui.window(frame());
     ASSERT_TRUE(f);
     const QString year = QString::number(QDate::currentDate().year());
@@ -75,7 +75,7 @@ TEST_F(FirstStart, WithoutTheMarkerNoUserIsAdded)
     startProgram();
 
     EXPECT_EQ(gui.findWindow(QStringLiteral("Vítejte v programu TARVENIX")), 0);
-    EXPECT_NE(gui.findWindow(QStringLiteral("Login")), 0);
+    EXPECT_NE(gui.findWindow(QStringLiteral("Přihlášení")), 0);
     EXPECT_EQ(rows(FileId::USER_DAT, {"JMENO"}).size(), 1u);
 }
 

@@ -64,7 +64,7 @@ TEST_F(Login, TwoWrongPasswordsMayBeRetriedTheThirdEndsTheProgram)
     // Passwords are compared exactly: case matters.
     ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("faktura")), QString());
     EXPECT_EQ(answer(QStringLiteral("Opakuj")), refused);
-    const int login = gui.findWindow(QStringLiteral("Login"));
+    const int login = gui.findWindow(QStringLiteral("Přihlášení"));
     ASSERT_NE(login, 0);
     EXPECT_EQ(gui.value(login, QStringLiteral("Heslo:")), QString()); // cleared for the retry
     ASSERT_EQ(logIn(QStringLiteral("Fakturant"), QStringLiteral("sklad")), QString());
@@ -130,7 +130,7 @@ TEST_F(Login, EndingOrClosingTheLoginEndsTheProgram)
             app::clearProgramEnd();
             startProgram();
         }
-        const int login = gui.findWindow(QStringLiteral("Login"));
+        const int login = gui.findWindow(QStringLiteral("Přihlášení"));
         ASSERT_NE(login, 0);
         if (c.wrongPasswordFirst) {
             ASSERT_EQ(logIn(QStringLiteral("Spravce"), QStringLiteral("?")), QString());
@@ -150,7 +150,7 @@ TEST_F(Login, EndingOrClosingTheLoginEndsTheProgram)
 // file's error: never an empty list of users and "Zadané heslo je špatné!".
 TEST_F(Login, AnUnreadableUsersFileIsNamedAndEndsTheProgram)
 {
-    ASSERT_EQ(gui.close(gui.findWindow(QStringLiteral("Login"))), QString());
+    ASSERT_EQ(gui.close(gui.findWindow(QStringLiteral("Přihlášení"))), QString());
     waitEnded();
     rt.reset();
     struct Case {

@@ -67,7 +67,7 @@ protected:
 
     void closeAsTheUserWould(int window, const QString& caption)
     {
-        if (caption == u"Login")
+        if (caption == u"Přihlášení")
             EXPECT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
         else
             EXPECT_EQ(gui.press(window, QStringLiteral("OK")), QString());

@@ -173,7 +173,7 @@ TEST_F(ProcessTest, SecondCopyUnderAScriptIsRefusedOnStandardError)
 
 // The login of the installed administrator, four lines.
 #define LOGIN                                                                                      \
-    "wait window \"Login\"\n"                                                                      \
+    "wait window \"Přihlášení\"\n"                                                             \
     "choose \"Uživatel:\" \"Spravce\"\n"                                                          \
     "press \"OK\"\n"                                                                               \
     "wait window \"TARVENIX [*\"\n"
@@ -207,7 +207,7 @@ TEST_F(ProcessTest, ScriptDrivesTheFrameAndFailsAtTheLineThatDidNotHold)
          3, "s.txt:6: expect message"},
         {"no such menu item", LOGIN "menu \"&Funkce\" \"F3  Nic\"\n", 3, "s.txt:5: menu"},
         {"a wrong password refused",
-         "wait window \"Login\"\n"
+         "wait window \"Přihlášení\"\n"
          "type \"Heslo:\" \"x\"\n"
          "press \"OK\"\n"
          "expect message \"Přístup zamítnut\" \"Zadané heslo je špatné!\"\n"
@@ -424,7 +424,8 @@ TEST_F(ProcessTest, EachDemoUserLogsInAndSeesTheFunctionsOfHisRights)
         if (first)
             text += "wait window \"Vítejte v programu TARVENIX\"\npress \"Pokračovat\"\n";
         first = false;
-        text += QStringLiteral("wait window \"Login\"\nchoose \"Uživatel:\" \"%1\"\n").arg(c.user);
+        text +=
+            QStringLiteral("wait window \"Přihlášení\"\nchoose \"Uživatel:\" \"%1\"\n").arg(c.user);
         if (!c.year.isEmpty())
             text += QStringLiteral("choose \"Účetní rok:\" \"%1\"\n").arg(c.year);
         text += QStringLiteral("type \"Heslo:\" \"%1\"\npress \"OK\"\n").arg(c.password);

@@ -149,7 +149,7 @@ protected:
     // The login window's choices and OK. Returns the first action that failed.
     QString logIn(const QString& user, const QString& password, const QString& year = {})
     {
-        const int login = gui.findWindow(QStringLiteral("Login"));
+        const int login = gui.findWindow(QStringLiteral("Přihlášení"));
         if (!login)
             return QStringLiteral("no login window");
         for (QString why :

@@ -35,7 +35,7 @@ protected:
 
 // The administrator's login, up to the frame that shows who logged in.
 #define LOGIN                                                                                      \
-    "wait window \"Login\"\n"                                                                      \
+    "wait window \"Přihlášení\"\n"                                                             \
     "choose \"Uživatel:\" \"Spravce\"\n"                                                          \
     "press \"OK\"\n"                                                                               \
     "wait window \"TARVENIX [*\"\n"

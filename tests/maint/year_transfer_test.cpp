@@ -224,7 +224,7 @@ TEST_F(YearTransfer, TheProgramPutsBackATransferThatDiedBeforeItReadsTheData)
     QTemporaryDir home;
     QFile script(home.filePath(QStringLiteral("s.txt")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("wait window \"Login\"\n");
+    script.write("wait window \"Přihlášení\"\n");
     script.close();
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -224,13 +224,13 @@ TEST_F(BrowseTest, FindCancelledLeavesNoCriteria)
     EXPECT_EQ(gui.press(find, QStringLiteral("&Najdi")), QString()) << "no column chosen";
     const auto first = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->text, QStringLiteral("Select a field first."));
+    EXPECT_EQ(first->text, QStringLiteral("Nejdříve vyberte sloupec, ve kterém se má hledat."));
     gui.waitIdle();
     EXPECT_EQ(gui.press(find, QStringLiteral("Storno")), QString());
     const auto none = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->caption, QStringLiteral("Error"));
-    EXPECT_EQ(none->text, QStringLiteral("No search criteria specified."));
+    EXPECT_EQ(none->caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(none->text, QStringLiteral("Nebyla zadána žádná podmínka hledání."));
     finish();
 }
 
