@@ -14,6 +14,7 @@
 #include "data/definitions/Relations.h"
 #include "dict/Dictionary.h"
 #include "master/ADRESY.h"
+#include "master/Identifiers.h"
 #include "master/LinkAddress.h"
 #include "runtime/values/Cp1250.h"
 #include "runtime/window/Dialogs.h"
@@ -61,7 +62,7 @@ public:
         card.entry(QStringLiteral("Název:"), "ADR:NAZEV", QStringLiteral("@S52")).required();
         card.entry(QStringLiteral("Ulice:"), "ADR:ULICE", QStringLiteral("@S43"));
         card.entry(QStringLiteral("Město:"), "ADR:MESTO", QStringLiteral("@S30"));
-        card.entry(QStringLiteral("PSČ:"), "ADR:PSC", QStringLiteral("@S6"));
+        Psc_ = card.entry(QStringLiteral("PSČ:"), "ADR:PSC", QStringLiteral("@S6")).id;
         card.entry(QStringLiteral("Stát:"), "ADR:STAT", QStringLiteral("@s30"));
         card.entry(QStringLiteral("Telefon 1:"), "ADR:TELEFON1", QStringLiteral("@s20"));
         card.entry(QStringLiteral("Telefon 2:"), "ADR:TELEFON2", QStringLiteral("@s20"));
@@ -77,8 +78,8 @@ public:
         card.dropList(QStringLiteral("Vztah:"), "ADR:VZTAH",
                       {QStringLiteral("Dodavatel"), QStringLiteral("Odběratel"),
                        QStringLiteral("D/O"), QStringLiteral("Neudáno")});
-        card.entry(QStringLiteral("IČO:"), "ADR:ICO", QStringLiteral("@s15"));
-        card.entry(QStringLiteral("DIČ:"), "ADR:DIC", QStringLiteral("@s18"));
+        Ico_ = card.entry(QStringLiteral("IČO:"), "ADR:ICO", QStringLiteral("@s15")).id;
+        Dic_ = card.entry(QStringLiteral("DIČ:"), "ADR:DIC", QStringLiteral("@s18")).id;
         card.entry(QStringLiteral("Sleva:"), "ADR:SLEVA", QStringLiteral("@n3"));
         card.prompt(QStringLiteral("%"));
         card.entry(QStringLiteral("Splatnost:"), "ADR:SPLATNOST", QStringLiteral("@N3."));
@@ -145,7 +146,28 @@ protected:
         if (Field() == Web_)
             return openAddress(field("WWW").toText(), webLink,
                                QStringLiteral("webová adresa (http:// nebo https://)"));
+        if (Field() == Ico_ || Field() == Dic_ || Field() == Psc_) {
+            const int control = Field();
+            const int result = UpdateForm::TakeAccepted();
+            confirmIdentifier(control);
+            return result;
+        }
         return UpdateForm::TakeAccepted();
+    }
+
+    // An IČO, DIČ or PSČ that fails its check is kept only when the user says so; otherwise
+    // the field keeps the value and the focus for correction.
+    void confirmIdentifier(int control)
+    {
+        const auto [name, fieldName] = control == Ico_   ? std::pair{u"IČO", "ICO"}
+                                       : control == Dic_ ? std::pair{u"DIČ", "DIC"}
+                                                         : std::pair{u"PSČ", "PSC"};
+        const QString question = identifierQuestion(
+            QString::fromUtf16(name), field(fieldName).toText(), field("STAT").toText());
+        if (!question.isEmpty() &&
+            win::message(question, QStringLiteral("Kontrola údajů"), QStringLiteral("QUESTION.ICO"),
+                         QStringLiteral("&Ano|&Ne")) != 1)
+            W().select(control);
     }
 
     // A note that does not fit stays in the form as typed: the message says why.
@@ -310,6 +332,7 @@ private:
     QString Code_; // the card's number when the form opened: its contacts carry it
     QString FindField_, FindValue_, FindExpression_;
     int Mail_ = 0, Web_ = 0, Note_ = 0;
+    int Ico_ = 0, Dic_ = 0, Psc_ = 0;
     int InsertContact_ = 0, ChangeContact_ = 0, DeleteContact_ = 0;
 };
 

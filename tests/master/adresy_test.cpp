@@ -389,6 +389,35 @@ TEST_F(AdresyTest, AnAbandonedNewCardLeavesNoContacts)
 
 // The note keeps its formatting as markup; one that does not fit is refused with a message
 // and stays in the form as typed, and nothing is cut.
+// A wrong IČO asks whether to keep it: "Ne" leaves it in the field for correction, a right one
+// asks nothing, and "Ano" keeps a wrong one on purpose.
+TEST_F(AdresyTest, AnIcoWithAWrongCheckDigitIsKeptOnlyWhenTheUserSaysSo)
+{
+    ASSERT_NE(start(), 0);
+    const int form = edit(QStringLiteral("Alfa Elektro"));
+    ASSERT_NE(form, 0);
+    EXPECT_EQ(gui.type(form, QStringLiteral("IČO:"), QStringLiteral("25596642")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().text,
+              QStringLiteral("IČO \"25596642\" nemá osm číslic se správnou kontrolní číslicí.\n "
+                             "Chcete je přesto ponechat?"));
+    answer(QStringLiteral("&Ne"));
+    EXPECT_EQ(gui.value(form, QStringLiteral("IČO:")).value_or(QString()).trimmed(),
+              QStringLiteral("25596642"));
+    EXPECT_EQ(gui.type(form, QStringLiteral("IČO:"), QStringLiteral("25596641")), QString());
+    gui.waitIdle();
+    EXPECT_TRUE(gui.dialogs().empty());
+    EXPECT_EQ(gui.type(form, QStringLiteral("PSČ:"), QStringLiteral("6020")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    answer(QStringLiteral("&Ano"));
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), 0);
+    finish();
+}
+
 TEST_F(AdresyTest, ANoteThatDoesNotFitIsRefusedNotCut)
 {
     ASSERT_NE(start(), 0);
