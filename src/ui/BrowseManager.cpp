@@ -606,9 +606,10 @@ void BrowseManager::SetAlerts(win::WindowDesc& desc)
     win::ControlDesc* list = desc.find(ListControl);
     if (!list)
         return;
-    for (int key : {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2),
-                    int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
-                    win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace), int(win::KeyEsc)})
+    for (int key :
+         {int(win::KeyInsert), int(win::KeyDelete), int(win::KeyMouseLeft2), int(win::KeyEnter),
+          int(win::KeyCtrlEnter), int(win::KeyShiftEnter), int(win::KeyMouseRightUp),
+          win::KeyCtrl + 'F', win::KeyF1 + 2, int(win::KeyBackspace), int(win::KeyEsc)})
         list->alert(key);
     // Letters typed into the list search it (TakeTyped).
     list->flag(win::FlagTyping);
@@ -633,6 +634,7 @@ bool BrowseManager::TakeKey(int key)
     case win::KeyDelete:
         return Press(Buttons.Delete);
     case win::KeyMouseLeft2:
+    case win::KeyEnter: // Enter opens the highlighted record as a double click does
         return Press(Selecting ? Buttons.Select : Buttons.Change);
     case win::KeyCtrlEnter:
         return Press(Buttons.Change);

@@ -256,7 +256,10 @@ TEST_F(BrowseTest, RequestsGoThroughTheFormAndTheListFollows)
     ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("&Nová"), QStringLiteral("Přidání kategorie"),
                                      QStringLiteral("Dráty")));
     EXPECT_EQ(highlighted(), QStringLiteral("Dráty"));
-    // Change by Ctrl+Enter, view by Shift+Enter, print.
+    // Change by Enter (as the change button), again by Ctrl+Enter, view by Shift+Enter, print.
+    ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("Enter"), QStringLiteral("Změna kategorie"),
+                                     QStringLiteral("Dráty 2")));
+    EXPECT_EQ(highlighted(), QStringLiteral("Dráty 2"));
     ASSERT_NO_FATAL_FAILURE(fillForm(QStringLiteral("Ctrl+Enter"),
                                      QStringLiteral("Změna kategorie"), QStringLiteral("Zdroje")));
     EXPECT_EQ(highlighted(), QStringLiteral("Zdroje"));
