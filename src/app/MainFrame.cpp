@@ -366,9 +366,17 @@ private:
         return true;
     }
 
-    // Windows already open stay open; only the rights and the caption change.
+    // The user who leaves takes his windows with him: each closes as if he closed it, asking
+    // about unsaved changes first. A window he keeps open keeps him logged in.
     void logOut()
     {
+        if (!Runtime::current().closeOtherThreads()) {
+            message(QStringLiteral("Odhlášení se neprovedlo, protože některé okno zůstalo "
+                                   "otevřené.|Dokončete nebo zavřete rozpracovanou práci a akci "
+                                   "opakujte."),
+                    QStringLiteral("Odhlášení uživatele"), QStringLiteral("inform.ico"));
+            return;
+        }
         session().withdrawAll();
         applyRights();
         window_.display();

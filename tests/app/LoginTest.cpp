@@ -2,6 +2,8 @@
 // document files, the rights as the main frame shows them, and logging out and in again.
 
 #include "installation_fixture.h"
+#include "runtime/window/Dialogs.h"
+#include "runtime/window/Window.h"
 
 #include <QDate>
 
@@ -231,6 +233,51 @@ TEST_F(Login, AnEarlierYearOpensItsOwnDocumentFiles)
     ASSERT_EQ(dict::openFile(FileId::FAK_DAT), 0);
     dict::threadFile(FileId::FAK_DAT).close();
     EXPECT_TRUE(QFile::exists(QStringLiteral("FAK_DAT03.TPS")));
+}
+
+// Logging out closes the windows of the user who leaves, each as if he closed it; a window he
+// keeps open (Storno to its question) keeps him logged in.
+TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
+{
+    app::Procedures::program().onNewThread(u"F4  Adresář", u"ADRESY", [] {
+        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Adresář")));
+        w.open();
+        while (w.next()) {
+        }
+    });
+    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
+        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
+        w.open();
+        while (w.next())
+            if (w.event() == win::EvCloseWindow &&
+                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
+                             QStringLiteral("&Ne|&Storno")) != 1)
+                w.cycle();
+    });
+    ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+    for (const char* item : {"F4  Adresář", "F5  Fakturace"})
+        ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QString::fromUtf8(item)}),
+                  QString());
+    gui.waitIdle();
+    ASSERT_NE(gui.findWindow(QStringLiteral("Adresář")), 0);
+    ASSERT_NE(gui.findWindow(QStringLiteral("Faktura")), 0);
+
+    ASSERT_EQ(logOut(), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Storno")), QStringLiteral("Faktura|Uložit změny?"));
+    EXPECT_EQ(answer(QStringLiteral("OK")),
+              QStringLiteral("Odhlášení uživatele|Odhlášení se neprovedlo, protože některé okno "
+                             "zůstalo otevřené.\nDokončete nebo zavřete rozpracovanou práci a "
+                             "akci opakujte."));
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Adresář")), 0);
+    EXPECT_NE(gui.findWindow(QStringLiteral("Faktura")), 0);
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Přihlášení")), 0);
+    EXPECT_TRUE(app::session().granted(app::Right::Invoices)) << "still logged in";
+
+    ASSERT_EQ(logOut(), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Ne")), QStringLiteral("Faktura|Uložit změny?"));
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Faktura")), 0);
+    EXPECT_NE(gui.findWindow(QStringLiteral("Přihlášení")), 0);
+    EXPECT_FALSE(app::session().granted(app::Right::Invoices));
 }
 
 TEST_F(Login, RightsDecideWhatTheFrameOffers)

@@ -33,6 +33,10 @@ struct Runtime::ThreadRec {
     int waitingWindow = 0;    // window waited for in take(), 0 = not waiting
     int waitingDialog = 0;    // dialog waited for, 0 = none
     int busy = 0;             // open setBusy(true) calls
+    // closeOtherThreads(): the window each other thread was asked to close, and whether this
+    // thread now waits for the others.
+    std::map<int, int> closing;
+    bool closingOthers = false;
     std::map<int, DialogAnswer> answers;
     std::thread handle; // empty for an adopted thread
 
@@ -150,6 +154,11 @@ int Runtime::threadCount() const
 bool Runtime::idleLocked() const
 {
     for (const auto& [n, rec] : threads_) {
+        if (rec->closingOthers) {
+            if (closingStepLocked(*rec) != Closing::Wait)
+                return false;
+            continue;
+        }
         if (rec->waitingDialog) {
             if (rec->answers.count(rec->waitingDialog))
                 return false;
@@ -215,6 +224,74 @@ bool Runtime::postToThread(int thread, int code)
     if (w)
         postInput(w, {code});
     return w != 0;
+}
+
+// What closeOtherThreads() of thread `self` can do now: Ready when a thread waits for input
+// with a window not yet asked to close, or no other procedure thread is left; Kept when one
+// waits again with the window it was asked to close still on top; Wait otherwise.
+Runtime::Closing Runtime::closingStepLocked(const ThreadRec& self) const
+{
+    bool othersLeft = false;
+    for (const auto& [n, rec] : threads_) {
+        // Threads the runtime did not start (a test's, the script runner's) are no procedures
+        // of the user.
+        if (n == self.number || !rec->handle.joinable())
+            continue;
+        othersLeft = true;
+        // Only a thread that waits for input, with nothing queued and no question open, is
+        // ready for its next window to close; any other is still at work or asking.
+        const bool waiting =
+            !rec->waitingDialog && rec->waitingWindow != 0 && !rec->hasEventFor(rec->waitingWindow);
+        if (!waiting || rec->windows.empty())
+            continue;
+        const auto a = self.closing.find(n);
+        if (a == self.closing.end() || a->second != rec->windows.back())
+            return Closing::Ready;
+        return Closing::Kept;
+    }
+    return othersLeft ? Closing::Wait : Closing::Ready;
+}
+
+bool Runtime::closeOtherThreads()
+{
+    ThreadRec& me = self();
+    std::unique_lock lock(m_);
+    me.closing.clear();
+    for (;;) {
+        const Closing step = closingStepLocked(me);
+        if (step == Closing::Kept) {
+            me.closing.clear();
+            return false;
+        }
+        if (step == Closing::Wait) {
+            me.closingOthers = true; // waiting for the user: idle as far as tests can tell
+            cv_.notify_all();
+            cv_.wait(lock);
+            me.closingOthers = false;
+            continue;
+        }
+        std::vector<int> toClose;
+        bool othersLeft = false;
+        for (const auto& [n, rec] : threads_) {
+            if (n == me.number || !rec->handle.joinable())
+                continue;
+            othersLeft = true;
+            const bool waiting = !rec->waitingDialog && rec->waitingWindow != 0 &&
+                                 !rec->hasEventFor(rec->waitingWindow);
+            if (waiting && !rec->windows.empty() && me.closing[n] != rec->windows.back()) {
+                me.closing[n] = rec->windows.back();
+                toClose.push_back(rec->windows.back());
+            }
+        }
+        if (!othersLeft) {
+            me.closing.clear();
+            return true;
+        }
+        lock.unlock();
+        for (int w : toClose)
+            postInput(w, {EvCloseWindow, w});
+        lock.lock();
+    }
 }
 
 void Runtime::bringForward(int thread)

@@ -72,6 +72,14 @@ public:
     int topWindow(int thread) const;
     // Restores and activates the top window of `thread` and posts EvForeground to it.
     void bringForward(int thread);
+    // Closes the windows of every procedure thread but the calling one, each as if the user
+    // closed it (a form with changes asks first, and its questions are answered meanwhile),
+    // from the top window of each thread down, and waits until those threads have ended.
+    // Returns true then; false as soon as a thread waits for input again with the window it
+    // was asked to close still on top (the user kept it open): the threads left keep their
+    // remaining windows. Call it from a procedure thread that has no window waiting on the
+    // others.
+    bool closeOtherThreads();
 
     // --- dialogs ---
     // Shows a dialog owned by the calling thread and blocks only that thread until it is
@@ -126,6 +134,8 @@ private:
     // Posts the EvTimer of every window that is due at `now`; returns when the next is due.
     std::chrono::steady_clock::time_point postDueTimers(std::chrono::steady_clock::time_point now);
     bool idleLocked() const;
+    enum class Closing { Ready, Wait, Kept };
+    Closing closingStepLocked(const ThreadRec& self) const;
     void restack(ThreadRec& rec);
 
     Backend& backend_;

@@ -7,6 +7,7 @@
 #include "runtime/window/SingleCopy.h"
 #include "runtime/window/Window.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -214,6 +215,50 @@ TEST_F(window_Threads, AMessageBoxBlocksOnlyItsOwnThread)
     act(gui.answer(QStringLiteral("Ne")));
     EXPECT_EQ(answer, ButtonNo);
     rt.reset(); // end the procedures while the variables they use still exist
+}
+
+// One procedure closes every other's windows, each as its user would, from the top down; a
+// window whose procedure keeps it open ends the attempt, and the next attempt goes on from there.
+TEST_F(window_Threads, ClosingTheOtherThreadsTakesTheirWindowsUnlessOneIsKept)
+{
+    std::atomic<int> result{-1};
+    enum { CloseOthers = 1 };
+    rt->start(QStringLiteral("Ramec"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Rámec"));
+        d.button(CloseOthers, QStringLiteral("Zavřít ostatní"));
+        Window w(d);
+        w.open();
+        while (w.next())
+            if (w.event() == EvAccepted)
+                result = Runtime::current().closeOtherThreads() ? 1 : 0;
+    });
+    rt->start(QStringLiteral("Seznam"), [] {
+        Window list(WindowDesc(WindowKind::MdiChild, QStringLiteral("Seznam")));
+        list.open();
+        Window form(WindowDesc(WindowKind::MdiChild, QStringLiteral("Karta")));
+        form.open();
+        while (form.next())
+            if (form.event() == EvCloseWindow &&
+                message(QStringLiteral("Zavřít kartu?"), {}, {}, QStringLiteral("&Ano|&Ne")) != 1)
+                form.cycle();
+        while (list.next()) {
+        }
+    });
+    const int frame = window(QStringLiteral("Rámec"));
+    window(QStringLiteral("Karta"));
+    act(gui.press(frame, QStringLiteral("Zavřít ostatní")));
+    act(gui.answer(QStringLiteral("&Ne")));
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(gui.findWindow(QStringLiteral("Karta")), 0);
+    EXPECT_NE(gui.findWindow(QStringLiteral("Seznam")), 0);
+
+    act(gui.press(frame, QStringLiteral("Zavřít ostatní")));
+    act(gui.answer(QStringLiteral("&Ano")));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Karta")), 0);
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Seznam")), 0);
+    EXPECT_EQ(rt->threadCount(), 1);
+    rt.reset();
 }
 
 // A called procedure runs on the caller's thread; its window is above the caller's, which
