@@ -312,7 +312,7 @@ void QtBackend::showHelp(const QString& helpDir, const QString& topic)
 
 bool QtBackend::installCzechQtTexts()
 {
-    auto* texts = new QTranslator(qApp);
+    auto* texts = new QTranslator(QCoreApplication::instance()); // a GUI or a console application
     if (!texts->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete texts;
