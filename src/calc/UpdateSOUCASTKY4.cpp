@@ -73,7 +73,7 @@ public:
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží položku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
-                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
     }
 
     // The card and its category and kind are read into their files' buffers; the caller's

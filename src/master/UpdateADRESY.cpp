@@ -97,7 +97,7 @@ public:
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
-                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
     }
 
 protected:

@@ -79,7 +79,7 @@ public:
             .icon(QStringLiteral("faktura.ico"))
             .help(QStringLiteral("updatefaktury.htm"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
-                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
         Users_ = stock::codeRows(FileId::USER_DAT, "USR:KeyJmeno", "USR:KOD", "USR:JMENO");
         header(tab(QStringLiteral("Hlavička faktury")));
         items(tab(QStringLiteral("Položky faktury")));

@@ -48,7 +48,7 @@ public:
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží příjemku a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
-                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
     }
 
     int Init() override

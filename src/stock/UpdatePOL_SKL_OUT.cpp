@@ -46,7 +46,7 @@ public:
             .icon(QStringLiteral("sklad_out.ico"))
             .help(QStringLiteral("UpdatePOL_SKL_OUT.htm"));
         requiredMessage(QStringLiteral("Chybějící údaje"),
-                        QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+                        QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
         header(tab(QStringLiteral("Hlavička výdejky")));
         items(tab(QStringLiteral("Položky výdejky")));
         fields().helpButton();

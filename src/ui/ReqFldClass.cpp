@@ -28,6 +28,16 @@ bool zeroMeansEmpty(const QString& picture)
     return body.startsWith(u'N') || body.startsWith(u'D');
 }
 
+// The form's message followed by the fields it concerns: "… údaje: Název, Město." A message
+// that places the field itself (@PROMPT) is filled in as it is.
+QString naming(QString text, const QStringList& labels)
+{
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'!' || text.back() == u'.' ||
+                               text.back() == u':'))
+        text.chop(1);
+    return labels.isEmpty() ? text + u'.' : text + QStringLiteral(": ") + labels.join(u", ") + u'.';
+}
+
 QString fill(QString text, const QString& prompt)
 {
     return text.replace(QStringLiteral("@PROMPT"), u'"' + prompt + u'"', Qt::CaseInsensitive)
@@ -94,12 +104,20 @@ bool ReqFldClass::Empty(win::Window& w, int control, const Entry& e) const
     return shown.trimmed().isEmpty();
 }
 
-void ReqFldClass::Show(int control, const Entry& e) const
+void ReqFldClass::Show(int control, const QStringList& labels) const
 {
     const auto custom = Custom_.find(control);
     const QString title = custom != Custom_.end() ? custom->second.Title : Title_;
     const QString text = custom != Custom_.end() ? custom->second.Text : Text_;
-    win::message(fill(text, e.Prompt), title, QStringLiteral("inform.ico"), ButtonOk);
+    const bool placed = text.contains(QStringLiteral("@PROMPT"), Qt::CaseInsensitive);
+    win::message(placed ? fill(text, labels.value(0)) : naming(text, labels), title,
+                 QStringLiteral("inform.ico"), ButtonOk);
+}
+
+QString ReqFldClass::Label(const win::Window& w, int control, const Entry& e)
+{
+    const QString label = w.label(control);
+    return label.isEmpty() ? e.Prompt : label;
 }
 
 bool ReqFldClass::TakeAccepted(win::Window& w, int control)
@@ -108,7 +126,7 @@ bool ReqFldClass::TakeAccepted(win::Window& w, int control)
     if (it == Fields_.end() || !Empty(w, control, it->second))
         return false;
     w.select(control);
-    Show(control, it->second);
+    Show(control, {Label(w, control, it->second)});
     return true;
 }
 
@@ -120,18 +138,24 @@ void ReqFldClass::TakeSelected(int control)
 
 int ReqFldClass::Check(win::Window& w, bool all)
 {
+    int first = 0;
+    QStringList missing;
     for (const auto& [id, e] : Fields_) {
         if (w.prop(id, win::Prop::Hidden) == u"1" || w.prop(id, win::Prop::ReadOnly) == u"1")
             continue;
         if (!all && w.prop(id, win::Prop::Enabled) == u"0")
             continue;
         if (Empty(w, id, e)) {
-            w.select(id);
-            Show(id, e);
-            return id;
+            if (!first)
+                first = id;
+            missing.append(Label(w, id, e));
         }
     }
-    return 0;
+    if (first) {
+        w.select(first);
+        Show(first, missing);
+    }
+    return first;
 }
 
 void ReqFldClass::Kill()

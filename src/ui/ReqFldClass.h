@@ -5,6 +5,10 @@
 // A form makes one instance, calls Init when its window opens, TakeAccepted after every
 // accepted control, and Check when OK is pressed, before the save.
 //
+// The message names the empty fields by their labels after the form's text ("Nebyly
+// vyplněny všechny požadované údaje: Název, Město."); a text with @PROMPT gets the first
+// field's label in its place instead.
+//
 // Empty: a field whose picture is a number or a date ("@N…", "@D…") when its value is 0;
 // any other field when its text is blank. A multi-line text holding only spaces and line
 // breaks counts as empty and is cleared.
@@ -12,6 +16,7 @@
 #include "runtime/window/Window.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 
 namespace tvx::ui {
@@ -32,8 +37,8 @@ public:
     // Marks a required control as visited (no visible effect).
     void TakeSelected(int control);
     // Tests the required controls in id order, skipping hidden and read-only ones and, unless
-    // `all`, disabled ones. The first empty control is selected, the message shown and its id
-    // returned; 0 when none is empty.
+    // `all`, disabled ones. The first empty control is selected, one message naming every
+    // empty one shown and the first one's id returned; 0 when none is empty.
     int Check(win::Window& w, bool all = false);
     // Frees the lists.
     void Kill();
@@ -53,7 +58,9 @@ private:
     };
 
     bool Empty(win::Window& w, int control, const Entry& e) const;
-    void Show(int control, const Entry& e) const;
+    // The message for `control` (its own or the form's) naming the fields in `labels`.
+    void Show(int control, const QStringList& labels) const;
+    static QString Label(const win::Window& w, int control, const Entry& e);
 
     bool Inited_ = false;
     bool Flag_ = true;

@@ -85,7 +85,7 @@ FormPanel FormPanel::group(const QString& text)
 UpdateForm::UpdateForm(RelationManager& primary, const QString& settingsName)
     : Settings_(settingsName), Procedure_(settingsName),
       RequiredTitle_(QStringLiteral("Chybějící údaje")),
-      RequiredText_(QStringLiteral("Nebyly vyplněny všechny požadované údaje !"))
+      RequiredText_(QStringLiteral("Nebyly vyplněny všechny požadované údaje"))
 {
     Primary = &primary;
 }
@@ -315,23 +315,22 @@ int UpdateForm::TakeFieldEvent()
     return TakeGoOn;
 }
 
-int UpdateForm::TakeRejected()
+void UpdateForm::ShowRefusal(int c)
 {
-    const int c = Field();
-    const int result = WindowManager::TakeRejected();
-    // An entry shows its stored value again, which tells the user enough; a drop list that
-    // holds nothing it offers would refuse OK without a word.
+    // A drop list that holds nothing it offers says so in the form's own words.
     const win::ControlDesc* d = W().desc().find(c);
-    if (RequiredTitle_.isEmpty() || !d || d->type != win::ControlType::DropList)
-        return result;
+    if (RequiredTitle_.isEmpty() || !d || d->type != win::ControlType::DropList) {
+        WindowManager::ShowRefusal(c);
+        return;
+    }
     const QString value = W().text(c).trimmed();
     if (value.isEmpty())
-        win::message(RequiredText_, RequiredTitle_, QStringLiteral("inform.ico"), ButtonOk);
+        win::message(RequiredText_ + QStringLiteral(": ") + W().label(c) + u'.', RequiredTitle_,
+                     QStringLiteral("inform.ico"), ButtonOk);
     else
         win::message(QStringLiteral("Hodnotu \"") + value +
                          QStringLiteral("\" seznam nenabízí. Vyberte některou z nabízených."),
                      RequiredTitle_, QStringLiteral("inform.ico"), ButtonOk);
-    return result;
 }
 
 } // namespace tvx::ui

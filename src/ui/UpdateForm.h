@@ -134,8 +134,8 @@ public:
     // The required-field check after every accepted field.
     int TakeFieldEvent() override;
     // A refused drop list says why: empty, it gets the form's required-field message; holding
-    // a value it does not offer, a message naming that value.
-    int TakeRejected() override;
+    // a value it does not offer, a message naming that value. Other fields as the base.
+    void ShowRefusal(int control) override;
     // Called by Init once the files are open and the record is prepared, before the window
     // opens: a form registers its lists of related records here (ChildList::open). Non-zero
     // ends the procedure at once.

@@ -1,5 +1,7 @@
 #include "ui/WindowManager.h"
 
+#include "runtime/window/Dialogs.h"
+
 #include <algorithm>
 
 namespace tvx::ui {
@@ -402,9 +404,28 @@ int WindowManager::TakeRejected()
     // it was, so that the next OK does not take the form for a Save.
     if (Request == SaveRecord)
         Request = BeforeSaveRequest;
-    Window_->display(Field());
     Window_->select(Field());
+    ShowRefusal(Field());
     return TakeGoOn;
+}
+
+QString WindowManager::RefusalText(const win::Window& w, int control)
+{
+    const QString label = w.label(control);
+    const QString field =
+        label.isEmpty() ? QStringLiteral("Pole") : QStringLiteral("Pole „%1“").arg(label);
+    if (w.refusedEmpty(control))
+        return field + QStringLiteral(" musí být vyplněno.");
+    const QString why = w.refusal(control);
+    if (why.isEmpty())
+        return field + QStringLiteral(": „%1“ nelze přijmout.").arg(w.text(control).trimmed());
+    return field + QStringLiteral(": „%1“ %2").arg(w.text(control).trimmed(), why);
+}
+
+void WindowManager::ShowRefusal(int control)
+{
+    win::message(RefusalText(*Window_, control), QStringLiteral("Chybný údaj"),
+                 QStringLiteral("WARNING2.ICO"));
 }
 
 int WindowManager::TakeCompleted()

@@ -177,9 +177,14 @@ public:
     virtual int DropNewRecord();
     // A new tab of a sheet: Reset and re-target the toolbar.
     virtual int TakeNewSelection();
-    // An input that did not fit: shows the stored value again and keeps the focus there; a
-    // refused Save leaves the request as it was.
+    // An input that did not fit: the field keeps the typed text and the focus, and
+    // ShowRefusal tells why; a refused Save leaves the request as it was.
     virtual int TakeRejected();
+    // Tells the user why `control` was refused: a message naming the field by its label,
+    // quoting the text and giving the reason (RefusalText).
+    virtual void ShowRefusal(int control);
+    // "Pole „Množství“: „abc“ není číslo." / "Pole „Název“ musí být vyplněno."
+    static QString RefusalText(const win::Window& w, int control);
     // A control received the focus; the base does nothing.
     virtual int TakeSelected() { return TakeGoOn; }
     // Every control event after its take operation; the base does nothing.

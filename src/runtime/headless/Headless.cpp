@@ -110,6 +110,9 @@ void Headless::openWindow(int window, int thread, const WindowDesc& desc,
             k.hidden = c.has(FlagHidden);
             k.readOnly = c.has(FlagReadOnly);
             k.isDefault = c.has(FlagDefault);
+            k.required = c.has(FlagRequired);
+            k.padded =
+                c.type == ControlType::Entry && c.picture.startsWith(u"@s", Qt::CaseInsensitive);
             k.items = c.items;
         };
         w.desc.forEach(add);
@@ -143,6 +146,9 @@ void Headless::update(int window, const ControlUpdate& u)
     switch (u.prop) {
     case Prop::Text:
         c.text = u.text;
+        if (c.padded)
+            while (!c.text.isEmpty() && c.text.back() == u' ')
+                c.text.chop(1);
         break;
     case Prop::Enabled:
         c.enabled = isOn(u.text);
@@ -446,6 +452,14 @@ QString Headless::type(int window, const QString& what, const QString& text)
     }
     post(window, {EvInput, window, id, 0, text});
     return {};
+}
+
+QString Headless::append(int window, const QString& what, const QString& text)
+{
+    const std::optional<QString> shown = value(window, what);
+    if (!shown)
+        return QStringLiteral("no field \"%1\"").arg(what);
+    return type(window, what, *shown + text);
 }
 
 QString Headless::choose(int window, const QString& what, const QString& item)

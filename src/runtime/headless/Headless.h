@@ -9,6 +9,9 @@
 // the model shows everything the procedures did. Actions return an empty text on success and
 // otherwise say why they could not be done (no such control, disabled, window blocked …).
 //
+// Text entries (@sN) show their value without the padding to the picture's width, as the Qt
+// back end does, so that typing after the value appends to it.
+//
 // Controls are found by what a user sees: a field's prompt, a button's text (with or without
 // the '&'), a tip, a check's label, or "#id".
 //
@@ -45,6 +48,8 @@ public:
         bool hidden = false;
         bool readOnly = false;
         bool isDefault = false;
+        bool required = false; // marked as a field that must be filled in
+        bool padded = false;   // a text entry (@sN): shown without the width's padding
         int choice = 0;
         int progress = 0;
         int thumb = 0;  // a list's scroll thumb, 0..100
@@ -104,6 +109,8 @@ public:
 
     // --- acting (each returns "" or the reason it failed) ---
     QString type(int window, const QString& what, const QString& text);
+    // Types `text` after what the field shows, as a user who clicks at its end.
+    QString append(int window, const QString& what, const QString& text);
     // Drop list, combo or radio item; list row containing the text; tab of a sheet.
     QString choose(int window, const QString& what, const QString& item);
     // A button by text or tip, or a menu item by text or tip.

@@ -134,6 +134,8 @@ QString ScriptRunner::step(const QStringList& w)
     }
     if (cmd == u"type" && argc == 3)
         return gui_.type(win, w[1], w[2]);
+    if (cmd == u"append" && argc == 3)
+        return gui_.append(win, w[1], w[2]);
     if (cmd == u"choose" && argc == 3)
         return gui_.choose(win, w[1], w[2]);
     if (cmd == u"press" && argc == 2)
@@ -191,6 +193,18 @@ QString ScriptRunner::step(const QStringList& w)
                 return QStringLiteral("no field %1").arg(q(w[2]));
             return v->trimmed() == w[3].trimmed() ? QString()
                                                   : QStringLiteral("the field shows ") + q(*v);
+        }
+        if ((what == u"required" || what == u"optional") && argc == 3) {
+            const auto wm = gui_.window(win);
+            const int id = wm ? gui_.findControl(win, w[2]) : 0;
+            if (!id)
+                return QStringLiteral("no field %1").arg(q(w[2]));
+            const bool required = wm->controls.at(id).required;
+            return required == (what == u"required")
+                       ? QString()
+                       : QStringLiteral("field %1 is %2")
+                             .arg(q(w[2]), required ? QStringLiteral("marked required")
+                                                    : QStringLiteral("not marked required"));
         }
         if (what == u"rows" && argc == 3) {
             const auto wm = gui_.window(win);

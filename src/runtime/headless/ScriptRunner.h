@@ -7,6 +7,7 @@
 //                                      ("Caption*": a caption that begins so)
 //     menu "&Funkce" "F4  Adresář"     choose a menu item of the active window (or the frame)
 //     type "Prompt:" "text"            type into a field of the active window
+//     append "Prompt:" "text"          type after what the field shows
 //     choose "Prompt:" "item"          choose a drop-list item, a list row or a tab
 //     press "Text"                     press a button or menu item (by text or tip)
 //     key "Ctrl+F"                     press a key in the active window
@@ -15,6 +16,7 @@
 //     expect message "Caption" "part"  a message box with this caption whose text has part
 //     answer "&Ano"                    answer the oldest open dialog
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
+//     expect required|optional "Prompt:"  the field is (not) marked as one to fill in
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
 //     activate "Caption"               bring the window with the caption to the front

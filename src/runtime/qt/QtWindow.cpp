@@ -45,6 +45,16 @@ namespace {
 // A line entry over a text picture (@sN), whose values come padded to the picture's width.
 constexpr char PaddedText[] = "tvxPaddedText";
 
+// A required field's prompt is bold, with a tip saying why: the user sees before OK which
+// fields must be filled in.
+void markRequired(QLabel* prompt)
+{
+    QFont f = prompt->font();
+    f.setBold(true);
+    prompt->setFont(f);
+    prompt->setToolTip(QStringLiteral("Povinný údaj"));
+}
+
 // Fields whose prompt stands in the form's left column.
 bool inForm(const ControlDesc& c)
 {
@@ -234,6 +244,7 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
     QHBoxLayout* columns = nullptr;      // the groups of a container laid out in columns
     QHBoxLayout* row = nullptr;          // the field row that controls after a field join
     QHBoxLayout* lastFieldRow = nullptr; // the row of the form's last field
+    QLabel* lastPrompt = nullptr;        // the prompt of the form's last field with one
     for (auto at = container.children.begin(); at != container.children.end(); ++at) {
         const ControlDesc& c = *at;
         if (c.type == ControlType::Tab)
@@ -274,6 +285,8 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
         if (inForm(c) && c.has(FlagBeside) && form && lastFieldRow) {
             // The field joins the row of the field before it, right of it.
             lastFieldRow->addWidget(w, 1);
+            if (c.has(FlagRequired) && lastPrompt)
+                markRequired(lastPrompt);
             continue;
         }
         if (inForm(c)) {
@@ -284,6 +297,11 @@ void QtWindow::fill(QWidget* parent, QLayout* layout, const ControlDesc& contain
             auto* prompt = new QLabel(c.text, parent);
             prompt->setBuddy(w);
             prompts_[c.id] = prompt;
+            // A field without a prompt of its own belongs to the prompt above it.
+            if (!c.text.isEmpty() || !lastPrompt)
+                lastPrompt = prompt;
+            if (c.has(FlagRequired))
+                markRequired(lastPrompt);
             auto* fieldRow = new QHBoxLayout;
             fieldRow->setContentsMargins(0, 0, 0, 0);
             join(fieldRow, w);

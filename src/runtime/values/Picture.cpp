@@ -822,8 +822,35 @@ std::optional<QString> Picture::parseText(const QString& entry) const
     return format(*v).trimmed();
 }
 
-std::optional<Decimal> Picture::parseNumber(QString s) const
+Picture::Refusal Picture::refusal(const QString& entry) const
 {
+    Refusal why = Refusal::None;
+    switch (m_kind) {
+    case Kind::String:
+        return parseText(entry) ? Refusal::None : Refusal::TooLong;
+    case Kind::Number: {
+        const auto v = parseNumber(entry, &why);
+        return v && v->sign() < 0 && !allowsNegative() ? Refusal::Negative : why;
+    }
+    case Kind::Pattern:
+        parsePattern(entry, &why);
+        return why;
+    case Kind::Date:
+        return parseDate(entry) ? Refusal::None : Refusal::NotDate;
+    case Kind::Time:
+        return parseTime(entry) ? Refusal::None : Refusal::NotTime;
+    }
+    return why;
+}
+
+std::optional<Decimal> Picture::parseNumber(QString s, Refusal* why) const
+{
+    const auto refuse = [why](Refusal r) -> std::optional<Decimal> {
+        if (why) {
+            *why = r;
+        }
+        return std::nullopt;
+    };
     s = s.trimmed();
     if (s.isEmpty()) {
         return Decimal();
@@ -859,7 +886,7 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
     s.remove(Space);
     s.remove(QChar(0x00A0));
     if (s.isEmpty()) {
-        return std::nullopt;
+        return refuse(Refusal::NotNumber);
     }
 
     QString digits;
@@ -867,7 +894,7 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
     if (m_decimal == QLatin1Char('v')) {
         for (QChar c : s) {
             if (!isDigit(c)) {
-                return std::nullopt;
+                return refuse(Refusal::NotNumber);
             }
         }
         digits = s;
@@ -883,7 +910,7 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
             decimal = m_decimal;
         } else if (s.count(m_decimal) > 1) {
             if (m_decimal != m_grouping) {
-                return std::nullopt;
+                return refuse(Refusal::NotNumber);
             }
         } else {
             const QChar other = m_decimal == point ? comma : point;
@@ -905,12 +932,15 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
             } else if (fraction < 0 && (c == m_grouping || c == point || c == comma)) {
                 continue; // a grouping separator before the decimal one
             } else {
-                return std::nullopt;
+                return refuse(Refusal::NotNumber);
             }
         }
     }
-    if (digits.isEmpty() || digits.size() > 60) {
-        return std::nullopt;
+    if (digits.isEmpty()) {
+        return refuse(Refusal::NotNumber);
+    }
+    if (digits.size() > 60) {
+        return refuse(Refusal::TooLarge);
     }
     std::string text = digits.toStdString();
     if (fraction > 0) {
@@ -918,18 +948,30 @@ std::optional<Decimal> Picture::parseNumber(QString s) const
     }
     auto value = Decimal::parse(text);
     if (!value) {
-        return std::nullopt;
+        return refuse(Refusal::TooLarge);
     }
-    Decimal r = (negative ? -*value : *value).rounded(m_places);
+    const Decimal typed = negative ? -*value : *value;
+    const Decimal r = typed.rounded(m_places);
+    // Trailing zeros aside, decimals the picture has no places for are refused: rounding
+    // them away would store another number than the one typed.
+    if (r != typed) {
+        return refuse(m_places == 0 ? Refusal::NotWhole : Refusal::TooManyPlaces);
+    }
     NumberText core;
     if (numberCore(r, core) < 0) {
-        return std::nullopt;
+        return refuse(Refusal::TooLarge);
     }
     return r;
 }
 
-std::optional<Decimal> Picture::parsePattern(const QString& entry) const
+std::optional<Decimal> Picture::parsePattern(const QString& entry, Refusal* why) const
 {
+    const auto refuse = [why](Refusal r) -> std::optional<Decimal> {
+        if (why) {
+            *why = r;
+        }
+        return std::nullopt;
+    };
     QString s = entry.trimmed();
     if (s.isEmpty()) {
         return Decimal();
@@ -945,7 +987,7 @@ std::optional<Decimal> Picture::parsePattern(const QString& entry) const
                    (c != QLatin1Char('#') && c != QLatin1Char('<') && m_pattern.contains(c))) {
             continue; // blanks and the pattern's own literals
         } else {
-            return std::nullopt;
+            return refuse(Refusal::NotNumber);
         }
     }
     // A pattern of `<` positions shows zero without a digit ("   %"): no digits read as 0.
@@ -955,16 +997,16 @@ std::optional<Decimal> Picture::parsePattern(const QString& entry) const
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) {
         digits.remove(0, 1);
     }
-    if (digits.isEmpty() || digits.size() > 30) {
-        return std::nullopt;
+    if (digits.isEmpty()) {
+        return refuse(Refusal::NotNumber);
     }
-    auto value = Decimal::parse(digits.toStdString());
+    auto value = digits.size() > 30 ? std::nullopt : Decimal::parse(digits.toStdString());
     if (!value) {
-        return std::nullopt;
+        return refuse(Refusal::TooLarge);
     }
     Decimal r = negative ? -*value : *value;
     if (formatPattern(r) == QString(m_size, QLatin1Char('#'))) {
-        return std::nullopt;
+        return refuse(negative ? Refusal::Negative : Refusal::TooLarge);
     }
     return r;
 }

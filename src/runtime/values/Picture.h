@@ -64,7 +64,9 @@
 // format() returns the text padded to width(): numbers, patterns, dates and times are
 // right-aligned, text left-aligned. Parsing trims the entry first; an empty entry is 0
 // (no date / no time / zero) or the empty text. Text that does not fit the picture - too many
-// digits, letters in a number, a date that does not exist - gives nullopt, never 0.
+// digits, letters in a number, more decimals than the picture has places ("5,5" in a
+// whole-number picture), a date that does not exist - gives nullopt, never 0 and never a
+// rounded value. refusal() tells which of these it was.
 
 #include "runtime/values/Decimal.h"
 
@@ -80,6 +82,18 @@ namespace tvx {
 class Picture {
 public:
     enum class Kind { String, Number, Pattern, Date, Time };
+    // Why an entry does not fit the picture.
+    enum class Refusal {
+        None,          // it fits
+        NotNumber,     // letters or other characters a number does not have
+        NotWhole,      // decimals in a picture without places
+        TooManyPlaces, // more decimals than the picture's places
+        Negative,      // a negative number in a picture without a sign (see allowsNegative)
+        TooLarge,      // more digits than the picture shows
+        NotDate,       // no date of the form, or a day that does not exist (31.02.2026)
+        NotTime,
+        TooLong, // a text longer than the picture
+    };
 
     // nullopt for a text that is not a picture of the grammar above.
     static std::optional<Picture> compile(const QString& text);
@@ -100,6 +114,10 @@ public:
     // Decimal places shown (Number only; 0 otherwise).
     int places() const { return m_places; }
     bool blankWhenZero() const { return m_blank; }
+    // False for a number picture without a sign (`-`, `(`): it is meant for values that are
+    // never negative, so an entry refuses them. Such a picture still shows a negative value
+    // that is stored (with a leading minus) and parse() reads it back.
+    bool allowsNegative() const { return m_kind != Kind::Number || m_sign != Sign::None; }
     // The picture as it was compiled, e.g. "@N-14_`2".
     const QString& text() const { return m_text; }
 
@@ -128,6 +146,9 @@ public:
     // than the picture. The numeric kinds return the formatted (trimmed) form of the parsed
     // value.
     std::optional<QString> parseText(const QString& entry) const;
+    // Why a user's entry is refused: what parse() (parseText() for a text picture) refuses,
+    // and a negative number where allowsNegative() is false. None when it is accepted.
+    Refusal refusal(const QString& entry) const;
 
 private:
     Picture() = default;
@@ -148,8 +169,8 @@ private:
     QString formatPattern(const Decimal& value) const;
     QString formatDate(std::int32_t day) const;
     QString formatTime(std::int32_t time) const;
-    std::optional<Decimal> parseNumber(QString entry) const;
-    std::optional<Decimal> parsePattern(const QString& entry) const;
+    std::optional<Decimal> parseNumber(QString entry, Refusal* why = nullptr) const;
+    std::optional<Decimal> parsePattern(const QString& entry, Refusal* why = nullptr) const;
     std::optional<Decimal> parseDate(const QString& entry) const;
     std::optional<Decimal> parseTime(const QString& entry) const;
     QString padded(const QString& core) const;

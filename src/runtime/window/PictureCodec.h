@@ -14,6 +14,9 @@ struct PictureCodec {
     std::function<QString(const QString& picture, const QString& stored)> format;
     // Stored value of a typed text, or nullopt when the text does not fit the picture.
     std::function<std::optional<QString>(const QString& picture, const QString& typed)> parse;
+    // Why parse refuses a typed text, in words that follow the quoted text in a message
+    // ("není číslo."); empty when it does not or cannot say. May be empty (no reasons).
+    std::function<QString(const QString& picture, const QString& typed)> refusal;
     // Set by builtIn(): the pictures are the program's own, so a list may format a number from
     // its value through the compiled picture (Picture::cached) without the text in between.
     bool ownPictures = false;

@@ -181,10 +181,14 @@ bool Window::takeInput(Event& e, State& s)
     const std::optional<QString> stored = parse(s, e.value);
     const bool ok = stored && (!s.desc->binding || s.desc->binding->set(*stored));
     if (!ok) {
+        refuse(s, e.value, false);
+        if (stored)
+            s.why = QStringLiteral("se do pole nevejde.");
         e.code = EvRejected;
         rt_->backend().focus(handle_, e.control);
         return true;
     }
+    s.refused = false;
     e.code = EvAccepted;
     if (s.desc->binding) {
         const QString again = shown(s);
@@ -211,9 +215,74 @@ std::optional<QString> Window::parse(const State& s, const QString& typed) const
             return std::nullopt;
         return QString::number(n);
     }
-    if (usesPicture(d.type) && !d.picture.isEmpty())
-        return rt_->pictures().parse(d.picture, typed);
+    if (usesPicture(d.type) && !d.picture.isEmpty()) {
+        std::optional<QString> stored = rt_->pictures().parse(d.picture, typed);
+        // A value shown as it is stored is no new input: it stays even where a typed one
+        // would be refused (a negative amount stored in a field that takes no sign).
+        if (!stored && d.binding && typed.trimmed() == shown(s).trimmed())
+            stored = d.binding->get();
+        return stored;
+    }
     return typed;
+}
+
+void Window::refuse(State& s, const QString& typed, bool empty)
+{
+    const ControlDesc& d = *s.desc;
+    s.refused = true;
+    s.why.clear();
+    if (empty)
+        return;
+    if (d.type == ControlType::DropList || d.type == ControlType::Radio)
+        s.why = QStringLiteral("není mezi nabízenými hodnotami.");
+    else if (d.type == ControlType::Spin && d.picture.isEmpty())
+        s.why = d.low < d.high
+                    ? QStringLiteral("není celé číslo od %1 do %2.").arg(d.low).arg(d.high)
+                    : QStringLiteral("není celé číslo.");
+    else if (usesPicture(d.type) && !d.picture.isEmpty() && rt_->pictures().refusal)
+        s.why = rt_->pictures().refusal(d.picture, typed);
+}
+
+QString Window::refusal(int control) const
+{
+    const State* s = state(control);
+    return s && s->refused ? s->why : QString();
+}
+
+bool Window::refusedEmpty(int control) const
+{
+    const State* s = state(control);
+    return s && s->refused && s->why.isEmpty() && s->text.trimmed().isEmpty();
+}
+
+QString Window::label(int control) const
+{
+    const auto plain = [](QString t) {
+        t.remove(u'&');
+        t = t.trimmed();
+        if (t.endsWith(u':'))
+            t.chop(1);
+        return t.trimmed();
+    };
+    QString before;
+    QString found;
+    bool done = false;
+    desc_.forEach([&](const ControlDesc& c) {
+        if (done)
+            return;
+        const QString own = c.type == ControlType::Button || c.type == ControlType::Group ||
+                                    c.type == ControlType::Tab || c.type == ControlType::Sheet
+                                ? QString()
+                                : plain(c.text);
+        if (c.id == control) {
+            found = own.isEmpty() ? before : own;
+            done = true;
+            return;
+        }
+        if (!own.isEmpty() && (c.type == ControlType::Prompt || c.isField()))
+            before = own;
+    });
+    return found;
 }
 
 QString Window::shown(const State& s) const
@@ -230,6 +299,9 @@ void Window::display(int control)
     for (auto& [id, s] : states_) {
         if ((control && id != control) || !s.desc->binding || !s.desc->isField())
             continue;
+        if (!control && s.refused)
+            continue;
+        s.refused = false;
         const QString t = shown(s);
         if (t != s.text) {
             s.text = t;
@@ -248,6 +320,7 @@ bool Window::acceptAll()
             return;
         const std::optional<QString> stored = parse(s, s.text);
         if (!stored || (c.has(FlagRequired) && s.text.trimmed().isEmpty())) {
+            refuse(s, s.text, stored.has_value());
             good = false;
             select(c.id);
             post(EvRejected, c.id);
@@ -259,6 +332,8 @@ bool Window::acceptAll()
         return false;
     for (auto& [s, v] : values)
         if (s->desc->binding && !s->desc->binding->set(v)) {
+            refuse(*s, s->text, false);
+            s->why = QStringLiteral("se do pole nevejde.");
             select(s->desc->id);
             post(EvRejected, s->desc->id);
             return false;
@@ -307,6 +382,7 @@ void Window::setProp(int control, Prop p, const QString& value)
     switch (p) {
     case Prop::Text:
         s->text = value;
+        s->refused = false;
         break;
     case Prop::Enabled:
         s->enabled = isOn(value);

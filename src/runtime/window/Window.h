@@ -11,7 +11,8 @@
 //
 // Values: controls bound to variables show the variables' values through their pictures when
 // the window opens and on display(); an accepted input is parsed by the picture and stored at
-// once; input that does not fit arrives as EvRejected and the focus stays on the control.
+// once; input that does not fit arrives as EvRejected, the control keeps the typed text (also
+// through display() of every control) and the focus, and refusal() says why.
 // Closing: after EvCloseWindow or EvCloseDown the window closes at the next call of next()
 // unless the procedure called cycle() in between.
 //
@@ -58,8 +59,18 @@ public:
     void close();
 
     // --- values ---
-    // Shows the bound variables' current values (control 0 = every bound control).
+    // Shows the bound variables' current values (control 0 = every bound control but those
+    // holding a refused text, which stays for correction).
     void display(int control = 0);
+    // Why the control's text was refused (its last input or the accept-all pass), in words
+    // that follow the quoted text in a message ("není číslo."); empty when it was not refused
+    // or the reason is that a required control is empty (refusedEmpty()).
+    QString refusal(int control) const;
+    // True when the control was refused because it is required and empty.
+    bool refusedEmpty(int control) const;
+    // The control's label as the user reads it: its own prompt, else the prompt or label
+    // before it in the layout ("&" and a trailing ":" removed).
+    QString label(int control) const;
     // Checks every editable field in layout order: its text must fit its picture and a
     // required field must not be empty. All good: stores every value and queues EvCompleted,
     // returns true. Otherwise queues EvRejected for the first bad field, focuses it, and
@@ -111,6 +122,8 @@ private:
         QString colour;
         QStringList items;
         std::vector<ListRow> rows;
+        bool refused = false; // holds a text that was refused
+        QString why;          // the refusal's reason; empty for an empty required control
     };
 
     State* state(int control);
@@ -118,6 +131,8 @@ private:
     bool translate(Event& e);
     bool takeInput(Event& e, State& s);
     std::optional<QString> parse(const State& s, const QString& typed) const;
+    // Marks `s` refused for `typed` and says why.
+    void refuse(State& s, const QString& typed, bool empty);
     QString shown(const State& s) const;
     void send(int control, Prop p, const QString& text);
     void send(ControlUpdate u);

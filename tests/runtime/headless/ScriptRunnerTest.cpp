@@ -164,7 +164,7 @@ TEST_F(headless_Script, TheFirstFailingLineIsReportedWithWhatWasSeen)
         {"button", "menu \"&Funkce\" \"F4  Adresář\"\npress \"&Tisk\"", 2, "no button \"&Tisk\""},
         {"field",
          "menu \"&Funkce\" \"F4  Adresář\"\npress \"&Nová\"\nexpect field \"Název:\" \"X\"", 3,
-         "the field shows \"  "},
+         "the field shows \"\""},
         {"menu", "menu \"&Funkce\" \"F9  Sklad\"", 1, "no menu item \"F9  Sklad\""},
         {"quote", "press \"OK", 1, "a quote is not closed"},
         {"enabled", "expect enabled \"F6  Objednávky\"", 1, "\"F6  Objednávky\" is disabled"},

@@ -232,7 +232,13 @@ TEST(Picture, ReadsEntries)
         {"@N-14_`2", "-0,5", num("-0.5")},
         {"@N-14_`2", "(5,00)", Decimal(-5)},
         {"@N-14_`2", "5-", Decimal(-5)},
-        {"@N-14_`2", "19,999", Decimal(20)}, // rounded half away from zero to the places
+        {"@N-14_`2", "19,999", rejected},     // more decimals than places: never rounded away
+        {"@N-14_`2", "19,990", num("19.99")}, // trailing zeros are no decimals
+        {"@N10_`2", "5,5", num("5.5")},       // the decimal comma
+        {"@N4", "5,5", rejected},             // a whole-number picture
+        {"@N4", "5.5", rejected},
+        {"@N4", "5,0", Decimal(5)},
+        {"@N4", "1,234", Decimal(1234)}, // grouping
         {"@N-14_`2", "", Decimal(0)},
         {"@N-14_`2", "99999999999", num("99999999999")},
         {"@N-14_`2", "999999999999", rejected}, // too many digits
@@ -310,6 +316,50 @@ TEST(Picture, ReadsEntries)
             EXPECT_EQ(*v, *c.value) << c.picture << " '" << c.entry << "' gave " << v->toString();
         }
     }
+}
+
+// Why an entry is refused, as the message to the user tells it. A negative number is read
+// back by parse() in every number picture (a stored value shows with a minus), but a user's
+// entry of one is refused where the picture has no sign.
+TEST(Picture, SaysWhyAnEntryIsRefused)
+{
+    using R = Picture::Refusal;
+    const struct {
+        const char* picture;
+        const char* entry;
+        R why;
+    } cases[] = {
+        {"@N-10_`2", "abc", R::NotNumber},
+        {"@N-10_`2", "12a", R::NotNumber},
+        {"@N-10_`2", "5,5", R::None},
+        {"@N-10_`2", "-5,5", R::None},
+        {"@N-10_`2", "5,555", R::TooManyPlaces},
+        {"@N4", "5,5", R::NotWhole},
+        {"@N4", "12345", R::TooLarge},
+        {"@N10_`2", "-1", R::Negative},
+        {"@N10_`2", "(1)", R::Negative},
+        {"@N10_`2", "-0", R::None},
+        {"@n3", "-5", R::Negative},
+        {"@P##P", "-3", R::Negative},
+        {"@P<<#P", "-7", R::None},
+        {"@P#####P", "x1", R::NotNumber},
+        {"@P#####P", "123456", R::TooLarge},
+        {"@D17", "31.02.2026", R::NotDate},
+        {"@D17", "zítra", R::NotDate},
+        {"@D17", "28.02.2026", R::None},
+        {"@T1", "25:00", R::NotTime},
+        {"@s5", "Dlouhé", R::TooLong},
+        {"@s5", "Krátk   ", R::None},
+        {"@N10_`2", "", R::None},
+    };
+    for (const auto& c : cases) {
+        const Picture p = pic(c.picture);
+        EXPECT_EQ(p.refusal(q(c.entry)), c.why) << c.picture << " '" << c.entry << "'";
+    }
+    EXPECT_FALSE(pic("@N10_`2").allowsNegative());
+    EXPECT_EQ(pic("@N10_`2").parse(q("-1,00")), Decimal(-1)) << "a stored value reads back";
+    EXPECT_TRUE(pic("@N-10_`2").allowsNegative());
+    EXPECT_TRUE(pic("@N(10_`2)").allowsNegative());
 }
 
 TEST(Picture, TextPictures)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 
 using namespace tvx;
@@ -138,6 +139,102 @@ TEST_F(window_Form, OkWithAnEmptyRequiredFieldIsRejectedAndStoresNothing)
     act(gui.key(w, QStringLiteral("Enter")));
     EXPECT_EQ(card.response, 1);
     EXPECT_EQ(card.code, 0);
+}
+
+// A refused entry keeps the typed text (also when the procedure shows its values again) and
+// the window says which field it was and why; a value that is only shown as stored passes OK
+// even where a typed one would be refused.
+TEST_F(window_Form, ARefusedEntryKeepsItsTextAndSaysWhy)
+{
+    enum { Minimum = 1, Amount, DatePrompt, Day, Show, Ok };
+    QString minimum = QStringLiteral("-2"), amount = QStringLiteral("1"), day;
+    struct Refused {
+        int control;
+        QString label, why, text;
+        bool operator==(const Refused&) const = default;
+    };
+    std::vector<Refused> refused;
+    bool completed = false;
+    std::mutex lock;
+    rt->start(QStringLiteral("Karta"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Karta"));
+        d.entry(Minimum, QStringLiteral("&Minimum:"), QStringLiteral("@N10_`2")).use(minimum);
+        d.entry(Amount, QStringLiteral("Množství:"), QStringLiteral("@N10_`2")).use(amount);
+        d.prompt(DatePrompt, QStringLiteral("Datum:"));
+        d.entry(Day, QString(), QStringLiteral("@D17")).use(day);
+        d.button(Show, QStringLiteral("Obnov"));
+        d.button(Ok, QStringLiteral("OK"));
+        Window w(d);
+        w.open();
+        while (w.next()) {
+            std::lock_guard l(lock);
+            if (w.event() == EvRejected)
+                refused.push_back(
+                    {w.field(), w.label(w.field()), w.refusal(w.field()), w.text(w.field())});
+            else if (w.event() == EvAccepted && w.field() == Show)
+                w.display();
+            else if (w.event() == EvAccepted && w.field() == Ok)
+                w.acceptAll();
+            else if (w.event() == EvCompleted) {
+                completed = true;
+                w.close();
+            }
+        }
+    });
+    const int w = window(QStringLiteral("Karta"));
+    const struct {
+        int control;
+        const char* typed;
+        const char* why; // nullptr: accepted
+    } cases[] = {
+        {Amount, "abc", "není číslo."},
+        {Amount, "-1", "je záporné číslo; pole připouští jen nulu a kladná čísla."},
+        {Amount, "1,555", "má víc desetinných míst, než pole připouští (nejvýše 2)."},
+        {Amount, "5,5", nullptr},
+        {Day, "31.02.2026", "není platné datum."},
+        {Day, "28.02.2026", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        act(gui.type(w, QStringLiteral("#%1").arg(c.control), typed));
+        std::lock_guard l(lock);
+        if (!c.why) {
+            EXPECT_TRUE(refused.empty());
+            continue;
+        }
+        ASSERT_EQ(refused.size(), 1u);
+        const QString label =
+            c.control == Day ? QStringLiteral("Datum") : QStringLiteral("Množství");
+        EXPECT_EQ(refused.front(), (Refused{c.control, label, QString::fromUtf8(c.why), typed}));
+        EXPECT_EQ(gui.window(w)->focus, c.control);
+        refused.clear();
+    }
+    {
+        std::lock_guard l(lock);
+        EXPECT_EQ(amount, QStringLiteral("5.5"));
+    }
+
+    // The typed text stays for correction when the procedure shows its values again, and OK
+    // refuses it again; the stored negative minimum is no entry and does not stop OK.
+    act(gui.type(w, QStringLiteral("Množství:"), QStringLiteral("5x")));
+    act(gui.press(w, QStringLiteral("Obnov")));
+    EXPECT_EQ(gui.value(w, QStringLiteral("Množství:")), QStringLiteral("5x"));
+    EXPECT_EQ(gui.value(w, QStringLiteral("Minimum:"))->trimmed(), QStringLiteral("-2,00"));
+    act(gui.press(w, QStringLiteral("OK")));
+    {
+        std::lock_guard l(lock);
+        ASSERT_EQ(refused.size(), 2u);
+        EXPECT_EQ(refused.back().control, Amount);
+        EXPECT_EQ(refused.back().why, QStringLiteral("není číslo."));
+        EXPECT_FALSE(completed);
+    }
+    act(gui.type(w, QStringLiteral("Množství:"), QStringLiteral("6")));
+    act(gui.press(w, QStringLiteral("OK")));
+    std::lock_guard l(lock);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(minimum, QStringLiteral("-2"));
+    EXPECT_EQ(amount, QStringLiteral("6"));
 }
 
 TEST_F(window_Form, CloseClosesUnlessTheProcedureCycles)

@@ -75,15 +75,38 @@ TEST(window_Picture, EntriesStorePlainValuesAndRejectWhatDoesNotFit)
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(p.format(pic, *back), shown) << "round trip";
     }
+    // What a user types: refused with the reason a message gives after the quoted text, or
+    // accepted (no reason) as the stored value.
     const struct {
         const char* picture;
         const char* typed;
-    } rejected[] = {
-        {"@N4", "abc"}, {"@N4", "12345"}, {"@S3", "abcd"}, {"@D017", "31.02.2025"}, {"@P##P", "1x"},
+        const char* stored; // nullptr: refused
+        const char* why;
+    } typed[] = {
+        {"@N4", "abc", nullptr, "není číslo."},
+        {"@N4", "12345", nullptr, "má víc číslic, než pole pojme."},
+        {"@N4", "5,5", nullptr, "není celé číslo."},
+        {"@N-10_`2", "5,5", "5.5", ""},
+        {"@N-10_`2", "-5,5", "-5.5", ""},
+        {"@N10_`2", "-5,5", nullptr, "je záporné číslo; pole připouští jen nulu a kladná čísla."},
+        {"@N10_`2", "5,125", nullptr, "má víc desetinných míst, než pole připouští (nejvýše 2)."},
+        {"@S3", "abcd", nullptr, "je delší než 3 znaky."},
+        {"@s20", "x", "x", ""},
+        {"@s20", "123456789012345678901", nullptr, "je delší než 20 znaků."},
+        {"@D017", "31.02.2026", nullptr, "není platné datum."},
+        {"@D017", "28.2.2026", "82242", ""},
+        {"@T1", "8:61", nullptr, "není platný čas."},
+        {"@P##P", "1x", nullptr, "není číslo."},
     };
-    for (const auto& c : rejected) {
+    for (const auto& c : typed) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.typed);
-        EXPECT_FALSE(p.parse(QString::fromUtf8(c.picture), QString::fromUtf8(c.typed)).has_value());
+        const QString pic = QString::fromUtf8(c.picture), text = QString::fromUtf8(c.typed);
+        const auto stored = p.parse(pic, text);
+        EXPECT_EQ(stored.has_value(), c.stored != nullptr);
+        if (stored && c.stored) {
+            EXPECT_EQ(*stored, QString::fromUtf8(c.stored));
+        }
+        EXPECT_EQ(p.refusal(pic, text), QString::fromUtf8(c.why));
     }
     EXPECT_EQ(
         p.parse(QStringLiteral("@N-8.2"), QStringLiteral(" -12,5 ")).value_or(QString()).toDouble(),
