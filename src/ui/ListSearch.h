@@ -2,8 +2,8 @@
 // The search step of a list that is not a list window of its own (a list inside a form):
 // walks the list's view for the first record fitting a search expression made by vsFind,
 // from the start or from the record after the highlighted one, and shows it. Messages as in
-// every list: "Nebyla zadána žádná podmínka hledání." for an empty expression, "Nenalezeno." when no
-// record fits.
+// every list: "Nebyla zadána žádná podmínka hledání." for an empty expression, "Nenalezeno." when
+// no record fits.
 
 #include "ui/BrowseManager.h"
 

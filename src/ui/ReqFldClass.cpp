@@ -35,7 +35,9 @@ QString naming(QString text, const QStringList& labels)
     while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'!' || text.back() == u'.' ||
                                text.back() == u':'))
         text.chop(1);
-    return labels.isEmpty() ? text + u'.' : text + QStringLiteral(": ") + labels.join(u", ") + u'.';
+    if (labels.isEmpty())
+        return text + u'.';
+    return text + QStringLiteral(": ") + labels.join(QStringLiteral(", ")) + u'.';
 }
 
 QString fill(QString text, const QString& prompt)

@@ -507,7 +507,8 @@ TEST_F(UiForm, CancelActionDecidesWhatClosingAChangedFormDoes)
 }
 
 // Without the required-field message the accept-all pass still refuses an empty required
-// field; a refused Save must leave the form in its insert, so that OK then saves and closes.
+// field, naming it; a refused Save must leave the form in its insert, so that OK then saves
+// and closes.
 TEST_F(UiForm, RefusedSaveLeavesOkSavingAndClosing)
 {
     start(InsertRecord, 0, [](UpdateUSER& f) {
@@ -517,8 +518,10 @@ TEST_F(UiForm, RefusedSaveLeavesOkSavingAndClosing)
     const int w = windowNamed(Insert);
     ASSERT_NE(w, 0);
     gui.press(w, QStringLiteral("&Uložit"));
+    ASSERT_EQ(messageShown(), QStringLiteral("Chybný údaj"));
+    EXPECT_EQ(gui.dialogs().front().text, QStringLiteral("Pole „Jméno“ musí být vyplněno."));
+    gui.answer(QStringLiteral("OK"));
     ASSERT_EQ(windowNamed(Insert), w);
-    EXPECT_EQ(messageShown(), QString());
     EXPECT_EQ(users(), (std::vector<User>{{1, QString()}})) << "nothing saved yet";
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Novák"));
     gui.press(w, QStringLiteral("OK"));
@@ -543,7 +546,8 @@ TEST_F(UiForm, OkWithAnEmptyDropListSaysWhyAndSavesNothing)
     const auto refused = gui.dialogs();
     ASSERT_EQ(refused.size(), 1u) << "the refusal is not silent";
     EXPECT_EQ(refused.front().caption, QStringLiteral("Chybějící údaje"));
-    EXPECT_EQ(refused.front().text, QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+    EXPECT_EQ(refused.front().text,
+              QStringLiteral("Nebyly vyplněny všechny požadované údaje: Role."));
     gui.answer(QStringLiteral("OK"));
     EXPECT_EQ(windowNamed(Insert), w);
     EXPECT_EQ(users(), (std::vector<User>{{1, QString()}})) << "nothing saved yet";

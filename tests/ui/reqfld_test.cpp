@@ -96,5 +96,67 @@ INSTANTIATE_TEST_SUITE_P(
                       ReqCase{"DisabledCountsWhenAllAreChecked", "5", "text", true, Disabled}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The form's message names every empty required field by its label, in the form's order, and
+// the focus goes to the first of them; the back end shows which fields are required.
+TEST(UiRequiredMessage, NamesEveryEmptyFieldAndFocusesTheFirst)
+{
+    enum { Name = 1, Street, City, Code };
+    const struct {
+        const char* name;
+        const char* city;
+        const char* code;
+        const char* message; // nullptr: nothing is missing
+        int focus;
+    } cases[] = {
+        {"", "", "0", "Nebyly vyplněny všechny požadované údaje: Název, Město, Kód.", Name},
+        {"Alfa", "", "7", "Nebyly vyplněny všechny požadované údaje: Město.", City},
+        {"Alfa", "Brno", "0", "Nebyly vyplněny všechny požadované údaje: Kód.", Code},
+        {"Alfa", "Brno", "7", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::Headless gui;
+        std::optional<win::Runtime> rt{std::in_place, gui};
+        int stopped = -1, focus = 0;
+        rt->start(QStringLiteral("Test"), [&] {
+            QString name = QString::fromUtf8(c.name), street, city = QString::fromUtf8(c.city),
+                    code = QString::fromUtf8(c.code);
+            win::WindowDesc d(win::WindowKind::Dialog, QStringLiteral("Adresa"));
+            d.entry(Name, QStringLiteral("&Název:"), QStringLiteral("@S20")).use(name).required();
+            d.entry(Street, QStringLiteral("Ulice:"), QStringLiteral("@S20")).use(street);
+            d.entry(City, QStringLiteral("Město:"), QStringLiteral("@S20")).use(city).required();
+            d.prompt(10, QStringLiteral("Kód:"));
+            d.entry(Code, QString(), QStringLiteral("@N4")).use(code).required();
+            win::Window w(d);
+            w.open();
+            ReqFldClass check;
+            check.Init(w.desc(), QStringLiteral("Chybějící údaje"),
+                       QStringLiteral("Nebyly vyplněny všechny požadované údaje"));
+            stopped = check.Check(w);
+            focus = w.focused();
+        });
+        gui.waitIdle();
+        const auto shown = gui.dialogs();
+        const int h = gui.findWindow(QStringLiteral("Adresa"));
+        if (h) {
+            const auto model = gui.window(h);
+            EXPECT_TRUE(model->controls.at(Name).required);
+            EXPECT_FALSE(model->controls.at(Street).required);
+        }
+        if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown.front().text, QString::fromUtf8(c.message));
+            gui.answer(QStringLiteral("OK"));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        rt->waitAllEnded();
+        EXPECT_EQ(stopped, c.focus);
+        if (c.focus) {
+            EXPECT_EQ(focus, c.focus);
+        }
+    }
+}
+
 } // namespace
 } // namespace tvx::ui

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -451,7 +452,7 @@ TEST_F(qt_Input, F1ShowsTheWindowsHelpAndEscClosesIt)
 
 // A text field shows its value without the padding of the record's fixed width, so that typing
 // at its end inserts; what the user typed reaches the procedure as typed.
-TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
+TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTypingARequiredOneIsMarked)
 {
     QtBackend gui;
     QString phone = QStringLiteral("602 123    "); // as a fixed-width field of 11 gives it
@@ -460,7 +461,7 @@ TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
     enum { Phone = 5, Other };
     rt.start(QStringLiteral("ADRESY"), [&] {
         WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresa"));
-        d.entry(Phone, QStringLiteral("Telefon:"), QStringLiteral("@s11")).use(phone);
+        d.entry(Phone, QStringLiteral("Telefon:"), QStringLiteral("@s11")).use(phone).required();
         d.entry(Other, QStringLiteral("Jiné:"), QStringLiteral("@s5"));
         Window w(d);
         w.open();
@@ -472,6 +473,16 @@ TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
     auto* field = qobject_cast<QLineEdit*>(gui.control(handle, Phone));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("602 123"));
+    // A required field's prompt is bold; another field's is not.
+    const auto promptBold = [&](int control) {
+        for (QLabel* l : gui.widget(handle)->findChildren<QLabel*>())
+            if (l->buddy() == gui.control(handle, control))
+                return l->font().bold();
+        ADD_FAILURE() << "no prompt for " << control;
+        return false;
+    };
+    EXPECT_TRUE(promptBold(Phone));
+    EXPECT_FALSE(promptBold(Other));
     gui.widget(handle)->activateWindow();
     field->setFocus();
     QTest::keyClick(field, Qt::Key_End);
