@@ -37,7 +37,10 @@ QString naming(QString text, const QStringList& labels)
         text.chop(1);
     if (labels.isEmpty())
         return text + u'.';
-    return text + QStringLiteral(": ") + labels.join(QStringLiteral(", ")) + u'.';
+    const QString list = labels.join(QStringLiteral(", "));
+    // A label that ends in an abbreviation ("Sklad č.") ends the sentence too.
+    return text + QStringLiteral(": ") + list +
+           (list.endsWith(u'.') ? QString() : QStringLiteral("."));
 }
 
 QString fill(QString text, const QString& prompt)

@@ -218,7 +218,8 @@ TEST_F(IssueTest, AnIssueWithoutCustomerIsRefused)
     const auto missing = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->caption, QStringLiteral("Chybějící údaje"));
-    EXPECT_EQ(missing->text, QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+    EXPECT_EQ(missing->text,
+              QStringLiteral("Nebyly vyplněny všechny požadované údaje: Odběratel."));
     EXPECT_EQ(gui.findWindow(QStringLiteral("Výdej ze skladu")), form);
     finish();
     EXPECT_TRUE(storedIssues().empty()) << "the numbered header went with the abandoned form";

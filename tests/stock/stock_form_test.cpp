@@ -128,7 +128,7 @@ TEST_F(CardFormTest, ANewCardNeedsAWarehouse)
     const auto missing = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->caption, QStringLiteral("Chybějící údaje"));
-    EXPECT_EQ(missing->text, QStringLiteral("Nebyly vyplněny všechny požadované údaje !"));
+    EXPECT_EQ(missing->text, QStringLiteral("Nebyly vyplněny všechny požadované údaje: Sklad č."));
     ASSERT_NE(gui.findWindow(QStringLiteral("Přidání karty")), 0) << "the form stays open";
     EXPECT_EQ(gui.choose(form, QStringLiteral("Sklad č.:"), QStringLiteral("2  Prodejna")),
               QString());

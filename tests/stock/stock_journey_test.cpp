@@ -3,5 +3,5 @@
 #include "journey.h"
 
 namespace {
-TVX_JOURNEYS(StockJourney, "inventory_of_a_red_card.txt");
+TVX_JOURNEYS(StockJourney, "inventory_of_a_red_card.txt", "refused_values_on_a_stock_card.txt");
 } // namespace
