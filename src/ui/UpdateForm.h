@@ -91,7 +91,7 @@ public:
     // A ditto field: its value is remembered at each save and restored with Ctrl+'.
     void ditto(int control);
     // The message of the required-field check; an empty title turns the check off (the
-    // accept-all pass still refuses an empty required field, without a message).
+    // accept-all pass still refuses an empty required field, with the message that names it).
     void requiredMessage(const QString& title, const QString& text);
 
     // What the form does after a save or on closing; applied at every Init (a view request
