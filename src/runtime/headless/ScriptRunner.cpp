@@ -202,6 +202,8 @@ QString ScriptRunner::step(const QStringList& w)
         }
         if (what == u"window" && argc == 3)
             return gui_.findWindow(w[2]) ? QString() : QStringLiteral("open: ") + captions(gui_);
+        if (what == u"no" && argc == 4 && w[2] == u"window")
+            return gui_.findWindow(w[3]) ? QStringLiteral("open: ") + captions(gui_) : QString();
         return usage();
     }
     if (const ScriptRunner::Command run = addedCommand(cmd))

@@ -17,6 +17,7 @@
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
+//     expect no window "Caption"       no window with this caption is open
 //     activate "Caption"               bring the window with the caption to the front
 //     close                            close the active window
 //

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -47,6 +48,11 @@ class ProcedureDialog : public QDialog {
 public:
     ProcedureDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
     void reject() override { close(); }
+
+protected:
+    // Only the procedure's own closing gets here (the window's filter turns the user's into a
+    // request): the window goes. QDialog's would call reject() and stay open.
+    void closeEvent(QCloseEvent* e) override { e->accept(); }
 };
 
 // Day numbers count from 28 December 1800.
@@ -258,25 +264,82 @@ void QtBackend::focus(int window, int control)
 void QtBackend::setBlocked(int window, bool blocked)
 {
     later([=, this] {
-        if (const auto it = windows_.find(window); it != windows_.end())
-            it->second->setBlocked(blocked);
+        const auto it = windows_.find(window);
+        if (it == windows_.end())
+            return;
+        it->second->setBlocked(blocked);
+        if (!blocked && window == returnTo_)
+            settleReturn();
     });
 }
 
 void QtBackend::bringToFront(int window)
 {
     later([=, this] {
-        const auto it = windows_.find(window);
-        if (it == windows_.end())
-            return;
-        QWidget* top = it->second->top;
-        if (top->isMinimized())
-            top->showNormal();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
-            mdi_->setActiveSubWindow(sub);
-        top->raise();
-        top->activateWindow();
+        if (const auto it = windows_.find(window); it != windows_.end())
+            activate(*it->second);
     });
+}
+
+void QtBackend::activate(QtWindow& w)
+{
+    QWidget* top = w.top;
+    if (top->isMinimized())
+        top->showNormal();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
+        mdi_->setActiveSubWindow(sub);
+    top->raise();
+    top->activateWindow();
+}
+
+// Puts `w` in front now, and again while Qt settles what is active after a window went: a
+// blocked window's controls cannot hold the focus, and the frame coming back to the front
+// activates a child of its own choice. A user who moves on meanwhile is left alone.
+void QtBackend::returnTo(QtWindow& w)
+{
+    returnTo_ = w.handle;
+    returnSince_.start();
+    settleReturn();
+}
+
+void QtBackend::settleReturn()
+{
+    const auto it = windows_.find(returnTo_);
+    if (it == windows_.end() || returnSince_.hasExpired(ReturnMs)) {
+        returnTo_ = 0;
+        return;
+    }
+    QtWindow& w = *it->second;
+    activate(w);
+    if (isActive(w) && w.top->isActiveWindow() && (!w.content || w.content->isEnabled()))
+        returnTo_ = 0;
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the frame's own handling of its activation, not before it.
+    if (watched == frame_ && event->type() == QEvent::WindowActivate && returnTo_)
+        QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+bool QtBackend::isActive(const QtWindow& w) const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.top))
+        return mdi_ && mdi_->activeSubWindow() == sub;
+    return w.top->isActiveWindow() || w.handle == focusWindow_;
+}
+
+// The window of `thread` opened last, other than `except` (a thread's windows stack up in the
+// order it opens them, and handles grow with every window).
+QtWindow* QtBackend::topOf(int thread, int except) const
+{
+    QtWindow* top = nullptr;
+    for (const auto& [handle, w] : windows_)
+        if (handle != except && handle != frameWindow_ && w->thread == thread &&
+            (!top || handle > top->handle))
+            top = w.get();
+    return top;
 }
 
 void QtBackend::closeWindow(int window)
@@ -339,7 +402,11 @@ QMainWindow* QtBackend::frame()
 {
     if (!frame_) {
         frame_ = new QMainWindow;
+        frame_->installEventFilter(this);
         mdi_ = new QMdiArea(frame_);
+        // A child that closes hands the focus back to the child used before it (the form an
+        // item form came from), not to the next one created.
+        mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         frame_->setCentralWidget(mdi_);
         frame_->resize(1024, 700);
     }
@@ -453,6 +520,8 @@ void QtBackend::doClose(int window)
     if (it == windows_.end())
         return;
     std::unique_ptr<QtWindow> w = std::move(it->second);
+    // The window the user worked in hands the focus to the one beneath it in its procedure.
+    QtWindow* under = isActive(*w) ? topOf(w->thread, window) : nullptr;
     windows_.erase(it);
     savePlacement(*w);
     w->closing = true;
@@ -465,6 +534,8 @@ void QtBackend::doClose(int window)
     }
     w->top->close();
     w->top->deleteLater();
+    if (under)
+        returnTo(*under);
 }
 
 void QtBackend::restorePlacement(QtWindow& w)
@@ -521,7 +592,11 @@ void QtBackend::savePlacement(const QtWindow& w)
 void QtBackend::doDialog(const DialogRequest& r)
 {
     const int id = r.id;
-    auto answer = [id](int button, const QString& text = {}) {
+    // The window that asked is in front again when the dialog goes (Qt would activate the
+    // frame, behind a dialog window or another child).
+    auto answer = [this, id, owner = r.window](int button, const QString& text = {}) {
+        if (const auto it = windows_.find(owner); it != windows_.end())
+            returnTo(*it->second);
         if (Runtime* rt = Runtime::currentOrNull())
             rt->answerDialog(id, {button, text});
     };

@@ -19,6 +19,7 @@
 
 #include "runtime/window/Backend.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -92,6 +93,12 @@ private:
     void doOpen(int window, int thread, const WindowDesc& desc,
                 const std::vector<ControlUpdate>& initial);
     void doClose(int window);
+    void activate(QtWindow& w);
+    void returnTo(QtWindow& w);
+    void settleReturn();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool isActive(const QtWindow& w) const;
+    QtWindow* topOf(int thread, int except) const;
     void doDialog(const DialogRequest& r);
     void restorePlacement(QtWindow& w);
     void savePlacement(const QtWindow& w);
@@ -105,6 +112,9 @@ private:
     int frameWindow_ = 0;
     std::map<int, std::unique_ptr<QtWindow>> windows_;
     int focusWindow_ = 0;       // the window last told that it has the focus
+    int returnTo_ = 0;          // the window to put in front once it takes input again,
+    QElapsedTimer returnSince_; // if that happens soon after it was asked
+    static constexpr int ReturnMs = 1000;
     std::set<int> busyThreads_; // threads showing the wait cursor
     QMetaObject::Connection focusWatch_;
     std::mutex pendingLock_;

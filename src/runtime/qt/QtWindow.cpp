@@ -702,6 +702,11 @@ void QtWindow::focus(int control)
 
 void QtWindow::setBlocked(bool blocked)
 {
+    // A control that loses its input would pass the focus (now, or when the frame is active
+    // again) on to the next window that takes it, and another child of the frame would come
+    // in front: the focus stays in this window.
+    if (blocked && content && content->isAncestorOf(top->window()->focusWidget()))
+        top->setFocus(Qt::OtherFocusReason);
     if (content)
         content->setEnabled(!blocked);
     for (QWidget* b : bars)
@@ -923,6 +928,12 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     const ControlDesc* c = found == byWidget_.end() ? nullptr : found->second;
     if (key && takeKey(c, key))
         return true;
+    // Esc closes a window inside the frame from any of its controls, as its close button
+    // does (dialog windows close by their own Esc).
+    if (key == KeyEsc && (desc.kind == WindowKind::MdiChild || desc.kind == WindowKind::Report)) {
+        post(EvCloseWindow, 0);
+        return true;
+    }
     // F1 shows the window's help page, unless the procedure takes the key itself.
     if (key == KeyF1 && !desc.helpTopic.isEmpty()) {
         if (Runtime* rt = Runtime::currentOrNull())

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <utility>
@@ -582,6 +584,101 @@ TEST_F(qt_Focus, FocusSizeAndBusyCursorFollowTheWidgets)
     settle(rt);
     EXPECT_EQ(field(b, Price)->cursor().shape(), Qt::IBeamCursor) << "the entry's own cursor";
     EXPECT_EQ(field(b, Work)->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Whatever closes, the window it came from is in front again: an item form, a dialog window and
+// a message box each hand the focus back to the invoice form, not to the list opened before it.
+TEST_F(qt_Focus, AClosedWindowHandsTheFocusBackToTheOneItCameFrom)
+{
+    enum { NewItem = 1, Ask = 2, Dialog = 3 };
+    QtBackend gui;
+    std::atomic<int> list{0}, form{0}, inner{0};
+    Runtime rt(gui);
+    auto nested = [&](WindowKind kind, const QString& caption) {
+        WindowDesc d(kind, caption);
+        d.button(1, QStringLiteral("OK"));
+        Window w(d);
+        w.open();
+        inner = w.handle();
+        runUntilClosed(w);
+    };
+    rt.start(QStringLiteral("FAKTURY"), [&] {
+        Window w(WindowDesc(WindowKind::MdiChild, QStringLiteral("Faktury")));
+        w.open();
+        list = w.handle();
+        runUntilClosed(w);
+    });
+    settle(rt);
+    const int formThread = rt.start(QStringLiteral("UpdateFAKTURY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Faktura"));
+        d.button(NewItem, QStringLiteral("Vlož"));
+        d.button(Ask, QStringLiteral("Ulož"));
+        d.button(Dialog, QStringLiteral("Vyhledávání"));
+        Window w(d);
+        w.open();
+        form = w.handle();
+        while (w.next()) {
+            if (w.event() != EvAccepted)
+                continue;
+            if (w.field() == NewItem)
+                nested(WindowKind::MdiChild, QStringLiteral("Položka faktury"));
+            else if (w.field() == Dialog)
+                nested(WindowKind::Dialog, QStringLiteral("Vyhledávání"));
+            else
+                message(QStringLiteral("Uložit?"), QStringLiteral("Faktura"), {},
+                        ButtonYes | ButtonNo);
+        }
+    });
+    settle(rt);
+    QMainWindow* frame = gui.frame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto* mdi = frame->findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    auto formInFront = [&] {
+        return mdi->activeSubWindow() == gui.widget(form) && QApplication::activeWindow() == frame;
+    };
+    auto press = [&](int button) {
+        qobject_cast<QPushButton*>(gui.control(form, button))->click();
+        settle(rt);
+    };
+
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"item form, close button", NewItem, [&] { gui.widget(inner)->close(); }},
+        {"item form, Esc", NewItem,
+         [&] { QTest::keyClick(gui.control(inner, 1), Qt::Key_Escape); }},
+        {"dialog window, Esc", Dialog,
+         [&] { QTest::keyClick(gui.control(inner, 1), Qt::Key_Escape); }},
+        {"message box, a button", Ask, [&] { openBox()->buttons().front()->click(); }},
+        {"message box, close button", Ask, [&] { openBox()->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(gui.widget(list)));
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(gui.widget(form)));
+        settle(rt);
+        ASSERT_TRUE(formInFront());
+        press(c.button);
+        ASSERT_FALSE(formInFront()) << "the new window or box is in front";
+        c.close();
+        settle(rt);
+        EXPECT_TRUE(formInFront())
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle()
+                                             : QStringLiteral("none"))
+                   .toStdString()
+            << ", child: "
+            << (mdi->activeSubWindow() ? mdi->activeSubWindow()->windowTitle()
+                                       : QStringLiteral("none"))
+                   .toStdString();
+        ASSERT_EQ(rt.topWindow(formThread), form) << "the form's thread waits in it again";
+    }
 }
 
 // Windows name their help topics as they please; the pages keep the names they were written
