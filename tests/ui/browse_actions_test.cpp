@@ -292,6 +292,9 @@ TEST_F(BrowseActionsTest, EscClosesTheListFromAnyOfItsControls)
         QString what = QString::fromUtf8(focus);
         const auto w = gui.window(window);
         ASSERT_TRUE(w);
+        // The window takes the key whatever has the focus: a GUI's entry would keep it.
+        EXPECT_NE(std::find(w->desc.alertKeys.begin(), w->desc.alertKeys.end(), win::KeyEsc),
+                  w->desc.alertKeys.end());
         w->desc.forEach([&](const win::ControlDesc& c) {
             if ((what == u"sheet" && c.type == win::ControlType::Sheet) ||
                 (what == u"list" && c.type == win::ControlType::List))
