@@ -483,9 +483,9 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         connect(l->header(), &QHeaderView::sectionResized, this,
                 [this, l, id = c.id] { rememberColumnWidths(id, l); });
         // A click on a header goes to the procedure, which sorts the records itself (the
-        // widget holds only the page).
-        // Its arrow shows the procedure's sort (Prop::Sort), not the header's own guess: the
-        // header turns it at a click, so it is put back until the procedure answers.
+        // widget holds only the page). The arrow shows the procedure's sort (Prop::Sort), not
+        // the header's own guess: the header turns it at a click, so it is put back until the
+        // procedure answers.
         l->header()->setSectionsClickable(true);
         showSort(l->header(), 0);
         connect(l->header(), &QHeaderView::sectionClicked, this,
