@@ -3,5 +3,5 @@
 #include "journey.h"
 
 namespace {
-TVX_JOURNEYS(InvoiceJourney, "new_invoice_written_off_and_paid.txt");
+TVX_JOURNEYS(InvoiceJourney, "new_invoice_written_off_and_paid.txt", "invoice_list_sort.txt");
 } // namespace

@@ -1,6 +1,7 @@
 #include "runtime/headless/ScriptRunner.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -311,6 +312,27 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
             if (cell.contains(w[2]))
                 return {};
         return QStringLiteral("row %1 is highlighted: %2").arg(c.choice).arg(q(cells.join(u'|')));
+    }
+    if (what == u"sort" && (argc == 4 || argc == 3)) {
+        // expect sort "Column" up|down, or expect sort none: the list's sort arrow.
+        const int list = gui_.currentList(win);
+        const ControlDesc* d = wm && list ? wm->desc.find(list) : nullptr;
+        if (!d)
+            return QStringLiteral("no list in the active window");
+        const int sort = wm->controls.at(list).sort;
+        const int column = std::abs(sort);
+        const QString shown =
+            sort == 0 || column > int(d->columns.size())
+                ? QStringLiteral("none")
+                : q(d->columns[std::size_t(column - 1)].title) +
+                      (sort > 0 ? QStringLiteral(" up") : QStringLiteral(" down"));
+        if (argc == 3)
+            return w[2] == u"none" && sort == 0 ? QString()
+                                                : QStringLiteral("the list's sort is ") + shown;
+        const bool fits = sort != 0 && column <= int(d->columns.size()) &&
+                          sameLabel(d->columns[std::size_t(column - 1)].title, w[2]) &&
+                          w[3] == (sort > 0 ? u"up" : u"down");
+        return fits ? QString() : QStringLiteral("the list's sort is ") + shown;
     }
     const bool cell = what == u"cell" && argc == 5;
     const bool colour = what == u"colour" && argc == 6;

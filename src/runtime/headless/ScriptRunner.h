@@ -33,6 +33,9 @@
 //     expect choice N                  row N is highlighted
 //     expect highlighted "text"        the highlighted row has a cell containing the text
 //     expect thumb N                   the scroll thumb stands at N
+//     expect sort "Column" up|down     the list is sorted by the column, ascending (up) or
+//                                      descending (down), and shows its arrow
+//     expect sort none                 the list shows no sort arrow
 //     expect enabled|disabled "What"   a control (button, field), toolbar button or menu item
 //                                      can or cannot be used
 //     expect popup "item"              the open popup menu offers the item ("~" disabled)

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -484,6 +485,120 @@ TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
     QCoreApplication::sendEvent(field, &out);
     settle(rt);
     EXPECT_EQ(phone.trimmed(), QStringLiteral("602 123456"));
+}
+
+// A list's header shows the procedure's sort: a click turns the arrow only when the procedure
+// answers with a new sort (a column it cannot sort keeps the old arrow). A live entry sends its
+// text once the typing pauses, leaving the user's cursor where it is, and Esc from it reaches
+// the window that takes the key.
+TEST_F(qt_Input, AListsHeaderShowsItsSortAndALiveEntryTakesTypingAfterAPause)
+{
+    QtBackend gui;
+    std::mutex lock;
+    std::vector<Event> seen; // outlives the runtime, which ends the procedure
+    QString search;
+    Runtime rt(gui);
+    std::atomic<int> handle{0};
+    enum { Search = 4 };
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));
+        d.alert(KeyEsc);
+        d.entry(Search, QStringLiteral("Hledat:"), QStringLiteral("@s20"))
+            .use(search)
+            .flag(FlagLive);
+        d.list(List,
+               {{QStringLiteral("Název")}, {QStringLiteral("Město")}, {QStringLiteral("Počet")}});
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        w.setRows(List, {{{QStringLiteral("Alfa"), QStringLiteral("Brno"), QStringLiteral("1")}}},
+                  1);
+        int sort = 0;
+        while (w.next()) {
+            {
+                std::lock_guard l(lock);
+                seen.push_back({w.event(), 0, w.field(), w.keyCode(), w.value()});
+            }
+            // The first two columns sort, the third (computed) does not.
+            if (w.event() == EvHeaderClicked && w.value().toInt() <= 2) {
+                const int column = w.value().toInt();
+                sort = sort == column ? -column : column;
+                w.setProp(List, Prop::Sort, QString::number(sort));
+            }
+        }
+    });
+    settle(rt);
+    auto* list = qobject_cast<QTreeWidget*>(gui.control(handle, List));
+    auto* field = qobject_cast<QLineEdit*>(gui.control(handle, Search));
+    ASSERT_TRUE(list && field);
+    QHeaderView* header = list->header();
+    gui.frame()->show(); // the header is laid out
+    settle(rt);
+    EXPECT_FALSE(header->isSortIndicatorShown()) << "no sort yet";
+    const auto click = [&](int section) {
+        // A press and a release of their own: no two clicks make a double click.
+        const QPointF at(header->sectionViewportPosition(section) + 5, header->height() / 2);
+        const QPointF global = header->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &press);
+        QCoreApplication::sendEvent(header->viewport(), &release);
+        settle(rt);
+    };
+    const struct {
+        int section;
+        int shown; // the arrow's section
+        Qt::SortOrder order;
+    } clicks[] = {
+        {1, 1, Qt::AscendingOrder},
+        {1, 1, Qt::DescendingOrder},
+        {2, 1, Qt::DescendingOrder}, // the computed column leaves the arrow
+        {0, 0, Qt::AscendingOrder},
+    };
+    for (const auto& c : clicks) {
+        click(c.section);
+        {
+            std::lock_guard l(lock);
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.back().code, EvHeaderClicked);
+            EXPECT_EQ(seen.back().value, QString::number(c.section + 1));
+        }
+        EXPECT_TRUE(header->isSortIndicatorShown()) << c.section;
+        EXPECT_EQ(header->sortIndicatorSection(), c.shown) << c.section;
+        EXPECT_EQ(header->sortIndicatorOrder(), c.order) << c.section;
+    }
+
+    gui.widget(handle)->activateWindow();
+    field->setFocus();
+    const auto accepted = [&] {
+        std::lock_guard l(lock);
+        return std::count_if(seen.begin(), seen.end(), [](const Event& e) {
+            return e.code == EvAccepted && e.control == Search;
+        });
+    };
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    settle(rt);
+    EXPECT_EQ(accepted(), 0) << "not before the pause";
+    QTest::qWait(400);
+    settle(rt);
+    EXPECT_EQ(accepted(), 1);
+    EXPECT_EQ(search.trimmed(), QStringLiteral("ab"));
+    EXPECT_EQ(field->cursorPosition(), 2) << "the cursor stays after the typed text";
+    QTest::keyClicks(field, QStringLiteral("c"));
+    QTest::keyClick(field, Qt::Key_Return); // Enter before the pause: taken once
+    QTest::qWait(400);
+    settle(rt);
+    EXPECT_EQ(accepted(), 2);
+    EXPECT_EQ(search.trimmed(), QStringLiteral("abc"));
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle(rt);
+    std::lock_guard l(lock);
+    EXPECT_EQ(seen.back().code, EvAlertKey);
+    EXPECT_EQ(seen.back().control, 0) << "the window's key, from the entry";
+    EXPECT_EQ(seen.back().key, KeyEsc);
 }
 
 namespace {
