@@ -163,6 +163,20 @@ QString HelpIndex::resultsHtml(const QString& query) const
                            .arg(QString::number(found.size()), list));
 }
 
+QString HelpIndex::pageOf(const QString& dir, const QString& topic)
+{
+    const QDir folder(dir);
+    if (topic.isEmpty())
+        return {};
+    if (folder.exists(topic))
+        return folder.filePath(topic);
+    const QStringList pages = folder.entryList(QDir::Files);
+    const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString& page) {
+        return page.compare(topic, Qt::CaseInsensitive) == 0;
+    });
+    return it == pages.end() ? QString() : folder.filePath(*it);
+}
+
 QString HelpIndex::fold(const QString& text)
 {
     QString out = text;

@@ -40,6 +40,10 @@ public:
     // match, or a line saying that nothing was found.
     QString resultsHtml(const QString& query) const;
 
+    // The page of `topic` in `dir`: the file of that name, or else the one whose name differs
+    // only in letter case (topics are written as the windows name them, the pages' names are
+    // kept as written); empty when there is none.
+    static QString pageOf(const QString& dir, const QString& topic);
     // `text` in lower case without diacritics, one character for each of `text` (so that a
     // position found in the folded text is the same position in `text`).
     static QString fold(const QString& text);

@@ -134,3 +134,26 @@ TEST(HelpIndex, PlainTextAndFolding)
     EXPECT_EQ(HelpIndex::fold(czech),
               QStringLiteral("prilis zlutoucky kun upel dabelske ody ao ß"));
 }
+
+// Windows name their help topics as they please; the pages keep the names they were written
+// with.
+TEST(HelpIndex, TopicsFindTheirPageWhateverTheLetterCase)
+{
+    QTemporaryDir dir;
+    for (const char* page : {"ADRESY.htm", "login.htm"}) {
+        QFile f(dir.filePath(QString::fromUtf8(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* topic;
+        const char* page; // empty: none
+    } cases[] = {{"ADRESY.htm", "ADRESY.htm"},
+                 {"adresy.htm", "ADRESY.htm"},
+                 {"Login.HTM", "login.htm"},
+                 {"JEDNOTKY.htm", ""},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        const QString expected = *c.page ? dir.filePath(QString::fromUtf8(c.page)) : QString();
+        EXPECT_EQ(HelpIndex::pageOf(dir.path(), QString::fromUtf8(c.topic)), expected) << c.topic;
+    }
+}
