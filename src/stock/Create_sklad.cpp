@@ -38,7 +38,7 @@ public:
                               QStringLiteral("  ") + r.Name);
 
         win::WindowDesc d(win::WindowKind::Dialog, QStringLiteral("Vytvoření skladové karty"));
-        d.help(QStringLiteral("Create_sklad")).named(QStringLiteral("Create_sklad"));
+        d.help(QStringLiteral("Create_sklad.htm")).named(QStringLiteral("Create_sklad"));
         Warehouse_ =
             d.dropList(1, QStringLiteral("Vyberte sklad:"), warehouses).use(WarehouseItem_).id;
         Category_ = d.dropList(2, QStringLiteral("Vyberte kategorii:"), namesOf(Categories_))

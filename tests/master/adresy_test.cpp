@@ -363,7 +363,8 @@ TEST_F(AdresyTest, ContactsAreKeptInsideTheCard)
     EXPECT_EQ(contactsOf(1), (QStringList{QStringLiteral("Starý ")}));
 }
 
-// The list's and the card's "Nápověda" show their own pages, as F1 in them does.
+// The list's, the card's and the contact person's "Nápověda" show their own pages, as F1 in
+// them does.
 TEST_F(AdresyTest, TheListAndTheCardShowTheirHelpPages)
 {
     ASSERT_NE(start(), 0);
@@ -378,6 +379,16 @@ TEST_F(AdresyTest, TheListAndTheCardShowTheirHelpPages)
     ASSERT_EQ(gui.helpShown().size(), 2);
     EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("UpdateADRESY.htm"));
     EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), form) << "the card stays open";
+    EXPECT_EQ(gui.press(form, QStringLiteral("Vlož")), QString());
+    gui.waitIdle();
+    const int person = gui.findWindow(QStringLiteral("Nová kontaktní osoba"));
+    ASSERT_NE(person, 0);
+    EXPECT_EQ(gui.press(person, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 3);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("UpdateVIZ.htm"));
+    EXPECT_EQ(gui.press(person, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
     EXPECT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
     finish();
 }

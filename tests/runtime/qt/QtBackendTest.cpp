@@ -527,6 +527,7 @@ TEST_F(qt_Input, OneHelpWindowWithHistoryContentsAndSearch)
     const QString results = w->browser()->toPlainText();
     EXPECT_TRUE(results.contains(QStringLiteral("Faktury")));
     EXPECT_FALSE(results.contains(QStringLiteral("Adresář"))) << results.toStdString();
+    EXPECT_TRUE(w->grab().save(QStringLiteral(TVX_SCREENSHOT_DIR "/qt_help_search.png")));
     w->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("faktury.htm"))));
     EXPECT_EQ(w->browser()->textCursor().selectedText(), QStringLiteral("číslo"));
     w->backAction()->trigger();
