@@ -46,6 +46,7 @@ public:
                         .id;
         Ok_ = d.button(3, QStringLiteral("&OK")).isDefault().id;
         AddButton(d.button(4, QStringLiteral("&Storno")).id, ui::RequestCancelled);
+        AddHelpButton(d.button(5, QStringLiteral("Nápověda")).id);
         if (fileManager(FileId::SOU2_DAT).Open() != LevelOk)
             return 1;
         Opened_ = true;

@@ -90,6 +90,8 @@ QString excerpt(const QString& text, qsizetype at, qsizetype length)
 
 HelpIndex::HelpIndex(const QString& dir)
 {
+    if (dir.isEmpty())
+        return; // no help folder; QDir would read the working (data) folder
     const QDir folder(dir);
     const QStringList files =
         folder.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);

@@ -26,7 +26,7 @@ public:
         QString text;  // the page's plain text (tags and entities resolved)
     };
 
-    // Reads every .htm and .html file of `dir` (none: an empty index).
+    // Reads every .htm and .html file of `dir` (empty, or no such folder: an empty index).
     explicit HelpIndex(const QString& dir);
 
     // Every page in the order of the contents.

@@ -72,6 +72,11 @@ TEST_F(HelpIndexTest, ContentsListEveryPageByTitleInCzechOrder)
         last = at;
     }
     EXPECT_TRUE(HelpIndex(dir.filePath(QStringLiteral("none"))).pages().empty());
+    // No help folder is not the working folder, even when that holds pages.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_TRUE(HelpIndex(QString()).pages().empty());
+    QDir::setCurrent(before);
 }
 
 TEST_F(HelpIndexTest, SearchFindsEveryWordWithoutCaseOrDiacritics)
