@@ -205,10 +205,16 @@ QString HelpIndex::plainText(const QString& html)
     static const QRegularExpression hidden(
         QStringLiteral("<(head|script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Marks inside a line (bold, links…) join their text to what stands beside it, "<b>Číslo</b>:"
+    // reads "Číslo:"; any other tag ends a word.
+    static const QRegularExpression inlineTag(
+        QStringLiteral("</?(a|abbr|b|code|em|font|i|kbd|small|span|strong|sub|sup|tt|u)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression ref(QStringLiteral("&(#?[A-Za-z0-9]+);"));
     QString text = html;
     text.remove(hidden);
+    text.remove(inlineTag);
     text.replace(tag, QStringLiteral(" "));
     QString out;
     qsizetype done = 0;

@@ -47,8 +47,8 @@ public:
     // `text` in lower case without diacritics, one character for each of `text` (so that a
     // position found in the folded text is the same position in `text`).
     static QString fold(const QString& text);
-    // The plain text of an HTML page: no head, scripts or styles, tags as spaces, entities
-    // resolved, runs of white space as one space.
+    // The plain text of an HTML page: no head, scripts or styles, inline marks (bold, links…)
+    // dropped, other tags as spaces, entities resolved, runs of white space as one space.
     static QString plainText(const QString& html);
 
 private:

@@ -130,6 +130,8 @@ TEST(HelpIndex, PlainTextAndFolding)
         {"&lt;b&gt; &amp;amp; &neznámá; &", "<b> &amp; &neznámá; &"},
         {"<head><title>T</title></head><b>tučně</b>\n\n  dál", "tučně dál"},
         {"řádek<br>další", "řádek další"},
+        {"<li><B>Číslo</B>: <a href=\"x.htm\">účtu</a></li><li>Banka</li>", "Číslo: účtu Banka"},
+        {"<p>jedna</p><p>dvě</p>", "jedna dvě"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HelpIndex::plainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text))
