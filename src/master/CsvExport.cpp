@@ -202,6 +202,7 @@ void CsvExport::Run()
     d.progress(ProgressBar);
     d.button(StartButton, QStringLiteral("Start")).isDefault();
     d.button(StornoButton, QStringLiteral("Storno"));
+    d.button(HelpButton, QStringLiteral("Nápověda"));
 
     Window w(d);
     w.open();
@@ -212,6 +213,8 @@ void CsvExport::Run()
             Choose(w);
         } else if (w.field() == StornoButton) {
             w.close();
+        } else if (w.field() == HelpButton) {
+            w.help();
         } else if (w.field() == StartButton && w.acceptAll()) {
             // Every value is taken: the export reads the dialog's choices.
             if (Export(w))
@@ -282,6 +285,8 @@ bool CsvExport::Export(Window& w)
         if (event == EvCloseWindow || event == EvCloseDown ||
             (event == EvAccepted && w.field() == StornoButton)) {
             stopped = true;
+        } else if (event == EvAccepted && w.field() == HelpButton) {
+            w.help();
         } else if (event == EvWork) {
             QElapsedTimer clock;
             clock.start();

@@ -121,6 +121,7 @@ protected:
         ProgressBar,
         StartButton,
         StornoButton,
+        HelpButton,
         FirstText = 10,
         FirstOwnControl = 100,
     };

@@ -245,7 +245,8 @@ TEST_F(CsvExportTest, StornoStopsTheRunningExportAndRemovesItsFile)
               QStringList());
 }
 
-// The dialog as the user meets it: the proposed name, the encoding, "Start", the message.
+// The dialog as the user meets it: the proposed name, its help page, the encoding, "Start",
+// the message.
 TEST_F(CsvExportTest, TheDialogWritesTheChosenFileAndSaysSo)
 {
     rt->start(QStringLiteral("Export_Adresy_To_CSV"), [] { Export_Adresy_To_CSV().Run(); });
@@ -254,6 +255,10 @@ TEST_F(CsvExportTest, TheDialogWritesTheChosenFileAndSaysSo)
     ASSERT_NE(w, 0);
     EXPECT_EQ(gui.value(w, QStringLiteral("Exportovat do:")).value_or(QString()).trimmed(),
               QStringLiteral("Adresar.csv"));
+    EXPECT_EQ(gui.press(w, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 1);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("Export_Adresy_To_CSV.htm"));
     EXPECT_EQ(gui.type(w, QStringLiteral("Exportovat do:"), QStringLiteral("vystup.csv")),
               QString());
     EXPECT_EQ(gui.choose(w, QStringLiteral("Kódování:"), QStringLiteral("UTF-8 (s BOM)")),

@@ -1,5 +1,6 @@
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/qt/QtHelpWindow.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
@@ -54,6 +55,9 @@ protected:
     // request): the window goes. QDialog's would call reject() and stay open.
     void closeEvent(QCloseEvent* e) override { e->accept(); }
 };
+
+// The settings section of the help window's placement.
+const QString kHelpSection = QStringLiteral("Napoveda");
 
 // Day numbers count from 28 December 1800.
 const QDate kDayZero(1800, 12, 28);
@@ -158,6 +162,8 @@ QtBackend::QtBackend(IniMgr* store) : store_(store)
 QtBackend::~QtBackend()
 {
     disconnect(focusWatch_); // the widgets going away move the focus
+    if (help_ && help_->isVisible())
+        saveHelpPlacement(*help_);
     windows_.clear();
     delete frame_.data();
 }
@@ -355,22 +361,24 @@ void QtBackend::showDialog(const DialogRequest& r)
 void QtBackend::showHelp(const QString& helpDir, const QString& topic)
 {
     later([=, this] {
-        auto* view = new QTextBrowser(frame());
-        view->setWindowFlag(Qt::Window);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowTitle(QStringLiteral("Nápověda"));
-        view->setSearchPaths({helpDir});
-        const QString path = helpPage(helpDir, topic);
-        if (!path.isEmpty())
-            view->setSource(QUrl::fromLocalFile(path));
+        if (!help_) {
+            help_ = new QtHelpWindow(frame());
+            placeHelp(*help_);
+            help_->Closing = [this](QtHelpWindow& w) { saveHelpPlacement(w); };
+        }
+        help_->showTopic(helpDir, topic);
+        if (help_->isMinimized())
+            help_->showNormal();
         else
-            view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
-        // Esc closes the help as it closes the program's other windows.
-        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), view);
-        QObject::connect(close, &QShortcut::activated, view, &QWidget::close);
-        view->resize(640, 480);
-        view->show();
+            help_->show();
+        help_->raise();
+        help_->activateWindow();
     });
+}
+
+QtHelpWindow* QtBackend::helpWindow() const
+{
+    return help_;
 }
 
 bool QtBackend::installCzechQtTexts()
@@ -382,20 +390,6 @@ bool QtBackend::installCzechQtTexts()
         return false;
     }
     return QCoreApplication::installTranslator(texts);
-}
-
-QString QtBackend::helpPage(const QString& helpDir, const QString& topic)
-{
-    const QDir dir(helpDir);
-    if (topic.isEmpty())
-        return {};
-    if (dir.exists(topic))
-        return dir.filePath(topic);
-    const QStringList pages = dir.entryList(QDir::Files);
-    const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString& page) {
-        return page.compare(topic, Qt::CaseInsensitive) == 0;
-    });
-    return it == pages.end() ? QString() : dir.filePath(*it);
 }
 
 QMainWindow* QtBackend::frame()
@@ -586,6 +580,37 @@ void QtBackend::savePlacement(const QtWindow& w)
     store_->update(s, QStringLiteral("Y"), QString::number(g.y()));
     store_->update(s, QStringLiteral("Width"), QString::number(g.width()));
     store_->update(s, QStringLiteral("Height"), QString::number(g.height()));
+}
+
+void QtBackend::placeHelp(QtHelpWindow& w)
+{
+    if (!store_ || !store_->isOpen() ||
+        store_->fetch(kHelpSection, QStringLiteral("Width")).isEmpty())
+        return; // the window's own size, placed by the window system
+    if (store_->fetch(kHelpSection, QStringLiteral("Maximized")) == u"1") {
+        w.setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    w.move(negxyCheck(store_->fetch(kHelpSection, QStringLiteral("X")).toInt(),
+                      store_->fetch(kHelpSection, QStringLiteral("Y")).toInt(), false));
+    w.resize(std::max(store_->fetch(kHelpSection, QStringLiteral("Width")).toInt(), 200),
+             std::max(store_->fetch(kHelpSection, QStringLiteral("Height")).toInt(), 150));
+}
+
+void QtBackend::saveHelpPlacement(const QtHelpWindow& w)
+{
+    if (!store_ || !store_->isOpen())
+        return;
+    const bool maximised = w.isMaximized();
+    store_->update(kHelpSection, QStringLiteral("Maximized"),
+                   maximised ? QStringLiteral("1") : QStringLiteral("0"));
+    if (maximised)
+        return;
+    const QRect g = w.geometry();
+    store_->update(kHelpSection, QStringLiteral("X"), QString::number(g.x()));
+    store_->update(kHelpSection, QStringLiteral("Y"), QString::number(g.y()));
+    store_->update(kHelpSection, QStringLiteral("Width"), QString::number(g.width()));
+    store_->update(kHelpSection, QStringLiteral("Height"), QString::number(g.height()));
 }
 
 // Dialogs are shown without modality; the runtime has blocked the owner's windows.

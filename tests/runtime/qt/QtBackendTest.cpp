@@ -1,6 +1,7 @@
 // The Qt back end under the offscreen platform: real widgets driven by procedure threads.
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/qt/QtHelpWindow.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
@@ -434,22 +435,114 @@ TEST_F(qt_Input, F1ShowsTheWindowsHelpAndEscClosesIt)
         }
     });
     settle(rt);
-    const auto helpWindow = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QTextBrowser*>(top); b && b->isVisible())
-                return b;
-        return static_cast<QTextBrowser*>(nullptr);
+    const auto helpWindow = [&gui] {
+        QtHelpWindow* w = gui.helpWindow();
+        return w && w->isVisible() ? w : nullptr;
     };
     ASSERT_EQ(helpWindow(), nullptr);
     QTest::keyClick(gui.control(handle, Name), Qt::Key_F1);
     settle(rt);
-    QTextBrowser* shown = helpWindow();
+    QtHelpWindow* shown = helpWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Adresář")));
+    EXPECT_TRUE(shown->browser()->toPlainText().contains(QStringLiteral("Adresář")));
     shown->activateWindow();
-    QTest::keyClick(shown, Qt::Key_Escape);
+    QTest::keyClick(shown->browser(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(helpWindow(), nullptr);
+}
+
+namespace {
+
+void writePage(const QTemporaryDir& dir, const char* name, const char* html)
+{
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(html);
+}
+
+} // namespace
+
+// One help window shows every page asked for, raised again when it was closed; Zpět / Vpřed
+// walk its history, the contents and a search's results included, and its placement is kept.
+TEST_F(qt_Input, OneHelpWindowWithHistoryContentsAndSearch)
+{
+    QTemporaryDir help, settings;
+    writePage(help, "ADRESY.htm",
+              "<html><head><title>Adresář</title></head><body><p>Karty odběratelů.</p>"
+              "<p><a href=\"faktury.htm\">Faktury</a></p></body></html>");
+    writePage(help, "faktury.htm",
+              "<html><head><title>Faktury</title></head><body><p>Úvod.</p><p>Každá faktura má "
+              "své číslo.</p></body></html>");
+    writePage(help, "napoveda.htm", "<html><head><title>Použití nápovědy</title></head></html>");
+    IniMgr store;
+    store.open(settings.filePath(QStringLiteral("tarvenix.ini")));
+    QtBackend gui(&store);
+    Runtime rt(gui);
+    rt.setHelpDirectory(help.path());
+    const auto title = [&gui] { return gui.helpWindow()->browser()->documentTitle(); };
+
+    rt.showHelp(QStringLiteral("adresy.htm"));
+    QCoreApplication::processEvents();
+    QtHelpWindow* w = gui.helpWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Adresář"));
+    EXPECT_FALSE(w->backAction()->isEnabled());
+    EXPECT_FALSE(w->forwardAction()->isEnabled());
+
+    w->move(40, 30);
+    w->resize(500, 400);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(store.fetch(QStringLiteral("Napoveda"), QStringLiteral("Width")), u"500");
+    rt.showHelp(QStringLiteral("faktury.htm"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gui.helpWindow(), w) << "the same window again";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(title(), QStringLiteral("Faktury"));
+    ASSERT_TRUE(w->backAction()->isEnabled());
+
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Adresář"));
+    EXPECT_FALSE(w->backAction()->isEnabled());
+    EXPECT_TRUE(w->forwardAction()->isEnabled());
+    w->forwardAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Faktury"));
+    EXPECT_FALSE(w->forwardAction()->isEnabled());
+
+    // The contents: every page by title, a link to each; Zpět comes back to them.
+    w->contentsAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Obsah nápovědy"));
+    const QString contents = w->browser()->toPlainText();
+    const qsizetype a = contents.indexOf(QStringLiteral("Adresář")),
+                    f = contents.indexOf(QStringLiteral("Faktury")),
+                    n = contents.indexOf(QStringLiteral("Použití nápovědy"));
+    EXPECT_TRUE(a >= 0 && a < f && f < n) << contents.toStdString();
+    w->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("ADRESY.htm"))));
+    EXPECT_EQ(title(), QStringLiteral("Adresář"));
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Obsah nápovědy"));
+
+    // A search typed in the field; the page followed from its results shows the match marked.
+    QTest::keyClicks(w->searchField(), QStringLiteral("CISLO"));
+    QTest::keyClick(w->searchField(), Qt::Key_Return);
+    EXPECT_EQ(title(), QStringLiteral("Hledání: CISLO"));
+    const QString results = w->browser()->toPlainText();
+    EXPECT_TRUE(results.contains(QStringLiteral("Faktury")));
+    EXPECT_FALSE(results.contains(QStringLiteral("Adresář"))) << results.toStdString();
+    EXPECT_TRUE(w->grab().save(QStringLiteral(TVX_SCREENSHOT_DIR "/qt_help_search.png")));
+    w->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("faktury.htm"))));
+    EXPECT_EQ(w->browser()->textCursor().selectedText(), QStringLiteral("číslo"));
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Hledání: CISLO"));
+
+    rt.showHelp(QStringLiteral("neni.htm"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("„neni.htm“ nebyla nalezena")));
+    const auto tops = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(tops.begin(), tops.end(),
+                            [](QWidget* t) { return qobject_cast<QtHelpWindow*>(t) != nullptr; }),
+              1);
 }
 
 // A text field shows its value without the padding of the record's fixed width, so that typing
@@ -793,29 +886,6 @@ TEST_F(qt_Focus, AClosedWindowHandsTheFocusBackToTheOneItCameFrom)
                                        : QStringLiteral("none"))
                    .toStdString();
         ASSERT_EQ(rt.topWindow(formThread), form) << "the form's thread waits in it again";
-    }
-}
-
-// Windows name their help topics as they please; the pages keep the names they were written
-// with.
-TEST(qt_Help, TopicsFindTheirPageWhateverTheLetterCase)
-{
-    QTemporaryDir dir;
-    for (const char* page : {"ADRESY.htm", "login.htm"}) {
-        QFile f(dir.filePath(QString::fromUtf8(page)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    const struct {
-        const char* topic;
-        const char* page; // empty: none
-    } cases[] = {{"ADRESY.htm", "ADRESY.htm"},
-                 {"adresy.htm", "ADRESY.htm"},
-                 {"Login.HTM", "login.htm"},
-                 {"JEDNOTKY.htm", ""},
-                 {"", ""}};
-    for (const auto& c : cases) {
-        const QString expected = *c.page ? dir.filePath(QString::fromUtf8(c.page)) : QString();
-        EXPECT_EQ(QtBackend::helpPage(dir.path(), QString::fromUtf8(c.topic)), expected) << c.topic;
     }
 }
 
