@@ -346,13 +346,13 @@ bool CsvExport::Export(Window& w)
         return false;
     }
     w.setProp(ProgressBar, Prop::Progress, QStringLiteral("100"));
-    QString done = QStringLiteral("Export byl dokončen.|Záznamů: %1|Soubor: %2")
+    QString said = QStringLiteral("Export byl dokončen.|Záznamů: %1|Soubor: %2")
                        .arg(QString::number(written),
                             QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
     if (Replaced_ > 0)
-        done += QStringLiteral("|Znaků nahrazených nejbližším písmenem (Windows-1250 je nemá): ") +
+        said += QStringLiteral("|Znaků nahrazených nejbližším písmenem (Windows-1250 je nemá): ") +
                 QString::number(Replaced_);
-    message(done, QStringLiteral("Hotovo"), QStringLiteral("inform.ico"));
+    message(said, QStringLiteral("Hotovo"), QStringLiteral("inform.ico"));
     return true;
 }
 

@@ -145,34 +145,48 @@ TEST_F(CsvExportTest, QuotesSeparatorsLineBreaksAndCzechLettersSurvive)
 }
 
 // Windows-1250 has no "ñ", "Ø" or "ﬁ": they come out as their nearest letters and are
-// counted; a name in Chinese has no nearest letters and stops the export naming the card.
+// counted; a value in Chinese has no nearest letters and stops the file naming the record.
+// (The cards themselves hold Windows-1250; these come from values an export computes.)
 TEST_F(CsvExportTest, LettersWindows1250HasNotAreNeverDroppedSilently)
 {
-    addCard(901, QStringLiteral("Peña Ørsted ﬁrma"), QStringLiteral("Calle Mayor"));
-    Export_Adresy_To_CSV nearest;
-    ASSERT_EQ(nearest.Write(QStringLiteral("blizke.csv"), CsvFile::Encoding::Windows1250),
-              QString());
-    EXPECT_EQ(nearest.replaced(), 3);
-    const std::vector<QStringList> rows =
-        readCsv(QStringLiteral("blizke.csv"), QStringLiteral("cp1250"));
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QStringList& r) {
-        return r.value(0) == QStringLiteral("Pena Orsted firma");
-    }));
+    const QStringList header{QStringLiteral("Název"), QStringLiteral("Ulice")};
+    {
+        CsvFile file(QStringLiteral("blizke.csv"), CsvFile::Encoding::Windows1250);
+        ASSERT_EQ(file.Begin(), QString());
+        ASSERT_EQ(file.Add(header), QString());
+        ASSERT_EQ(file.Add({QStringLiteral("Peña Ørsted ﬁrma"), QStringLiteral("Žluťoučký kůň")}),
+                  QString());
+        ASSERT_EQ(file.Finish(), QString());
+        EXPECT_EQ(file.replaced(), 3);
+    }
+    EXPECT_EQ(readCsv(QStringLiteral("blizke.csv"), QStringLiteral("cp1250")),
+              (std::vector<QStringList>{
+                  header, {QStringLiteral("Pena Orsted firma"), QStringLiteral("Žluťoučký kůň")}}));
 
-    addCard(902, QStringLiteral("北京贸易"), QStringLiteral("Dlouhá 1"));
-    const QString why =
-        Export_Adresy_To_CSV().Write(QStringLiteral("cizi.csv"), CsvFile::Encoding::Windows1250);
-    EXPECT_TRUE(why.contains(QStringLiteral("„北京贸易, Dlouhá 1“"))) << why.toStdString();
-    EXPECT_TRUE(why.contains(QStringLiteral("„北“"))) << why.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("cizi.csv")));
-    // UTF-8 holds every letter.
-    ASSERT_EQ(Export_Adresy_To_CSV().Write(QStringLiteral("cizi.csv"), CsvFile::Encoding::Utf8),
-              QString());
-    const std::vector<QStringList> utf8 =
-        readCsv(QStringLiteral("cizi.csv"), QStringLiteral("utf-8-sig"));
-    EXPECT_TRUE(std::any_of(utf8.begin(), utf8.end(), [](const QStringList& r) {
-        return r.value(0) == QStringLiteral("北京贸易");
-    }));
+    for (const CsvFile::Encoding e : {CsvFile::Encoding::Windows1250, CsvFile::Encoding::Utf8}) {
+        const bool utf8 = e == CsvFile::Encoding::Utf8;
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1250");
+        QString why;
+        {
+            CsvFile file(QStringLiteral("cizi.csv"), e);
+            ASSERT_EQ(file.Begin(), QString());
+            why = file.Add(header);
+            if (why.isEmpty())
+                why = file.Add({QStringLiteral("北京贸易"), QStringLiteral("Dlouhá 1")});
+            if (why.isEmpty())
+                why = file.Finish();
+        }
+        if (utf8) { // UTF-8 holds every letter
+            EXPECT_EQ(why, QString());
+            EXPECT_EQ(
+                readCsv(QStringLiteral("cizi.csv"), QStringLiteral("utf-8-sig")).back().value(0),
+                QStringLiteral("北京贸易"));
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("„北京贸易, Dlouhá 1“"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("„北“"))) << why.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("cizi.csv")));
+        }
+    }
 }
 
 TEST(CsvNumber, CzechSpreadsheetsReadTheNumbersAsNumbers)

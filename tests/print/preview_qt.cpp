@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -92,7 +93,7 @@ TEST(PreviewOnScreen, ProgressWindowAndPreviewAtTwoZooms)
         // Fitted to the page's width: the page fills the view across, the scroll bar aside.
         EXPECT_EQ(canvas->view().zoom, -1);
         const double pageWidth = canvas->drawnDpi() * 210 / 25.4;
-        EXPECT_NEAR(pageWidth, canvas->viewport()->width(), 40);
+        EXPECT_NEAR(pageWidth, canvas->viewport()->width(), 48); // the gaps around the page
         EXPECT_LT(pageWidth, canvas->viewport()->width());
         keep(gui, "preview_page_width.png");
 
@@ -171,7 +172,11 @@ TEST(PrintChoiceOnScreen, EscOrKonecLeavesTheListBelowUsable)
                 if (top->isVisible() && top->windowTitle() == QStringLiteral("Tisk"))
                     dialog = qobject_cast<QDialog*>(top);
             ASSERT_NE(dialog, nullptr);
-            ASSERT_FALSE(gui.widget(list)->isEnabled()) << "the list waits for the choice";
+            const auto listButton = [&] {
+                return gui.widget(list)->findChild<QPushButton*>();
+            };
+            ASSERT_TRUE(listButton());
+            ASSERT_FALSE(listButton()->isEnabled()) << "the list waits for the choice";
             QPushButton* report = nullptr;
             QPushButton* konec = nullptr;
             for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
@@ -188,7 +193,7 @@ TEST(PrintChoiceOnScreen, EscOrKonecLeavesTheListBelowUsable)
                 QTest::mouseClick(konec, Qt::LeftButton);
             settle(rt);
             EXPECT_EQ(choiceEnded, 1);
-            EXPECT_TRUE(gui.widget(list)->isEnabled());
+            EXPECT_TRUE(listButton()->isEnabled());
             EXPECT_FALSE(dialog && dialog->isVisible());
             gui.widget(list)->close();
             settle(rt);

@@ -379,6 +379,7 @@ TEST_F(ReportRun, WithoutAPrinterThePagesGoToThePreviewOrAPdf)
     EXPECT_EQ(gui.active(), w) << "the preview stays in front";
     // The toolbar's own save button does the same.
     EXPECT_EQ(gui.press(w, QStringLiteral("Uloží náhled jako PDF")), QString());
+    gui.waitIdle();
     ASSERT_EQ(gui.dialogs().size(), 1u);
     EXPECT_EQ(gui.dialogs().front().text, proposed);
     EXPECT_EQ(answerDialog(QString()), proposed); // cancelled

@@ -1,5 +1,6 @@
 #include "runtime/values/Cp1250.h"
 
+#include <QList>
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
