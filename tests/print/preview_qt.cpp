@@ -172,9 +172,7 @@ TEST(PrintChoiceOnScreen, EscOrKonecLeavesTheListBelowUsable)
                 if (top->isVisible() && top->windowTitle() == QStringLiteral("Tisk"))
                     dialog = qobject_cast<QDialog*>(top);
             ASSERT_NE(dialog, nullptr);
-            const auto listButton = [&] {
-                return gui.widget(list)->findChild<QPushButton*>();
-            };
+            const auto listButton = [&] { return gui.widget(list)->findChild<QPushButton*>(); };
             ASSERT_TRUE(listButton());
             ASSERT_FALSE(listButton()->isEnabled()) << "the list waits for the choice";
             QPushButton* report = nullptr;
