@@ -186,6 +186,17 @@ QString ScriptRunner::step(const QStringList& w)
             return QStringLiteral("message %1: %2")
                 .arg(q(open.front().caption), q(QString(open.front().text).replace(u'\n', u'|')));
         }
+        if (what == u"file" && argc == 4) {
+            const auto open = gui_.dialogs();
+            for (const DialogRequest& d : open)
+                if ((d.kind == DialogKind::FileSave || d.kind == DialogKind::FileOpen) &&
+                    d.caption == w[2] && d.text.contains(w[3]))
+                    return {};
+            if (open.empty())
+                return QStringLiteral("no dialog is open");
+            return QStringLiteral("dialog %1: %2")
+                .arg(q(open.front().caption), q(open.front().text));
+        }
         if (what == u"field" && argc == 4) {
             const auto v = gui_.value(win, w[2]);
             if (!v)

@@ -13,6 +13,7 @@
 //     enter "Prompt:"                  move the focus into a field as a click would
 //     select row N | select "text"     highlight a row of the current list
 //     expect message "Caption" "part"  a message box with this caption whose text has part
+//     expect file "Caption" "part"     a file dialog with this caption proposing a path with part
 //     answer "&Ano"                    answer the oldest open dialog
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows

@@ -10,6 +10,8 @@
 #include "runtime/window/Window.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 using namespace tvx;
@@ -956,4 +959,42 @@ TEST_F(qt_Layout, LegendsUnitsAndPaddedCells)
     EXPECT_EQ(items->topLevelItem(1)->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     rt.postInput(handle, {EvCloseWindow});
     rt.waitAllEnded();
+}
+
+// The save dialog opens in the folder of the proposed file with its name filled in and the
+// first of the offered kinds chosen; what the user accepts comes back to the procedure.
+TEST_F(QtTest, TheSaveDialogStartsInTheProposedFolderWithTheProposedName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Dokumenty")));
+    const QString proposed = home.path() + QStringLiteral("/Dokumenty/Faktura_2600012.pdf");
+    QtBackend gui;
+    std::optional<QString> chosen;
+    {
+        Runtime rt(gui);
+        rt.start(QStringLiteral("Tisk"), [&] {
+            chosen = chooseFile(DialogKind::FileSave, QStringLiteral("Uložit jako"), proposed,
+                                QStringLiteral("Dokument PDF|*.pdf|Soubory WMF (soubor na "
+                                               "stránku)|*.wmf"));
+        });
+        QFileDialog* dialog = nullptr;
+        while (!dialog) {
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                    dialog = d;
+        }
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(),
+                  QDir(home.path() + QStringLiteral("/Dokumenty")).absolutePath());
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Dokument PDF (*.pdf)"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        EXPECT_EQ(fileName->text(), QStringLiteral("Faktura_2600012.pdf"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        while (rt.threadCount() > 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(proposed).absoluteFilePath());
 }
