@@ -280,6 +280,40 @@ TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
     EXPECT_FALSE(app::session().granted(app::Right::Invoices));
 }
 
+TEST_F(Login, QuittingAsksAboutUnsavedWorkFirst)
+{
+    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
+        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
+        w.open();
+        while (w.next())
+            if (w.event() == win::EvCloseWindow &&
+                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
+                             QStringLiteral("&Ne|&Storno")) != 1)
+                w.cycle();
+    });
+    ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+    ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QStringLiteral("F5  Fakturace")}),
+              QString());
+    gui.waitIdle();
+    const QStringList quit = {QStringLiteral("&Konec / Odhlášení"),
+                              QStringLiteral("&Konec programu")};
+
+    // Kept open: the program goes on, the form and the frame stay.
+    ASSERT_EQ(gui.menu(frame(), quit), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Storno")), QStringLiteral("Faktura|Uložit změny?"));
+    EXPECT_EQ(answer(QStringLiteral("OK")),
+              QStringLiteral("Konec programu|Program nebyl ukončen, protože některé okno zůstalo "
+                             "otevřené.\nDokončete nebo zavřete rozpracovanou práci a akci "
+                             "opakujte."));
+    EXPECT_NE(gui.findWindow(QStringLiteral("Faktura")), 0);
+    ASSERT_NE(frame(), 0);
+
+    // The frame's close button asks the same; given up, the program ends.
+    ASSERT_EQ(gui.close(frame()), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Ne")), QStringLiteral("Faktura|Uložit změny?"));
+    waitEnded();
+}
+
 TEST_F(Login, RightsDecideWhatTheFrameOffers)
 {
     struct Case {

@@ -5,7 +5,7 @@
 
 namespace {
 TVX_JOURNEYS(AddressJourney, "new_customer_card.txt", "query_toolbox_and_typing.txt",
-             "typing_into_a_card.txt");
+             "address_list_keys_and_sort.txt", "typing_into_a_card.txt");
 
 #if defined(TARVENIX_EXE) && defined(TARVENIX_SETUP_EXE)
 // The export from the menu, read back as another program would read it.
