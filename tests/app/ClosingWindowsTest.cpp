@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <set>
 
@@ -239,6 +240,22 @@ TEST_F(ClosingWindows, EveryWindowClosesEveryWayAndTheMenuWorksAfterwards)
             ASSERT_NO_FATAL_FAILURE(frameIsUsable());
             EXPECT_EQ(rt_->threadCount(), 1) << "a procedure still waits";
         }
+}
+
+// Alt and a letter in a list press its button with that mnemonic, though the frame's menu has
+// one with the same letter ("&Nová" and "&Nastavení", "&Edituj" and "S&estavy").
+TEST_F(ClosingWindows, ALetterWithAltPressesTheListsButtonNotTheFramesMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndLogIn());
+    QPointer<QWidget> list = opens([&] { menu(QStringLiteral("F4  Adresář")); });
+    ASSERT_TRUE(list);
+    auto* rows = list->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    QPointer<QWidget> card = opens([&] { QTest::keyClick(rows, Qt::Key_N, Qt::AltModifier); });
+    ASSERT_TRUE(card) << "Alt+N opened nothing; " << titles();
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("Přidání nové karty"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu of the frame opened";
+    ASSERT_NO_FATAL_FAILURE(close(card, Way::CloseButton, {}));
 }
 
 // The print choice of the invoice list: however it is closed, the list takes input again.

@@ -235,6 +235,21 @@ TEST_F(Login, AnEarlierYearOpensItsOwnDocumentFiles)
     EXPECT_TRUE(QFile::exists(QStringLiteral("FAK_DAT03.TPS")));
 }
 
+// "F5  Fakturace" opens a form with unsaved changes: closed, it asks whether to save them, and
+// "&Storno" keeps it open.
+void registerAFormWithChanges()
+{
+    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
+        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
+        w.open();
+        while (w.next())
+            if (w.event() == win::EvCloseWindow &&
+                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
+                             QStringLiteral("&Ne|&Storno")) != 1)
+                w.cycle();
+    });
+}
+
 // Logging out closes the windows of the user who leaves, each as if he closed it; a window he
 // keeps open (Storno to its question) keeps him logged in.
 TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
@@ -245,15 +260,7 @@ TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
         while (w.next()) {
         }
     });
-    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
-        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
-        w.open();
-        while (w.next())
-            if (w.event() == win::EvCloseWindow &&
-                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
-                             QStringLiteral("&Ne|&Storno")) != 1)
-                w.cycle();
-    });
+    registerAFormWithChanges();
     ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
     for (const char* item : {"F4  Adresář", "F5  Fakturace"})
         ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QString::fromUtf8(item)}),
@@ -282,15 +289,7 @@ TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
 
 TEST_F(Login, QuittingAsksAboutUnsavedWorkFirst)
 {
-    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
-        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
-        w.open();
-        while (w.next())
-            if (w.event() == win::EvCloseWindow &&
-                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
-                             QStringLiteral("&Ne|&Storno")) != 1)
-                w.cycle();
-    });
+    registerAFormWithChanges();
     ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
     ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QStringLiteral("F5  Fakturace")}),
               QString());

@@ -126,11 +126,16 @@ QString ScriptRunner::step(const QStringList& w)
         if (argc < 2)
             return usage();
         // Menus live on the frame; an active child without a menu passes to it.
-        for (int h : {win, gui_.windows().empty() ? 0 : gui_.windows().front()}) {
+        const auto hasMenu = [this](int h) {
             const auto wm = gui_.window(h);
-            if (wm && !wm->desc.menu.children.empty())
+            return wm && !wm->desc.menu.children.empty();
+        };
+        if (hasMenu(win))
+            return gui_.menu(win, w.mid(1));
+        for (int h : gui_.windows())
+            if (const auto wm = gui_.window(h);
+                wm && wm->desc.kind == WindowKind::Frame && hasMenu(h))
                 return gui_.menu(h, w.mid(1));
-        }
         return QStringLiteral("no window with a menu; open: ") + captions(gui_);
     }
     if (cmd == u"type" && argc == 3)

@@ -298,9 +298,9 @@ void QtBackend::activate(QtWindow& w)
     top->activateWindow();
 }
 
-// Puts `w` in front now, and again while Qt settles what is active after a window went: a
-// blocked window's controls cannot hold the focus, and the frame coming back to the front
-// activates a child of its own choice. A user who moves on meanwhile is left alone.
+// Puts `w` in front now, and again while Qt settles what is active after a window went (for a
+// short while, not for good): a blocked window's controls cannot hold the focus, and the frame
+// coming back to the front activates a child of its own choice.
 void QtBackend::returnTo(QtWindow& w)
 {
     returnTo_ = w.handle;
@@ -317,15 +317,20 @@ void QtBackend::settleReturn()
     }
     QtWindow& w = *it->second;
     activate(w);
-    if (isActive(w) && w.top->isActiveWindow() && (!w.content || w.content->isEnabled()))
-        returnTo_ = 0;
+    if (!isActive(w) || !w.top->isActiveWindow() || (w.content && !w.content->isEnabled()))
+        return;
+    // The keys go to the control the user left, not to the frame around the window.
+    if (QWidget* c = w.control(w.focusedControl);
+        c && c->isEnabled() && c->isVisible() && !w.top->isAncestorOf(QApplication::focusWidget()))
+        c->setFocus(Qt::OtherFocusReason);
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 {
     // After the frame's own handling of its activation, not before it.
-    if (watched == frame_ && event->type() == QEvent::WindowActivate && returnTo_)
-        QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
+    if (watched == frame_ && event->type() == QEvent::WindowActivate)
+        if (watched == frame_ && event->type() == QEvent::WindowActivate && returnTo_)
+            QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -957,6 +958,20 @@ bool QtWindow::takeKey(const ControlDesc* c, int key)
     return false;
 }
 
+QAbstractButton* QtWindow::mnemonicButton(const QKeyEvent& k) const
+{
+    if ((desc.kind != WindowKind::MdiChild && desc.kind != WindowKind::Report) ||
+        k.modifiers() != Qt::AltModifier || k.key() < Qt::Key_0 || k.key() > Qt::Key_Z)
+        return nullptr;
+    const QKeySequence pressed(k.modifiers() | k.key());
+    for (const auto& [id, w] : controls_) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+            return b;
+    }
+    return nullptr;
+}
+
 bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::Close && obj == top && !closing) {
@@ -987,6 +1002,17 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     }
     if (ev->type() == QEvent::Wheel)
         return takeWheel(obj, static_cast<QWheelEvent*>(ev));
+    // Alt and a letter press this window's button with that mnemonic before the frame's menu
+    // with the same letter opens (a list's "&Nová" before "&Nastavení"): the window the user
+    // works in comes first.
+    if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+        if (QAbstractButton* b = mnemonicButton(*static_cast<QKeyEvent*>(ev))) {
+            if (ev->type() == QEvent::KeyPress)
+                b->click();
+            ev->accept();
+            return true;
+        }
+    }
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto* k = static_cast<QKeyEvent*>(ev);

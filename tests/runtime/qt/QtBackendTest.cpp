@@ -859,7 +859,9 @@ TEST_F(qt_Focus, AClosedWindowHandsTheFocusBackToTheOneItCameFrom)
     auto* mdi = frame->findChild<QMdiArea*>();
     ASSERT_NE(mdi, nullptr);
     auto formInFront = [&] {
-        return mdi->activeSubWindow() == gui.widget(form) && QApplication::activeWindow() == frame;
+        return mdi->activeSubWindow() == gui.widget(form) &&
+               QApplication::activeWindow() == frame &&
+               gui.widget(form)->isAncestorOf(QApplication::focusWidget());
     };
     auto press = [&](int button) {
         qobject_cast<QPushButton*>(gui.control(form, button))->click();
@@ -890,7 +892,8 @@ TEST_F(qt_Focus, AClosedWindowHandsTheFocusBackToTheOneItCameFrom)
         ASSERT_FALSE(formInFront()) << "the new window or box is in front";
         c.close();
         settle(rt);
-        EXPECT_TRUE(formInFront())
+        // Qt may tell of the frame's activation a moment later; the form follows it.
+        EXPECT_TRUE(QTest::qWaitFor(formInFront, 2000))
             << "active: "
             << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle()
                                              : QStringLiteral("none"))
