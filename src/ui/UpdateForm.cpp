@@ -1,6 +1,7 @@
 #include "ui/UpdateForm.h"
 
 #include "dict/Dictionary.h"
+#include "runtime/values/Cp1250.h"
 #include "runtime/window/Dialogs.h"
 #include "runtime/window/ThreadContext.h"
 
@@ -175,6 +176,16 @@ win::Binding UpdateForm::FieldBinding(int index) const
             [fm, index](const QString& text) {
                 return dict::Record(fm->Decl(), fm->Buffer()).field(index).setText(text) ==
                        dict::FieldStatus::Ok;
+            },
+            // A record keeps its texts in Windows-1250: a letter it has no code for would be
+            // stored as "?" without a word.
+            [](const QString& text) {
+                const QString missing = cp1250::firstWithoutCode(text);
+                return missing.isEmpty()
+                           ? QString()
+                           : QStringLiteral("obsahuje znak „%1“, který program neumí uložit "
+                                            "(zapište jej bez něj nebo jiným písmenem).")
+                                 .arg(missing);
             }};
 }
 

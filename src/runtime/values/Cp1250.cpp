@@ -211,6 +211,20 @@ std::string fromUnicode(const QString& text)
     return out;
 }
 
+QString firstWithoutCode(const QString& text)
+{
+    const auto& map = reverseMap();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || map.count(u))
+            continue;
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                          QChar::isLowSurrogate(text.at(i + 1).unicode());
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
 namespace {
 
 // Letters that no decomposition turns into encodable ones.

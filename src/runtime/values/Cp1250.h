@@ -13,6 +13,9 @@ namespace tvx::cp1250 {
 // UTF-8/QString <-> Windows-1250. Characters without a code become '?'.
 std::string fromUnicode(const QString& text);
 QString toUnicode(std::string_view bytes);
+// The first character of `text` that has no code (a whole surrogate pair for one outside the
+// basic plane); empty when every character has one.
+QString firstWithoutCode(const QString& text);
 // Text for a file other programs read: a character without a code becomes its nearest
 // letters when it has some ("ñ" -> "n", "ø" -> "o", "æ" -> "ae", "ﬁ" -> "fi"), each such
 // character counted in `replaced`. One with no nearest letters (a Chinese letter, an emoji)

@@ -179,11 +179,11 @@ bool Window::takeInput(Event& e, State& s)
     s.text = e.value;
     focus_ = e.control;
     const std::optional<QString> stored = parse(s, e.value);
-    const bool ok = stored && (!s.desc->binding || s.desc->binding->set(*stored));
-    if (!ok) {
+    const QString notStored = stored ? store(s, *stored) : QString();
+    if (!stored || !notStored.isEmpty()) {
         refuse(s, e.value, false);
         if (stored)
-            s.why = QStringLiteral("se do pole nevejde.");
+            s.why = notStored;
         e.code = EvRejected;
         rt_->backend().focus(handle_, e.control);
         return true;
@@ -224,6 +224,19 @@ std::optional<QString> Window::parse(const State& s, const QString& typed) const
         return stored;
     }
     return typed;
+}
+
+// Stores `value` through the control's binding; empty when it was stored (or nothing is
+// bound), else why not.
+QString Window::store(State& s, const QString& value)
+{
+    const Binding* b = s.desc->binding ? &*s.desc->binding : nullptr;
+    if (!b)
+        return {};
+    if (b->check)
+        if (QString why = b->check(value); !why.isEmpty())
+            return why;
+    return b->set(value) ? QString() : QStringLiteral("se do pole nevejde.");
 }
 
 void Window::refuse(State& s, const QString& typed, bool empty)
@@ -331,9 +344,9 @@ bool Window::acceptAll()
     if (!good)
         return false;
     for (auto& [s, v] : values)
-        if (s->desc->binding && !s->desc->binding->set(v)) {
+        if (const QString notStored = store(*s, v); !notStored.isEmpty()) {
             refuse(*s, s->text, false);
-            s->why = QStringLiteral("se do pole nevejde.");
+            s->why = notStored;
             select(s->desc->id);
             post(EvRejected, s->desc->id);
             return false;

@@ -132,6 +132,7 @@ private:
     bool translate(Event& e);
     bool takeInput(Event& e, State& s);
     std::optional<QString> parse(const State& s, const QString& typed) const;
+    QString store(State& s, const QString& value);
     // Marks `s` refused for `typed` and says why.
     void refuse(State& s, const QString& typed, bool empty);
     QString shown(const State& s) const;

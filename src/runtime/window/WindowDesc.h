@@ -62,6 +62,9 @@ enum ControlFlag : unsigned {
 struct Binding {
     std::function<QString()> get;
     std::function<bool(const QString&)> set;
+    // Optional: why a text cannot be stored as it is ("obsahuje znak …"), empty when it can;
+    // asked before `set`, so that nothing is stored changed.
+    std::function<QString(const QString&)> check;
 
     static Binding of(QString& v);
     static Binding of(int& v);

@@ -62,6 +62,10 @@ TEST(Cp1250, CharactersOutsideThePageBecomeOneQuestionMark)
                                        "b??c"));
     EXPECT_EQ(cp::toUnicode(w("Příliš žluťoučký kůň úpěl ďábelské ódy")),
               QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy"));
+    // What a form asks before it stores a typed text: the first character that would turn.
+    EXPECT_EQ(cp::firstWithoutCode(QString::fromUtf8("Łódź, € 5")), QString());
+    EXPECT_EQ(cp::firstWithoutCode(QString::fromUtf8("A Coruña Æ")), QString::fromUtf8("ñ"));
+    EXPECT_EQ(cp::firstWithoutCode(QString::fromUtf8("ok 😀!")), QString::fromUtf8("😀"));
 }
 
 TEST(Cp1250, APaddedConversionCutsOrFillsToTheWidth)
@@ -75,9 +79,9 @@ TEST(Cp1250, APaddedConversionCutsOrFillsToTheWidth)
         for (std::size_t n = 0; n <= text.size(); ++n) {
             for (const qsizetype width : {qsizetype(0), qsizetype(n) - 1, qsizetype(n),
                                           qsizetype(n) + 3, qsizetype(n) + 9, qsizetype(20)}) {
-                const QString expected =
-                    whole.left(qsizetype(n)).left(std::max<qsizetype>(width, 0)).leftJustified(
-                        std::max<qsizetype>(width, 0), u' ');
+                const QString expected = whole.left(qsizetype(n))
+                                             .left(std::max<qsizetype>(width, 0))
+                                             .leftJustified(std::max<qsizetype>(width, 0), u' ');
                 EXPECT_EQ(cp::toUnicode(std::string_view(text).substr(0, n), width), expected)
                     << text << " bytes " << n << " width " << width;
             }
