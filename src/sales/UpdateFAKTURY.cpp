@@ -49,7 +49,7 @@ constexpr long long HighestItemInvoice = 99999;
 const win::ColumnDesc ItemColumns[] = {
     {QStringLiteral("Kategorie"), QStringLiteral("@s50"), 20},
     {QStringLiteral("Název"), QStringLiteral("@s50"), 30},
-    {QStringLiteral("Množstvi"), QStringLiteral("@N-10_`2"), 0},
+    {QStringLiteral("Množství"), QStringLiteral("@N-10_`2"), 0},
     {QStringLiteral("Cena / MJ"), Money, 0},
     {QStringLiteral("Celkem bez DPH"), Money, 0},
     {QStringLiteral("DPH"), QStringLiteral("@n3"), 0},
@@ -489,7 +489,7 @@ private:
         win::ListRow row;
         int i = 0;
         for (const QString& value : values)
-            row.cells.append(Picture::cached(ItemColumns[i++].picture)->format(value));
+            row.cells.append(Picture::shown(ItemColumns[i++].picture)->format(value));
         return row;
     }
 
