@@ -423,7 +423,7 @@ private:
         shown(vatLabel(u"DPH 22%:", Rates_), Totals_[2]);
         shown(QStringLiteral("Celkem s DPH:"), Totals_[3]);
         shown(QStringLiteral("Zaokrouhleno:"), Totals_[4]);
-        Advance_ = g.entry(QStringLiteral("Uhrazena zálona:"), "FAK:ZALOHA", Money).id;
+        Advance_ = g.entry(QStringLiteral("Uhrazená záloha:"), "FAK:ZALOHA", Money).id;
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);
         Due_ = g.entry(QStringLiteral("Celkem k úhradě:"), "FAK:CASTKA", Money).readOnly().id;
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);

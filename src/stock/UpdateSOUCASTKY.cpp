@@ -112,12 +112,12 @@ public:
         t.entry(QStringLiteral("Cena USD:"), "SOUC:CENA_USD", Money)
             .withTip(QStringLiteral("Základní cena v USD"));
         RecalcUsd_ = t.button(QStringLiteral("Přepočítej USD"),
-                              QStringLiteral("Prepočítej cenu podle nastaveného kurzu"))
+                              QStringLiteral("Přepočítej cenu podle nastaveného kurzu"))
                          .id;
         t.entry(QStringLiteral("Cena EUR:"), "SOUC:CENA_EUR", Money)
             .withTip(QStringLiteral("Základní cena v EUR"));
         RecalcEur_ = t.button(QStringLiteral("Přepočítej EUR"),
-                              QStringLiteral("Prepočítej cenu podle nastaveného kurzu"))
+                              QStringLiteral("Přepočítej cenu podle nastaveného kurzu"))
                          .id;
         Lowest_ = t.entry(QStringLiteral("Cena min.:"), "SOUC:CENA_MIN", Money)
                       .withTip(QStringLiteral("Minimální nákupní cena pro výpočet průměrné ceny"))

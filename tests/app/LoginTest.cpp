@@ -187,7 +187,7 @@ TEST_F(Login, AnUnreadableUsersFileIsNamedAndEndsTheProgram)
         app::clearProgramEnd();
         startProgram();
         const QString seen = answer(QStringLiteral("OK"));
-        EXPECT_TRUE(seen.startsWith(QStringLiteral("Chyba !|Při čtení nebo zápisu do souboru "
+        EXPECT_TRUE(seen.startsWith(QStringLiteral("Chyba!|Při čtení nebo zápisu do souboru "
                                                    "USER_DAT.TPS vznikla chyba")))
             << seen.toStdString();
         waitEnded();

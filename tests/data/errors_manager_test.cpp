@@ -241,7 +241,7 @@ TEST_F(ErrorsFixture, NewestEntryOfAnIdWinsAndPreviousReachesTheOlderOne)
     em.SetFile(QStringLiteral("ADR_DAT.TPS"));
     EXPECT_EQ(em.SubstitutedText(1),
               QStringLiteral("Vznikla chyba při čtení záznamu ze souboru: ADR_DAT.TPS.|"
-                             "Otevřené okono bude zavřeno."));
+                             "Otevřené okno bude zavřeno."));
 
     add(1, 1, "Nové čtení", "Znovu? (%Previous)");
     answers = {ButtonNo};
@@ -250,7 +250,7 @@ TEST_F(ErrorsFixture, NewestEntryOfAnIdWinsAndPreviousReachesTheOlderOne)
     EXPECT_EQ(shown[0].caption, QStringLiteral("Nové čtení"));
     // %Previous is the older entry's text as written, its placeholders not filled.
     EXPECT_EQ(shown[0].text, QStringLiteral("Znovu? (Vznikla chyba při čtení záznamu ze souboru: "
-                                            "%File.|Otevřené okono bude zavřeno.)"));
+                                            "%File.|Otevřené okno bude zavřeno.)"));
 
     add(1, 5, "Třetí", "%Previous");
     EXPECT_EQ(em.SubstitutedText(1), QStringLiteral("Znovu? (%Previous)"));
@@ -351,7 +351,7 @@ TEST_F(ErrorsFixture, AskMessagePassesItsButtonsAndReturnsThePressedOne)
     EXPECT_EQ(em.AskMessage(38, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel), ButtonRetry);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Potvrzení uložení"));
-    EXPECT_EQ(shown[0].text, QStringLiteral("Chcete provedené změny uložit ?"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Chcete provedené změny uložit?"));
     EXPECT_EQ(shown[0].icon, IconExclamation);
     EXPECT_EQ(shown[0].buttons, ButtonYes | ButtonNo | ButtonCancel);
     EXPECT_EQ(shown[0].defaultButton, ButtonCancel);
@@ -508,7 +508,7 @@ TEST(ErrorsLog, LoggedMessagesAreAppendedAndABrokenLogHidesNothing)
         EXPECT_TRUE(stamp.match(lines[0]).hasMatch()) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" --> Soubor ADR_DAT.TPS nelze otevřít !")));
         EXPECT_TRUE(
-            lines[1].endsWith(QStringLiteral(" --> Toto okno nelze použít ke smazání záznamu !")));
+            lines[1].endsWith(QStringLiteral(" --> Toto okno nelze použít ke smazání záznamu!")));
     }
 }
 
