@@ -307,7 +307,7 @@ TEST_F(Login, RightsDecideWhatTheFrameOffers)
         }
         first = false;
         ASSERT_EQ(logIn(c.user, c.password), QString());
-        EXPECT_TRUE(caption().contains(u"přihlášený uživatel: " + c.user + u" ,"))
+        EXPECT_TRUE(caption().contains(u"přihlášený uživatel: " + c.user + u","))
             << caption().toStdString();
         EXPECT_NE(caption(), previousCaption);
         previousCaption = caption();

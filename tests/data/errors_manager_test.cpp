@@ -506,7 +506,7 @@ TEST(ErrorsLog, LoggedMessagesAreAppendedAndABrokenLogHidesNothing)
         const QRegularExpression stamp(
             QStringLiteral(R"(^\d{1,2}\.\d{1,2}\.\d{4}@\d{1,2}:\d\d:\d\d --> )"));
         EXPECT_TRUE(stamp.match(lines[0]).hasMatch()) << lines[0].toStdString();
-        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" --> Soubor ADR_DAT.TPS nelze otevřít !")));
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" --> Soubor ADR_DAT.TPS nelze otevřít!")));
         EXPECT_TRUE(
             lines[1].endsWith(QStringLiteral(" --> Toto okno nelze použít ke smazání záznamu!")));
     }

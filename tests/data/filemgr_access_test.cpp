@@ -85,7 +85,7 @@ TEST_F(FileManagerTest, ReadOfAFileNeverOpenedOnTheThreadEndsTheProgram)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba souboru"));
     EXPECT_TRUE(shown[0].text.startsWith(
-        QStringLiteral("Pokoušíte se číst/zapisovat do souboru (NUM_DAT), který nebyl otevřen !")))
+        QStringLiteral("Pokoušíte se číst/zapisovat do souboru (NUM_DAT), který nebyl otevřen!")))
         << shown[0].text.toStdString();
     EXPECT_EQ(halts, 1);
     EXPECT_FALSE(s.file->isOpen());

@@ -71,7 +71,7 @@ TEST_F(Reindex, RebuildsEveryFileAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(confirm());
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně reindexována !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně reindexována!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
@@ -94,7 +94,7 @@ TEST_F(Reindex, StopsAtAFileAnotherStationKeepsOpenWithTheSharingError)
     const auto error = dialog();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, QStringLiteral("Při čtení nebo zápisu do souboru ADR_DAT.TPS vznikla "
-                                          "chyba č.: 0x064 !\n-> Chyba sdílení"));
+                                          "chyba č.: 0x064!\n-> Chyba sdílení"));
     EXPECT_EQ(error->icon, QStringLiteral("WARNING2.ICO"));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("OK")));
     const int w = window(QStringLiteral("Reindexace datových souborů"));

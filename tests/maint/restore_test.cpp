@@ -62,7 +62,7 @@ TEST_F(Restore, PutsBackEveryFileAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(startRestore());
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně obnovena !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně obnovena!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
@@ -134,7 +134,7 @@ TEST_F(Restore, ABackupOlderThanTheRateTableRestoresAndKeepsTheDirectorysOwnTabl
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ano")));
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->text.startsWith(QStringLiteral(" Data byla úspěšně obnovena !")))
+    EXPECT_TRUE(done->text.startsWith(QStringLiteral(" Data byla úspěšně obnovena!")))
         << done->text.toStdString();
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
@@ -154,7 +154,7 @@ TEST_F(Restore, StoppedAtTheThirdFileLeavesEveryFileAsItWas)
                                 QStringLiteral("/") + third +
                                 QStringLiteral(" vznikla chyba.\n Je možné, že soubor je "
                                                "poškozen nebo chybí.\n Data nebudou kompletně "
-                                               "obnovena !"));
+                                               "obnovena!"));
     EXPECT_EQ(failed->buttonLabels,
               (QStringList{QStringLiteral("&Pokračuj"), QStringLiteral("&Storno")}));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("&Storno")));

@@ -101,7 +101,7 @@ TEST_F(YearTransfer, TheNewYearIsEmptyAndTheOldYearOpensFromTheLoginsChoice)
     ASSERT_NO_FATAL_FAILURE(startTransfer(true));
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
