@@ -382,11 +382,11 @@ TEST_F(ErrorsFixture, ReportErrorCapturesTheRuntimeStateOfTheFailingOperation)
     answers = {ButtonNo};
     EXPECT_EQ(em.ReportError(35), LevelDeclined);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Auto Increment Error"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba automatického číslování"));
     EXPECT_EQ(shown[0].text,
-              QStringLiteral("Attempts to automatically number this record have failed.|File: "
-                             "FAK_DAT.TPS|Key: KeyCislo|Error: Vytvářím duplicitní klíč (40).|"
-                             "Try Again?"));
+              QStringLiteral("Záznam se nepodařilo automaticky očíslovat.|Soubor: "
+                             "FAK_DAT.TPS|Klíč: KeyCislo|Chyba: Vytvářím duplicitní klíč (40).|"
+                             "Zkusit znovu?"));
 
     // Captured once: a later operation's state does not leak into the message.
     fileerrors::setFileSystem(28, QStringLiteral("No space left on device"));
@@ -466,7 +466,7 @@ TEST_F(ErrorsFixture, HistoryKeepsTheNewestAndOpensOnItsViewLevel)
 
     em.TakeError(26); // fatal: opens the history window
     ASSERT_EQ(historyShown.size(), 1u);
-    EXPECT_EQ(historyShown[0].caption, QStringLiteral("Errors History"));
+    EXPECT_EQ(historyShown[0].caption, QStringLiteral("Historie chyb"));
     EXPECT_EQ(historyShown[0].text, QStringLiteral("2"));
     EXPECT_EQ(historyShown[0].buttons, ButtonOk | ButtonHelp);
     EXPECT_EQ(historyShown[0].defaultButton, ButtonOk);
