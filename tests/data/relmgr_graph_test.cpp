@@ -158,7 +158,7 @@ TEST_F(RelGraph, RestrictedChangeIsPutBack)
     fm(FileId::FAK_DAT).Close();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba při změně propojených záznamů"));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("from the file POL_DAT.TPS.")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("odkazuje soubor POL_DAT.TPS.")));
     EXPECT_EQ(column(FileId::FAK_DAT, "CISLO"), (V{"1", "2"}));
     EXPECT_EQ(column(FileId::POL_DAT, "KOD"), (V{"1", "2", "1"}));
 }
