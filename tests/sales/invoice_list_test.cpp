@@ -96,11 +96,10 @@ TEST_F(InvoiceTest, RowsAreColouredByPaymentAndTheTotalsSumEachCurrencyExactly)
 // between thousands, the currency after a space.
 TEST_F(InvoiceTest, AmountsAndTotalsShowTheCzechNumberForm)
 {
-    put(FileId::FAK_DAT,
-        {invoice(1, QStringLiteral("Alfa"), QStringLiteral("83013.00"), day(-5)),
-         invoice(2, QStringLiteral("Beta"), QStringLiteral("1234567.89"), day(5)),
-         invoice(3, QStringLiteral("Gama"), QStringLiteral("-1234.50"), day(5),
-                 QStringLiteral("Kč"), false, true)});
+    put(FileId::FAK_DAT, {invoice(1, QStringLiteral("Alfa"), QStringLiteral("83013.00"), day(-5)),
+                          invoice(2, QStringLiteral("Beta"), QStringLiteral("1234567.89"), day(5)),
+                          invoice(3, QStringLiteral("Gama"), QStringLiteral("-1234.50"), day(5),
+                                  QStringLiteral("Kč"), false, true)});
     ASSERT_NE(start(), 0);
     const std::vector<win::ListRow> r = rows(window, list);
     ASSERT_EQ(r.size(), 3u);
