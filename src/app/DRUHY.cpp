@@ -22,6 +22,7 @@ public:
             .help(QStringLiteral("UpdatePOU.htm"));
         fields().entry(QStringLiteral("Kód:"), "POU:KOD", QStringLiteral("@n5")).readOnly();
         fields().entry(QStringLiteral("Druh:"), "POU:POUZDRA", QStringLiteral("@s30")).required();
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -41,6 +42,7 @@ public:
             .thumb(ui::StepTable(ui::StepTable::Computed, ui::StepTable::NoPunctuation));
         tab(QStringLiteral("Dle kódu"), "POU:KeyKod");
         recordButtons();
+        helpButton();
         updateWith<UpdatePOU>();
         searchable(QStringLiteral("Druh|@s30|POU:Pouzdra|Kód|@n5|POU:Kod|"));
     }

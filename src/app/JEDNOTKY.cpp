@@ -21,6 +21,7 @@ public:
             .help(QStringLiteral("UpdateMJ.htm"));
         fields().entry(QStringLiteral("Kód:"), "MJ:KOD", QStringLiteral("@n6")).readOnly();
         fields().entry(QStringLiteral("Název:"), "MJ:NAZEV", QStringLiteral("@s3")).required();
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -40,6 +41,7 @@ public:
             .thumb(ui::StepTable(ui::StepTable::Letters));
         tab(QStringLiteral("Dle kódu"), "MJ:KeyKod");
         recordButtons();
+        helpButton();
         updateWith<UpdateMJ>();
         searchable(QStringLiteral("Název|@s3|MJ:Nazev|Kód|@n6|MJ:Kod|"));
     }

@@ -26,6 +26,7 @@ public:
             .required();
         fields().entry(QStringLiteral("Anglicky:"), "DAT:KAT_ENG", QStringLiteral("@s50"));
         fields().entry(QStringLiteral("Německy:"), "DAT:KAT_GER", QStringLiteral("@s50"));
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -57,6 +58,7 @@ public:
                 }
         });
         recordButtons();
+        helpButton();
         updateWith<UpdateKAT>();
         searchable(QStringLiteral("Kategorie|@s50|DAT:Kategorie|Anglicky|@s50|DAT:Kat_eng|"
                                   "Německy|@s50|DAT:Kat_ger|Kód|@n5|DAT:Kod|"));

@@ -259,6 +259,13 @@ public:
             case EvAccepted:
                 choose(window_.field());
                 break;
+            case EvCloseWindow:
+                // Quitting closes the user's windows first, each as if he closed it; one he
+                // keeps open keeps the program running.
+                if (!closeOthers(QStringLiteral("Konec programu"),
+                                 QStringLiteral("Program nebyl ukončen")))
+                    window_.cycle();
+                break;
             case EvAlertKey:
                 if (const auto key = keys_.find(window_.keyCode()); key != keys_.end())
                     choose(key->second);
@@ -370,17 +377,25 @@ private:
     // about unsaved changes first. A window he keeps open keeps him logged in.
     void logOut()
     {
-        if (!Runtime::current().closeOtherThreads()) {
-            message(QStringLiteral("Odhlášení se neprovedlo, protože některé okno zůstalo "
-                                   "otevřené.|Dokončete nebo zavřete rozpracovanou práci a akci "
-                                   "opakujte."),
-                    QStringLiteral("Odhlášení uživatele"), QStringLiteral("inform.ico"));
+        if (!closeOthers(QStringLiteral("Odhlášení uživatele"),
+                         QStringLiteral("Odhlášení se neprovedlo")))
             return;
-        }
         session().withdrawAll();
         applyRights();
         window_.display();
         logIn();
+    }
+
+    // Closes the windows of every other procedure, each as if the user closed it. When he keeps
+    // one open, says that `what` did not happen and why, and returns false.
+    static bool closeOthers(const QString& caption, const QString& what)
+    {
+        if (Runtime::current().closeOtherThreads())
+            return true;
+        message(what + QStringLiteral(", protože některé okno zůstalo otevřené.|Dokončete nebo "
+                                      "zavřete rozpracovanou práci a akci opakujte."),
+                caption, QStringLiteral("inform.ico"));
+        return false;
     }
 
     void showLogin()

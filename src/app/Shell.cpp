@@ -51,10 +51,15 @@ void configure(Runtime& rt)
 // "print to FILE.pdf": every print job after the line goes to that PDF file instead of a
 // printer, so that a journey can read what a document prints without going through the
 // preview, which would mean changing the user's saved print options.
+// "print nowhere": the machine has no printer from the line on.
 QString printTo(const QStringList& words)
 {
+    if (words.size() == 1 && words[0] == u"nowhere") {
+        print::setPrinter(std::make_shared<print::NoPrinter>());
+        return {};
+    }
     if (words.size() != 2 || words[0] != u"to" || words[1].trimmed().isEmpty())
-        return QStringLiteral("usage: print to \"FILE.pdf\"");
+        return QStringLiteral("usage: print to \"FILE.pdf\" | print nowhere");
     print::setPrinter(
         std::make_shared<print::PdfFilePrinter>(QFileInfo(words[1]).absoluteFilePath()));
     return {};

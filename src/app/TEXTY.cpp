@@ -22,6 +22,7 @@ public:
             .help(QStringLiteral("UpdateTXT.htm"));
         fields().entry(QStringLiteral("Kód:"), "TXT:KOD", QStringLiteral("@n6")).readOnly();
         fields().textBox(QStringLiteral("Text:"), "TXT:TEXT").required();
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -40,6 +41,7 @@ public:
             .locator(ui::LocatorKind::Contains, QStringLiteral("Hledat v textu:"),
                      QStringLiteral("@s40"), "TXT:TEXT");
         recordButtons();
+        helpButton();
         updateWith<UpdateTXT>();
         searchable(QStringLiteral("Text|@s80|TXT:Text|Kód|@n6|TXT:Kod|"));
     }

@@ -40,6 +40,7 @@ public:
         rights.check(QStringLiteral("Sklad"), "USR:ACS_SKL");
         rights.check(QStringLiteral("Opravy"), "USR:ACS_OPR");
         rights.check(QStringLiteral("Nastavení a údržba"), "USR:ACS_CONFIG");
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }
@@ -79,6 +80,7 @@ public:
             .locator(ui::LocatorKind::Contains, QStringLiteral("Hledat:"), QStringLiteral("@s20"));
         tab(QStringLiteral("Dle kódu"), "USR:KeyKód");
         recordButtons();
+        helpButton();
         updateWith<UserForm>();
         searchable(QStringLiteral("Jméno|@s20|USR:Jmeno|Funkce|@s40|USR:Funkce|"));
     }

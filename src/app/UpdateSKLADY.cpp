@@ -66,6 +66,7 @@ public:
         fields().entry(QStringLiteral("Kód:"), "SKD:KOD", QStringLiteral("@s2")).readOnly();
         fields().entry(QStringLiteral("Název:"), "SKD:NAZEV", QStringLiteral("@s20")).required();
         fields().entry(QStringLiteral("Popis:"), "SKD:POPIS", QStringLiteral("@s40"));
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }

@@ -190,6 +190,7 @@ private:
                                .withTip(QStringLiteral("Zavře okno bez uložení nastavení"))
                                .id;
         AddButton(cancel, ui::RequestCancelled);
+        AddHelpButton(d.button(NewId(), QStringLiteral("Nápověda")).id);
         return d;
     }
 

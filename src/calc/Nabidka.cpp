@@ -191,7 +191,8 @@ enum Control {
     ValidEntry,
     MadeByEntry,
     PrintButton,
-    CancelButton
+    CancelButton,
+    HelpButton
 };
 
 class OfferDialog : public NamedWindow {
@@ -220,6 +221,7 @@ public:
         d.entry(MadeByEntry, QStringLiteral("Vystavil:"), QStringLiteral("@s20")).use(MadeBy_);
         d.button(PrintButton, QStringLiteral("&Tisk")).isDefault();
         AddButton(d.button(CancelButton, QStringLiteral("Storno")).id, ui::RequestCancelled);
+        AddHelpButton(d.button(HelpButton, QStringLiteral("Nápověda")).id);
         OpenWindow(std::move(d));
         FirstField = PickCustomer;
         return 0;

@@ -58,6 +58,7 @@ public:
         recordButtons();
         printButton(QStringLiteral("&Tisk"), PrintProcedure,
                     QStringLiteral("Tisk adresáře dle zvolené záložky"));
+        helpButton();
         updateWith(UpdateADRESY);
         searchable(QStringLiteral(
             "Vztah|@S3|ADR:Vztah|Název|@s52|ADR:Nazev|Telefon|@s20|ADR:Telefon1|FAX|@s20|ADR:FAX|"

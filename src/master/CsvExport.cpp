@@ -5,6 +5,7 @@
 #include "ui/CheckFileError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,19 @@ QString quoted(const QString& value)
     return u'"' + v + u'"';
 }
 
+// The record in a message: its first two values that are not empty.
+QString recordName(const QStringList& values)
+{
+    QStringList shown;
+    for (const QString& v : values) {
+        if (!v.trimmed().isEmpty())
+            shown.append(v.trimmed());
+        if (shown.size() == 2)
+            break;
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 // ---- CsvFile ---------------------------------------------------------------------------------
@@ -55,15 +69,6 @@ CsvFile::~CsvFile()
         File_->close();
         std::remove(Temporary_.c_str());
     }
-}
-
-std::string CsvFile::Line(const QStringList& values, Encoding encoding)
-{
-    QStringList cells;
-    for (const QString& v : values)
-        cells.append(quoted(v));
-    const QString line = cells.join(u',');
-    return encoding == Encoding::Utf8 ? line.toStdString() : cp1250::fromUnicode(line);
 }
 
 QString CsvFile::Failed(int code) const
@@ -94,9 +99,24 @@ QString CsvFile::Begin()
 
 QString CsvFile::Add(const QStringList& values)
 {
-    std::string line = Line(values, Encoding_);
-    if (First_ && Encoding_ == Encoding::Utf8)
-        line.insert(0, "\xEF\xBB\xBF");
+    QStringList cells;
+    for (const QString& v : values)
+        cells.append(quoted(v));
+    const QString text = cells.join(u';');
+    std::string line;
+    if (Encoding_ == Encoding::Utf8) {
+        line = text.toStdString();
+        if (First_)
+            line.insert(0, "\xEF\xBB\xBF");
+    } else {
+        QString missing;
+        line = cp1250::fromUnicodeNearest(text, Replaced_, missing);
+        if (!missing.isEmpty())
+            return QStringLiteral("Záznam „%1“ obsahuje znak „%2“, který kódování "
+                                  "Windows-1250 nemá.|Exportujte v kódování UTF-8, nebo záznam "
+                                  "opravte. Soubor nebyl zapsán.")
+                .arg(recordName(values), missing);
+    }
     First_ = false;
     File_->clearRecord();
     // The driver drops trailing spaces of the buffer; a quoted line never ends in one.
@@ -129,7 +149,7 @@ QString csvNumber(const Decimal& value, int places)
 // ---- CsvExport -------------------------------------------------------------------------------
 
 CsvExport::CsvExport(CsvExportTexts texts)
-    : Texts_(std::move(texts)), Target_(Texts_.Target), EncodingText_(Windows1250)
+    : Texts_(std::move(texts)), Target_(inDocuments(Texts_.Target)), EncodingText_(Windows1250)
 {
 }
 
@@ -170,14 +190,16 @@ bool CsvExport::ReadNext(QString& why)
 
 void CsvExport::Choose(Window& w)
 {
-    const QString initial =
-        Target_.trimmed().isEmpty() ? Texts_.Proposed
-        : QFileInfo(Target_.trimmed()).fileName().compare(Texts_.Target, Qt::CaseInsensitive) == 0
-            ? Texts_.Proposed
-            : Target_.trimmed();
+    // The dialog opens in the target's folder (the documents folder at first), proposing the
+    // export's own name while the target still has the starting one.
+    const QFileInfo target(inDocuments(Target_.trimmed()));
+    const QString initial = Target_.trimmed().isEmpty() ? inDocuments(Texts_.Proposed)
+                            : target.fileName().compare(Texts_.Target, Qt::CaseInsensitive) == 0
+                                ? target.dir().filePath(Texts_.Proposed)
+                                : target.filePath();
     if (const auto chosen =
             chooseFile(DialogKind::FileSave, QStringLiteral("Vyberte umístění souboru"), initial,
-                       QStringLiteral("Soubory CSV|*.CSV"));
+                       QStringLiteral("Soubory CSV|*.csv *.CSV"));
         chosen && !chosen->isEmpty()) {
         Target_ = *chosen;
         w.display(TargetField);
@@ -202,6 +224,7 @@ void CsvExport::Run()
     d.progress(ProgressBar);
     d.button(StartButton, QStringLiteral("Start")).isDefault();
     d.button(StornoButton, QStringLiteral("Storno"));
+    d.button(HelpButton, QStringLiteral("Nápověda"));
 
     Window w(d);
     w.open();
@@ -212,6 +235,8 @@ void CsvExport::Run()
             Choose(w);
         } else if (w.field() == StornoButton) {
             w.close();
+        } else if (w.field() == HelpButton) {
+            w.help();
         } else if (w.field() == StartButton && w.acceptAll()) {
             // Every value is taken: the export reads the dialog's choices.
             if (Export(w))
@@ -242,6 +267,7 @@ QString CsvExport::Write(const QString& target, CsvFile::Encoding encoding)
         why = file.Add(*values);
     }
     Close();
+    Replaced_ = file.replaced();
     return why;
 }
 
@@ -273,6 +299,7 @@ bool CsvExport::Export(Window& w)
         w.disable(c);
     w.setProp(ProgressBar, Prop::Progress, QStringLiteral("0"));
 
+    Replaced_ = 0;
     long long written = 0;
     bool done = false, stopped = false;
     if (why.isEmpty())
@@ -282,6 +309,8 @@ bool CsvExport::Export(Window& w)
         if (event == EvCloseWindow || event == EvCloseDown ||
             (event == EvAccepted && w.field() == StornoButton)) {
             stopped = true;
+        } else if (event == EvAccepted && w.field() == HelpButton) {
+            w.help();
         } else if (event == EvWork) {
             QElapsedTimer clock;
             clock.start();
@@ -304,6 +333,8 @@ bool CsvExport::Export(Window& w)
     Close();
     if (done && why.isEmpty())
         why = file->Finish();
+    if (file)
+        Replaced_ = file->replaced();
     file.reset(); // an unfinished file goes
     if (w.isOpen()) {
         for (int c : {int(TargetField), int(ChooseButton), int(EncodingList), int(StartButton)})
@@ -320,9 +351,13 @@ bool CsvExport::Export(Window& w)
         return false;
     }
     w.setProp(ProgressBar, Prop::Progress, QStringLiteral("100"));
-    message(QStringLiteral("Export byl dokončen.|Záznamů: %1|Soubor: %2")
-                .arg(QString::number(written), target),
-            QStringLiteral("Hotovo"), QStringLiteral("inform.ico"));
+    QString said = QStringLiteral("Export byl dokončen.|Záznamů: %1|Soubor: %2")
+                       .arg(QString::number(written),
+                            QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+    if (Replaced_ > 0)
+        said += QStringLiteral("|Znaků nahrazených nejbližším písmenem (Windows-1250 je nemá): ") +
+                QString::number(Replaced_);
+    message(said, QStringLiteral("Hotovo"), QStringLiteral("inform.ico"));
     return true;
 }
 

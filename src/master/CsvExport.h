@@ -3,11 +3,18 @@
 // mail merges): the dialog with the target file, its encoding, a progress bar, "Start" and
 // "Storno", and the writing itself.
 //
-// The file has a header line of column names, then one line per record. Every value is
-// written without trailing spaces and wrapped in double quotes, a quote inside a value
-// doubled, values separated by commas, lines ended by CR LF; a line break inside a value
-// stays inside its quotes. The file is Windows-1250 unless the user chooses UTF-8, which
-// starts with a byte-order mark so that spreadsheets recognise it.
+// The file is what a Czech spreadsheet opens directly: a header line of column names, then
+// one line per record. Every value is written without trailing spaces and wrapped in double
+// quotes, a quote inside a value doubled, values separated by semicolons (the list separator
+// of Czech spreadsheets, where the comma is the decimal one), lines ended by CR LF; a line
+// break inside a value stays inside its quotes. The file is Windows-1250 unless the user
+// chooses UTF-8, which starts with a byte-order mark so that spreadsheets recognise it.
+// Windows-1250 has no code for some letters: those with a nearest letter are written so
+// ("ñ" as "n") and counted in the final message; a character without one (a Chinese letter)
+// stops the export with a message naming the record, since it would come out as '?'.
+//
+// The target starts as the proposed name in the user's documents folder, and the final
+// message shows the whole path of the file written.
 //
 // The lines go to a temporary file beside the target, which replaces the target only when
 // every line was written: a failed write or "Storno" leaves no half-written file and an
@@ -62,9 +69,8 @@ public:
     QString Begin();
     QString Add(const QStringList& values);
     QString Finish();
-
-    // One line as written (without its CR LF), in `encoding`.
-    static std::string Line(const QStringList& values, Encoding encoding);
+    // Characters written as their nearest letters so far (Windows-1250 only).
+    int replaced() const { return Replaced_; }
 
 private:
     QString Failed(int code) const;
@@ -74,6 +80,7 @@ private:
     Encoding Encoding_;
     std::unique_ptr<AsciiFile> File_;
     bool First_ = true;
+    int Replaced_ = 0;
 };
 
 // A number as a Czech spreadsheet reads it: a decimal comma, no grouping ("-1234,50").
@@ -92,6 +99,8 @@ public:
     // The export without the dialog: every record into `target`. An empty text when the file
     // was written, otherwise the Czech message saying why not (and no file is left).
     QString Write(const QString& target, CsvFile::Encoding encoding);
+    // Characters the last export wrote as their nearest letters.
+    int replaced() const { return Replaced_; }
 
 protected:
     // Opens what the export reads and gives the number of records for the bar (0 when not
@@ -121,6 +130,7 @@ protected:
         ProgressBar,
         StartButton,
         StornoButton,
+        HelpButton,
         FirstText = 10,
         FirstOwnControl = 100,
     };
@@ -135,6 +145,7 @@ private:
     FileManager* Walk_ = nullptr;
     QString Target_;
     QString EncodingText_;
+    int Replaced_ = 0;
 };
 
 } // namespace tvx::master

@@ -94,6 +94,7 @@ public:
         note.picture = QString::fromUtf16(win::RichPicture);
         Note_ = note.id;
         declareContacts(card.group(QStringLiteral("Kontaktní osoby:")));
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
         requiredMessage(QStringLiteral("Chybějící údaje"),

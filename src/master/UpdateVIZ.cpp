@@ -28,6 +28,7 @@ public:
         person.entry(QStringLiteral("Mobil:"), "VIZ:MOBIL", QStringLiteral("@s20"));
         person.entry(QStringLiteral("E-mail:"), "VIZ:E_MAIL", QStringLiteral("@s30"));
         person.entry(QStringLiteral("Funkce / Poznámka:"), "VIZ:FUNKCE", QStringLiteral("@s40"));
+        fields().helpButton();
         okButton(QStringLiteral("OK"), QStringLiteral("Uloží změny a zavře okno"));
         cancelButton(QStringLiteral("Storno"), QStringLiteral("Zavře okno bez uložení změn"));
     }

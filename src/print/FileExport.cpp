@@ -88,4 +88,37 @@ bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
     return why.isEmpty() && done == count;
 }
 
+QString proposedFileName(const QString& document)
+{
+    QString name;
+    for (const QChar c : document.trimmed())
+        name += QStringLiteral("/\\:*?\"<>|").contains(c) || c.isSpace() ? u'_' : c;
+    return name.isEmpty() ? QStringLiteral("Tisk") : name;
+}
+
+std::optional<QString> savePagesAs(const PageSet& pages, const QString& document,
+                                   const std::vector<int>& only)
+{
+    const auto file =
+        chooseFile(DialogKind::FileSave, QStringLiteral("Uložit jako"),
+                   inDocuments(proposedFileName(document) + QStringLiteral(".pdf")),
+                   QStringLiteral("Dokument PDF|*.pdf|Obrázky PNG (soubor na stránku)|*.png|"
+                                  "Soubory WMF (soubor na stránku)|*.wmf"));
+    if (!file || file->trimmed().isEmpty())
+        return std::nullopt;
+    QString name = file->trimmed();
+    auto kind = kindOfFile(name);
+    if (!kind) {
+        name += QStringLiteral(".pdf");
+        kind = FileKind::Pdf;
+    }
+    if (!exportPages(pages, name, *kind, only))
+        return std::nullopt;
+    if (*kind == FileKind::Pdf)
+        return name;
+    const std::vector<int> list = only.empty() ? allPages(pages) : only;
+    return pageFileName(name, list.front() + 1,
+                        *kind == FileKind::Png ? QStringLiteral("png") : QStringLiteral("wmf"));
+}
+
 } // namespace tvx::print

@@ -21,4 +21,16 @@ std::optional<FileKind> kindOfFile(const QString& file);
 bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
                  const std::vector<int>& only = {}, double dpi = 150);
 
+// "Uložit jako": the save dialog in the user's documents folder proposing `document` + ".pdf"
+// ("Faktura_2600012.pdf"), PDF offered first, then PNG and WMF (a file per page); a name
+// without one of their extensions is saved as PDF. The file written (the first of a
+// file-per-page export), nullopt when the dialog was cancelled or the writing failed (which
+// is shown).
+std::optional<QString> savePagesAs(const PageSet& pages, const QString& document,
+                                   const std::vector<int>& only = {});
+
+// The name a saved print proposes: `document` without the characters a file name cannot
+// hold, or "Tisk" when nothing is left.
+QString proposedFileName(const QString& document);
+
 } // namespace tvx::print

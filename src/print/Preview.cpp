@@ -5,6 +5,7 @@
 #include "print/PagePainter.h"
 #include "print/Printer.h"
 #include "runtime/window/Dialogs.h"
+#include "runtime/window/Runtime.h"
 #include "runtime/window/Window.h"
 #include "ui/Requests.h"
 
@@ -33,6 +34,8 @@ enum PreviewControl {
     PagesView,
     PageStatus,
     ZoomStatus,
+    PagesTool,
+    PdfTool,
     ZoomMenu = 100, // + the row of the zoom table
 };
 
@@ -77,8 +80,9 @@ const std::vector<ZoomStep>& zoomTable()
 }
 
 Preview::Preview(std::shared_ptr<const PageSet> pages, QString printerName,
-                 const QString& procedure)
-    : Pages_(std::move(pages)), Printer_(std::move(printerName)), Procedure_(procedure)
+                 const QString& procedure, QString document)
+    : Pages_(std::move(pages)), Printer_(std::move(printerName)), Procedure_(procedure),
+      Document_(document.isEmpty() ? procedure : std::move(document))
 {
 }
 
@@ -104,9 +108,12 @@ int Preview::Run()
     MenuItem& zoom = view.submenu(QStringLiteral("&Zvětšení / Zmenšení"));
     for (int i = 0; i < int(zoomTable().size()); ++i)
         zoom.item(ZoomMenu + i, zoomTable()[size_t(i)].menu, zoomTable()[size_t(i)].status);
-    d.tool(PrintTool, QStringLiteral("Vytiskne náhled"), QStringLiteral("print.ico"));
-    d.tool(ExitTool, QStringLiteral("Konec bez vytištění náhledu"), QStringLiteral("exit.ico"));
+    // One toolbar: the pages to print, the zoom, print, save as PDF, close.
+    d.tool(PagesTool, QStringLiteral("Stránky k vytištění"), QStringLiteral("pages.ico"));
     d.tool(ZoomTool, QStringLiteral("Zvětšení náhledu"), QStringLiteral("Zoom.ico"));
+    d.tool(PrintTool, QStringLiteral("Vytiskne náhled"), QStringLiteral("print.ico"));
+    d.tool(PdfTool, QStringLiteral("Uloží náhled jako PDF"), QStringLiteral("save.ico"));
+    d.tool(ExitTool, QStringLiteral("Konec bez vytištění náhledu"), QStringLiteral("exit.ico"));
     d.entry(PageField, QStringLiteral("&Stránka:"), QStringLiteral("@n4"));
     d.entry(RowsField, QStringLiteral("&Řady:"), QStringLiteral("@n2"))
         .withTip(QStringLiteral("Zadejte počet řad v náhledu"));
@@ -144,17 +151,19 @@ int Preview::Run()
         case EvAccepted:
             switch (w.field()) {
             case PagesMenu:
+            case PagesTool:
                 choosePages();
                 break;
             case PrintMenu:
             case PrintTool:
-                if (print()) {
+                if (print(w)) {
                     w.close();
                     return ui::RequestCompleted;
                 }
                 break;
             case SaveMenu:
-                saveAs();
+            case PdfTool:
+                saveAs(w);
                 break;
             case ExitMenu:
             case ExitTool:
@@ -313,8 +322,16 @@ void Preview::jump(Window& owner)
     }
 }
 
-bool Preview::print()
+bool Preview::print(Window& w)
 {
+    if (Printer_.isEmpty() && !printer()->available()) {
+        // Nothing to print on: the pages can still be kept as a file.
+        if (message(noPrinterText() + QStringLiteral("|Náhled můžete uložit jako PDF."),
+                    QStringLiteral("Tisk"), QStringLiteral("inform.ico"),
+                    QStringLiteral("&Uložit jako PDF|&Storno")) == 1)
+            saveAs(w);
+        return false;
+    }
     const std::vector<int> pages = Chosen_.empty() ? allPages(*Pages_) : Chosen_;
     const QString why = printer()->print(*Pages_, pages, Printer_);
     if (why.isEmpty())
@@ -323,23 +340,13 @@ bool Preview::print()
     return false;
 }
 
-// "&Uložit jako...": PDF (one file), PNG or WMF (a file per page) by the name's extension;
-// a name without one of them is saved as PDF.
-void Preview::saveAs()
+// "&Uložit jako...": in the documents folder under the document's name; the preview stays
+// and comes back to the front.
+void Preview::saveAs(Window& w)
 {
-    const auto file = chooseFile(DialogKind::FileSave, QStringLiteral("Uložit jako"), {},
-                                 QStringLiteral("Dokument PDF|*.pdf|Obrázky PNG (soubor na "
-                                                "stránku)|*.png|Soubory WMF (soubor na "
-                                                "stránku)|*.wmf"));
-    if (!file || file->trimmed().isEmpty())
-        return;
-    QString name = file->trimmed();
-    auto kind = kindOfFile(name);
-    if (!kind) {
-        name += QStringLiteral(".pdf");
-        kind = FileKind::Pdf;
-    }
-    exportPages(*Pages_, name, *kind, Chosen_);
+    savePagesAs(*Pages_, Document_, Chosen_);
+    if (w.isOpen())
+        Runtime::current().bringForward(Runtime::thread());
 }
 
 } // namespace tvx::print

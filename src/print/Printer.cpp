@@ -34,6 +34,21 @@ void setPrinter(std::shared_ptr<Printer> p)
     current() = std::move(p);
 }
 
+QString noPrinterText()
+{
+    return QStringLiteral("Není nainstalována žádná tiskárna.");
+}
+
+bool SystemPrinter::available() const
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString NoPrinter::print(const PageSet&, const std::vector<int>&, const QString&)
+{
+    return noPrinterText();
+}
+
 QString SystemPrinter::print(const PageSet& pages, const std::vector<int>& only,
                              const QString& name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Where printed pages go: the system's printers through Qt's print support. Tests put a
-// recording printer in its place.
+// recording printer in its place; a scripted run may put NoPrinter there to act as a machine
+// without printers.
 
 #include "print/Pages.h"
 
@@ -17,6 +18,9 @@ public:
     // (empty: the system's default). Returns an empty text or a Czech message.
     virtual QString print(const PageSet& pages, const std::vector<int>& only,
                           const QString& name) = 0;
+    // Whether there is a printer at all: without one, a report offers its preview and saving
+    // as PDF instead of printing.
+    virtual bool available() const { return true; }
 };
 
 // The printer reports use (process-wide; thread-safe). Until one is set, the system's.
@@ -28,6 +32,17 @@ void setPrinter(std::shared_ptr<Printer> p);
 class SystemPrinter : public Printer {
 public:
     QString print(const PageSet& pages, const std::vector<int>& only, const QString& name) override;
+    bool available() const override;
 };
+
+// A machine without printers.
+class NoPrinter : public Printer {
+public:
+    QString print(const PageSet& pages, const std::vector<int>& only, const QString& name) override;
+    bool available() const override { return false; }
+};
+
+// The message of a print without a printer.
+QString noPrinterText();
 
 } // namespace tvx::print

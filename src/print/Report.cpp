@@ -11,6 +11,7 @@
 #include "runtime/window/Window.h"
 #include "ui/Requests.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace tvx::print {
@@ -42,7 +43,9 @@ PrintOptions PrintOptions::fromGlobals()
     return o;
 }
 
-Report::Report(const QString& procedureName) : Procedure_(procedureName) {}
+Report::Report(const QString& procedureName) : Procedure_(procedureName), Document_(procedureName)
+{
+}
 
 Report::~Report() = default;
 
@@ -152,13 +155,37 @@ int Report::Output()
         return exportPages(*Pages_, Options.WmfPath, FileKind::Wmf) ? ui::RequestCompleted
                                                                     : ui::RequestCancelled;
     if (Options.Preview)
-        return Preview(Pages_, PrinterName_, Procedure_).Run();
+        return Preview(Pages_, PrinterName_, Procedure_, Document_).Run();
+    if (PrinterName_.isEmpty() && !printer()->available())
+        return withoutPrinter();
     const std::vector<int> all = allPages(*Pages_);
     if (const QString why = printer()->print(*Pages_, all, PrinterName_); !why.isEmpty()) {
         message(why, QStringLiteral("Tisk"), QStringLiteral("STOP.ICO"));
         return ui::RequestCancelled;
     }
     return ui::RequestCompleted;
+}
+
+// No printer to print on: the pages in the preview, or kept as a file.
+int Report::withoutPrinter()
+{
+    const int chosen =
+        message(noPrinterText() + QStringLiteral("|Sestavu si můžete prohlédnout v náhledu, nebo "
+                                                 "ji uložit jako PDF."),
+                QStringLiteral("Tisk"), QStringLiteral("inform.ico"),
+                QStringLiteral("&Náhled|&Uložit jako PDF|&Storno"));
+    if (chosen == 1)
+        return Preview(Pages_, PrinterName_, Procedure_, Document_).Run();
+    if (chosen == 2) {
+        const std::optional<QString> file = savePagesAs(*Pages_, Document_);
+        if (!file)
+            return ui::RequestCancelled;
+        message(QStringLiteral("Sestava byla uložena do souboru|") +
+                    QDir::toNativeSeparators(*file),
+                QStringLiteral("Tisk"), QStringLiteral("inform.ico"));
+        return ui::RequestCompleted;
+    }
+    return ui::RequestCancelled;
 }
 
 } // namespace tvx::print

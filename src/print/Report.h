@@ -18,7 +18,8 @@
 // done as "% Hotovo" and "Storno"; one detail per record (with the groups, sums and page
 // breaks of the layout); then the output. "Storno" (or closing the progress window) ends the
 // report at once: nothing is printed and no file is written. A report without records prints
-// nothing and says so.
+// nothing and says so. On a machine without printers the output asks instead: "Náhled",
+// "Uložit jako PDF" (in the documents folder, named after the document) or "Storno".
 //
 // Construct and run a report on the thread of the procedure that prints it.
 
@@ -39,6 +40,10 @@ public:
 
     ReportLayout& layout() { return Layout_; }
     const QString& procedure() const { return Procedure_; }
+    // The name a saved file of the report proposes ("Faktura_2600012"); the procedure's name
+    // until the report sets its own.
+    const QString& documentName() const { return Document_; }
+    void setDocumentName(const QString& name) { Document_ = name; }
 
     // Runs the report; RequestCompleted when its pages were printed, shown or written,
     // RequestCancelled when it was cancelled, could not start or had no records.
@@ -67,9 +72,11 @@ protected:
 private:
     enum class Walk { Done, Cancelled };
     int RunSteps();
+    int withoutPrinter();
     Walk walk();
 
     QString Procedure_;
+    QString Document_;
     ReportLayout Layout_;
     std::shared_ptr<const PageSet> Pages_ = std::make_shared<PageSet>();
     QString PrinterName_;

@@ -18,6 +18,7 @@ constexpr double Line = 4.6;
 CashVoucherReport::CashVoucherReport(std::shared_ptr<const InvoiceRecords> records, int year)
     : InvoiceReport(QStringLiteral("Pokladni_doklad"), std::move(records), year)
 {
+    setDocumentName(QStringLiteral("Pokladni_doklad_") + documentNumber());
     const double width = pageLayout(layout());
     layout().pageHeader(5).text(0, 0, 90, 4, QStringLiteral("Vytištěno programem TARVENIX"),
                                 FontSmall);

@@ -73,6 +73,7 @@ DeliveryNoteReport::DeliveryNoteReport(std::shared_ptr<const InvoiceRecords> rec
                                        const DeliveryTexts& texts)
     : InvoiceReport(QString::fromUtf16(texts.procedure), std::move(records), year), T_(texts)
 {
+    setDocumentName(QStringLiteral("Dodaci_list_") + documentNumber());
     const double width = pageLayout(layout());
     headerBand(width);
     detailBand(width);

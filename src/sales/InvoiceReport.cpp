@@ -63,6 +63,7 @@ InvoiceReport::InvoiceReport(const QString& procedure,
               Rates_),
       Firm_(Records_->company())
 {
+    setDocumentName(QStringLiteral("Faktura_") + documentNumber());
 }
 
 bool InvoiceReport::creditNote() const

@@ -38,7 +38,7 @@ public:
                               QStringLiteral("  ") + r.Name);
 
         win::WindowDesc d(win::WindowKind::Dialog, QStringLiteral("Vytvoření skladové karty"));
-        d.help(QStringLiteral("Create_sklad")).named(QStringLiteral("Create_sklad"));
+        d.help(QStringLiteral("Create_sklad.htm")).named(QStringLiteral("Create_sklad"));
         Warehouse_ =
             d.dropList(1, QStringLiteral("Vyberte sklad:"), warehouses).use(WarehouseItem_).id;
         Category_ = d.dropList(2, QStringLiteral("Vyberte kategorii:"), namesOf(Categories_))
@@ -46,6 +46,7 @@ public:
                         .id;
         Ok_ = d.button(3, QStringLiteral("&OK")).isDefault().id;
         AddButton(d.button(4, QStringLiteral("&Storno")).id, ui::RequestCancelled);
+        AddHelpButton(d.button(5, QStringLiteral("Nápověda")).id);
         if (fileManager(FileId::SOU2_DAT).Open() != LevelOk)
             return 1;
         Opened_ = true;

@@ -55,6 +55,7 @@ Dodaci_list::Dodaci_list(Kind kind, IssueHeader issue)
     : ViewReport(QStringLiteral("PrintSklad_out"), FileId::POL_OUT), Kind_(kind),
       Issue_(std::move(issue))
 {
+    setDocumentName(QStringLiteral("Dodaci_list_") + Issue_.Shown);
     join(FileId::SOU2_DAT, "KeyKod", FileId::POL_OUT, {"SOUCASTKA"});
     join(FileId::KAT_DAT, "KeyKod", FileId::SOU2_DAT, {"KATEGORIE"});
     filter(QStringLiteral("POT:Kod = ") + QString::number(Issue_.Number));

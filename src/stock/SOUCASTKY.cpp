@@ -67,7 +67,6 @@ public:
         column(QStringLiteral("Pozice"), "SOUC:SKLAD", QStringLiteral("@s3"));
         column(QStringLiteral("Inventura"), "SOUC:INV_KDY", QStringLiteral("@D017"));
         colours([this](win::ListRow& row) { paint(row); });
-        sortByHeaders();
 
         All_ = &tab(QStringLiteral("Zobrazit vše"), "")
                     .order(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));

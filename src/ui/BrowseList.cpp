@@ -74,6 +74,8 @@ BrowseList::BrowseList(RelationManager& primary, const QString& procedureName)
 {
     Primary = &primary;
     Desc_.kind = win::WindowKind::MdiChild;
+    // Every list sorts by a click on a column header.
+    Browse.SortByHeaders = true;
 }
 
 BrowseList::~BrowseList()
@@ -216,6 +218,8 @@ int BrowseList::Init()
     // The window: the tabs (with their locators) above the list, the buttons below.
     win::WindowDesc desc = Desc_;
     desc.named(Section_);
+    // Esc closes the list from any of its controls, as its close button does.
+    desc.alert(win::KeyEsc);
     desc.root.children.clear();
     if (Tabs_.size() > 1 || std::any_of(Tabs_.begin(), Tabs_.end(),
                                         [](const BrowseTab& t) { return t.Locator_.has_value(); }))
@@ -234,7 +238,10 @@ int BrowseList::Init()
         if (Sheet_) {
             win::ControlDesc& page = desc.find(Sheet_)->tab(t.TabId_ = NewId(), t.Caption_);
             if (t.Locator_) {
-                page.entry(t.EntryId_ = NewId(), t.LocatorPrompt_, t.LocatorPicture_).use(t.Typed_);
+                // The search field finds as the user types, once he pauses, and on Enter.
+                page.entry(t.EntryId_ = NewId(), t.LocatorPrompt_, t.LocatorPicture_)
+                    .use(t.Typed_)
+                    .flag(win::FlagLive);
                 const int field =
                     t.LocatorField_.empty() ? -1 : dict::fieldIndex(file().Decl(), t.LocatorField_);
                 Browse.SetLocator(*t.Locator_, t.EntryId_, field);
@@ -308,6 +315,15 @@ int BrowseList::RunProcedure(int number, int request)
     const int response = Update_();
     GlobalRequest() = NoRequest;
     return response;
+}
+
+int BrowseList::TakeWindowEvent()
+{
+    if (Event() == win::EvAlertKey && W().keyCode() == win::KeyEsc) {
+        W().post(win::EvCloseWindow);
+        return TakeConsumed;
+    }
+    return WindowManager::TakeWindowEvent();
 }
 
 int BrowseList::TakeNewSelection()

@@ -23,6 +23,13 @@
 // click) ends it with RequestCompleted and the chosen record in the primary file's buffer.
 // The chosen tab is remembered per list in the settings store.
 //
+// Every list behaves alike: Enter opens the highlighted record as "&Edituj" does; a click on a
+// column header sorts by that column (a second click the other way round; the list shows the
+// arrow; a computed column does not sort), choosing a tab goes back to the tab's order, and
+// the sort comes back at the next opening; letters typed into the list go to the first row
+// whose sorted column begins with them; a tab's search field filters as the user types;
+// Esc closes the list from any of its controls.
+//
 // Construct on the thread that runs the list: it uses that thread's file and error managers.
 
 #include "dict/Record.h"
@@ -114,10 +121,6 @@ public:
     void searchable(const QString& columns) { Searchable_ = columns; }
     // Row colours (per row or per cell) from the record at hand.
     void colours(std::function<void(win::ListRow&)> paint) { Colours_ = std::move(paint); }
-    // A click on a column header sorts the list by that column (a second click the other way
-    // round); choosing a tab goes back to the tab's order. The sort is remembered with the tab
-    // and comes back at the next opening.
-    void sortByHeaders() { Browse.SortByHeaders = true; }
     // The page size (rows the list shows).
     void rows(int n) { Rows_ = n; }
     // Joins `file` to the primary file: each row carries the first record of `file`'s key
@@ -149,6 +152,8 @@ public:
     // Number 1 is the update form; others are the list's own (override).
     int RunProcedure(int number, int request) override;
     int TakeNewSelection() override;
+    // Esc from any control closes the window.
+    int TakeWindowEvent() override;
 
     BrowseManager Browse;
 

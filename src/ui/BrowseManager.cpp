@@ -386,6 +386,7 @@ void BrowseManager::ResetQueue(int mode)
     Loaded = true;
     LoadPending = false;
     NeedRefresh = false;
+    ShowSort();
     win::BusyCursor busy;
     CurrentChoice = std::max(CurrentChoice, 1);
     int rowsAbove = 0;
@@ -834,11 +835,36 @@ void BrowseManager::RestoreHeaderOrder()
 
 void BrowseManager::TakeHeaderClick(int column)
 {
-    if (!SetHeaderSort(HeaderColumn == column ? -column : column))
+    if (!SetHeaderSort(HeaderColumn == column ? -column : column)) {
+        ShowSort(); // a column that cannot sort leaves the arrow where it was
         return;
-    Resort();
+    }
+    ClearTyped();
+    // The database gives the first page of the new order. The highlighted record stays
+    // highlighted when that page shows it, else the top row is: finding it further on would
+    // mean sorting every row of the view.
+    const std::int64_t kept =
+        ListQueue.empty()
+            ? 0
+            : ListQueue[static_cast<std::size_t>(
+                            std::clamp(CurrentChoice, 1, static_cast<int>(ListQueue.size())) - 1)]
+                  .Positions.front();
+    ClearPage();
+    CurrentChoice = 1;
+    ResetQueue(ResetKeep);
+    Highlight(kept);
+    if (CurrentChoice != 1) {
+        UpdateWindow();
+        UpdateViewRecord();
+    }
     if (SortChanged)
         SortChanged();
+}
+
+void BrowseManager::ShowSort()
+{
+    if (Window && Window->HasWindow())
+        Window->W().setProp(ListControl, win::Prop::Sort, QString::number(HeaderColumn));
 }
 
 bool BrowseManager::SetHeaderSort(int column)
@@ -1097,6 +1123,8 @@ void BrowseManager::ClearTyped()
 
 bool BrowseManager::LocateTyped(const QString& value)
 {
+    if (HeaderColumn != 0)
+        return LocateSorted(value);
     const SortOrder* o = CurrentOrder();
     if (!o || o->MainKey < 0 || o->FreeElement < 0 || ListQueue.empty())
         return false;
@@ -1137,6 +1165,60 @@ bool BrowseManager::LocateTyped(const QString& value)
     // The list stays where it was: its highlighted record back in the buffers.
     UpdateViewRecord();
     return false;
+}
+
+bool BrowseManager::LocateSorted(const QString& value)
+{
+    const Column& c = Columns[static_cast<std::size_t>(std::abs(HeaderColumn) - 1)];
+    if (!c.File || ListQueue.empty())
+        return false;
+    const FieldType type = c.File->Decl().fields[static_cast<std::size_t>(c.Field)].type;
+    const bool text = type == FieldType::String || type == FieldType::CString;
+    bool digits = false;
+    (void)value.toLongLong(&digits);
+    if (!text && !digits)
+        return false; // a number is found by its digits only
+    const bool ascending = HeaderColumn > 0;
+    const QString wanted = upperText(value);
+    dict::Record record(c.File->Decl(), c.File->Buffer());
+    const auto begins = [&] {
+        return !text || upperText(record.field(c.Field).toText()).startsWith(wanted);
+    };
+    // The view stands where the typed value would sort, every other term of the order at its
+    // empty value. Ascending, the next row is the first that can begin with the value;
+    // descending, the rows that begin with it lie before that place, the first of them
+    // furthest back.
+    SaveBuffers();
+    for (RecordFile* file : GetView().files())
+        file->clearRecord();
+    (void)record.field(c.Field).setText(value);
+    ViewManager::Reset(1);
+    bool found = false;
+    View::RowPositions first;
+    if (ascending || !text) {
+        found = Next() == LevelOk && begins();
+        if (found)
+            GetView().positions(first);
+    } else {
+        while (Previous() == LevelOk && begins()) {
+            found = true;
+            GetView().positions(first);
+        }
+    }
+    RestoreBuffers();
+    if (!found || GetView().reget(first) != 0) {
+        UpdateViewRecord(); // the list stays where it was: its highlighted record back
+        return false;
+    }
+    // The found row is in the buffers: the page starts at it.
+    win::BusyCursor busy;
+    ViewManager::Reset(1);
+    FillPage(0, 0);
+    UpdateWindow();
+    if (!ListQueue.empty())
+        UpdateViewRecord();
+    UpdateButtons();
+    return true;
 }
 
 void BrowseManager::ShowTyped()

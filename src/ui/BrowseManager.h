@@ -155,9 +155,12 @@ public:
     virtual void ChangeSort(int n);
     // Sorts the current order by column `column` (from 1) when its header is clicked (with
     // SortByHeaders): ascending, and the other way round on a second click; the tab's order
-    // follows as the tie-break. The highlighted record stays highlighted. Choosing a tab goes
-    // back to the tab's own order.
+    // follows as the tie-break. The list shows the top of the new order, read by the database
+    // a page at a time. A column that cannot sort (a computed one) leaves the sort as it was.
+    // Choosing a tab goes back to the tab's own order.
     virtual void TakeHeaderClick(int column);
+    // Shows the header sort (HeaderColumn) as the list's sort arrow (none for a tab's order).
+    void ShowSort();
     // Sorts the current order by column `column` as header clicks would (negative: the other
     // way round; 0: the order's own), without reading the list: for a list about to show its
     // first page. False for a column that cannot sort.
@@ -179,9 +182,10 @@ public:
     // Which of the toolbox's actions can be used now: '1' or '0' for each (ToolAction order).
     QString ToolboxStates() const;
     // Characters typed into the list: they extend the search value (or start a new one after
-    // TypingPause) and the list moves to the first record whose order's free element begins
-    // with it, whatever the case; a character that no record continues is not taken. With an
-    // entry locator the value stands in the locator's entry.
+    // TypingPause) and the list moves to the first record whose order's free element (in a
+    // list sorted by a header: whose sorted column) begins with it, whatever the case; a
+    // character that no record continues is not taken. With an entry locator the value
+    // stands in the locator's entry.
     virtual void TakeTyped(const QString& chars);
     // Backspace: the value loses its last character and the list moves back to it.
     void TypedBack();
@@ -268,6 +272,9 @@ protected:
     // Positions the list at the first record whose free element (or the entry locator's field)
     // begins with `value` (ignoring case); false, and the list stays, when there is none.
     bool LocateTyped(const QString& value);
+    // The same in a list sorted by a header: the first row, in the list's order, whose sorted
+    // column begins with `value`.
+    bool LocateSorted(const QString& value);
     // Shows the typed value in the locator entry or the display, and the toolbox's states.
     void ShowTyped();
     void UpdateToolbox();

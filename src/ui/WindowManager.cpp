@@ -29,7 +29,8 @@ int WindowManager::Init()
 {
     OriginalRequest = Request;
     Components_.clear();
-    Buttons_.clear();
+    // Buttons_ stays: a window describes its buttons (and adds them here) before Init runs;
+    // Kill forgets them.
     InsertAction = 2;
     DeleteAction = 2;
     ChangeAction = 2;

@@ -235,6 +235,21 @@ TEST_F(Login, AnEarlierYearOpensItsOwnDocumentFiles)
     EXPECT_TRUE(QFile::exists(QStringLiteral("FAK_DAT03.TPS")));
 }
 
+// "F5  Fakturace" opens a form with unsaved changes: closed, it asks whether to save them, and
+// "&Storno" keeps it open.
+void registerAFormWithChanges()
+{
+    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
+        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
+        w.open();
+        while (w.next())
+            if (w.event() == win::EvCloseWindow &&
+                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
+                             QStringLiteral("&Ne|&Storno")) != 1)
+                w.cycle();
+    });
+}
+
 // Logging out closes the windows of the user who leaves, each as if he closed it; a window he
 // keeps open (Storno to its question) keeps him logged in.
 TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
@@ -245,15 +260,7 @@ TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
         while (w.next()) {
         }
     });
-    app::Procedures::program().onNewThread(u"F5  Fakturace", u"FAKTURY", [] {
-        win::Window w(win::WindowDesc(win::WindowKind::MdiChild, QStringLiteral("Faktura")));
-        w.open();
-        while (w.next())
-            if (w.event() == win::EvCloseWindow &&
-                win::message(QStringLiteral("Uložit změny?"), QStringLiteral("Faktura"), {},
-                             QStringLiteral("&Ne|&Storno")) != 1)
-                w.cycle();
-    });
+    registerAFormWithChanges();
     ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
     for (const char* item : {"F4  Adresář", "F5  Fakturace"})
         ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QString::fromUtf8(item)}),
@@ -278,6 +285,32 @@ TEST_F(Login, LoggingOutClosesTheWindowsOfTheUserWhoLeaves)
     EXPECT_EQ(gui.findWindow(QStringLiteral("Faktura")), 0);
     EXPECT_NE(gui.findWindow(QStringLiteral("Přihlášení")), 0);
     EXPECT_FALSE(app::session().granted(app::Right::Invoices));
+}
+
+TEST_F(Login, QuittingAsksAboutUnsavedWorkFirst)
+{
+    registerAFormWithChanges();
+    ASSERT_EQ(logIn(QStringLiteral("Spravce"), QString()), QString());
+    ASSERT_EQ(gui.menu(frame(), {QStringLiteral("&Funkce"), QStringLiteral("F5  Fakturace")}),
+              QString());
+    gui.waitIdle();
+    const QStringList quit = {QStringLiteral("&Konec / Odhlášení"),
+                              QStringLiteral("&Konec programu")};
+
+    // Kept open: the program goes on, the form and the frame stay.
+    ASSERT_EQ(gui.menu(frame(), quit), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Storno")), QStringLiteral("Faktura|Uložit změny?"));
+    EXPECT_EQ(answer(QStringLiteral("OK")),
+              QStringLiteral("Konec programu|Program nebyl ukončen, protože některé okno zůstalo "
+                             "otevřené.\nDokončete nebo zavřete rozpracovanou práci a akci "
+                             "opakujte."));
+    EXPECT_NE(gui.findWindow(QStringLiteral("Faktura")), 0);
+    ASSERT_NE(frame(), 0);
+
+    // The frame's close button asks the same; given up, the program ends.
+    ASSERT_EQ(gui.close(frame()), QString());
+    EXPECT_EQ(answer(QStringLiteral("&Ne")), QStringLiteral("Faktura|Uložit změny?"));
+    waitEnded();
 }
 
 TEST_F(Login, RightsDecideWhatTheFrameOffers)

@@ -176,6 +176,34 @@ TEST_F(SettingsFormTest, ValidSettingsAreWrittenAsTyped)
     EXPECT_EQ(storedField("KURZ_EUR"), QStringLiteral("25.15"));
 }
 
+// The settings' and a warehouse card's "Nápověda" show their own pages; the windows stay.
+TEST_F(SettingsFormTest, TheSettingsAndAWarehouseCardShowTheirHelpPages)
+{
+    const int form = openForm();
+    ASSERT_NE(form, 0);
+    ASSERT_EQ(gui.press(form, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(tab(form, QStringLiteral("Sklady")), QString());
+    ASSERT_EQ(gui.press(form, QStringLiteral("Nový sklad")), QString());
+    gui.waitIdle();
+    const int card = gui.findWindow(QStringLiteral("Přidání skladu"));
+    ASSERT_NE(card, 0);
+    ASSERT_EQ(gui.press(card, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    QStringList pages;
+    for (const QString& shown : gui.helpShown())
+        pages << shown.section(u'/', -1);
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("UpdateTARVENIX.htm"),
+                                  QStringLiteral("UpdateSKLADY.htm")}));
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Přidání skladu")), card);
+    ASSERT_EQ(gui.press(card, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+    EXPECT_TRUE(gui.dialogs().empty());
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Nastavení programu")), 0);
+}
+
 TEST_F(SettingsFormTest, LogoChosenInTheDataFolderIsKeptByItsName)
 {
     QImage logo(40, 20, QImage::Format_RGB32);

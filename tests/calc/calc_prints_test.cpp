@@ -118,6 +118,11 @@ TEST_F(CalcPrints, OfferNamesFirmCustomerPartsPricesValidityAndMaker)
     gui.waitIdle();
     const int offer = gui.findWindow(QStringLiteral("Nabídka"));
     ASSERT_NE(offer, 0);
+    // "Nápověda" shows the offer's page and leaves the window as it is.
+    ASSERT_EQ(gui.press(offer, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_FALSE(gui.helpShown().isEmpty());
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("Nabidka.htm"));
     EXPECT_EQ(text(offer, QStringLiteral("Platnost do:")), dayText(date::today() + 30));
     EXPECT_EQ(text(offer, QStringLiteral("Vystavil:")), QStringLiteral("Dvořák"));
 

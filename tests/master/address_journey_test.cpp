@@ -4,7 +4,8 @@
 #include "journey.h"
 
 namespace {
-TVX_JOURNEYS(AddressJourney, "new_customer_card.txt", "query_toolbox_and_typing.txt");
+TVX_JOURNEYS(AddressJourney, "new_customer_card.txt", "query_toolbox_and_typing.txt",
+             "address_list_keys_and_sort.txt");
 
 #if defined(TARVENIX_EXE) && defined(TARVENIX_SETUP_EXE)
 // The export from the menu, read back as another program would read it.

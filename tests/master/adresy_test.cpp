@@ -363,6 +363,36 @@ TEST_F(AdresyTest, ContactsAreKeptInsideTheCard)
     EXPECT_EQ(contactsOf(1), (QStringList{QStringLiteral("Starý ")}));
 }
 
+// The list's, the card's and the contact person's "Nápověda" show their own pages, as F1 in
+// them does.
+TEST_F(AdresyTest, TheListAndTheCardShowTheirHelpPages)
+{
+    ASSERT_NE(start(), 0);
+    EXPECT_EQ(gui.press(window, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 1);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("ADRESY.htm"));
+    const int form = edit(QStringLiteral("Beta Obchod"));
+    ASSERT_NE(form, 0);
+    EXPECT_EQ(gui.press(form, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 2);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("UpdateADRESY.htm"));
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Změna karty")), form) << "the card stays open";
+    EXPECT_EQ(gui.press(form, QStringLiteral("Vlož")), QString());
+    gui.waitIdle();
+    const int person = gui.findWindow(QStringLiteral("Nová kontaktní osoba"));
+    ASSERT_NE(person, 0);
+    EXPECT_EQ(gui.press(person, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 3);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("UpdateVIZ.htm"));
+    EXPECT_EQ(gui.press(person, QStringLiteral("Storno")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.press(form, QStringLiteral("Storno")), QString());
+    finish();
+}
+
 // A new card left with "Storno" takes the contacts added to it along; nothing is left of it.
 TEST_F(AdresyTest, AnAbandonedNewCardLeavesNoContacts)
 {

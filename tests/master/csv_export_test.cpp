@@ -1,11 +1,13 @@
-// The address book's CSV export read back as other programs read it (Python's csv module):
-// the sample firm's cards field for field, values with quotes, separators, line breaks and
-// Czech letters in both encodings, an empty book, a failed write, and "Storno" mid-way.
+// The address book's CSV export read back as other programs read it (Python's csv module,
+// semicolons between values): the sample firm's cards field for field, values with quotes,
+// separators, line breaks and Czech letters in both encodings, letters Windows-1250 has not,
+// an empty book, a failed write, "Storno" mid-way, and the dialog's documents folder.
 
 #include "csv_reader.h"
 #include "data/FileRegistry.h"
 #include "demo_firm.h"
 #include "dict/Record.h"
+#include "documents_dir.h"
 #include "master/Export_Adresy_To_CSV.h"
 
 #include <QFile>
@@ -83,7 +85,7 @@ TEST_F(CsvExportTest, TheSampleAddressBookReadsBackCardForCard)
     EXPECT_NE(tiger, rows.end()) << "the quotes in the name stay inside the value";
     // Czech letters are single Windows-1250 bytes: "č" is 0xE8, and there is no mark.
     const QByteArray raw = bytesOf(path);
-    EXPECT_TRUE(raw.startsWith("\"N\xE1zev\",\"Ulice\",\"M\xECsto\",\"PS\xC8\""));
+    EXPECT_TRUE(raw.startsWith("\"N\xE1zev\";\"Ulice\";\"M\xECsto\";\"PS\xC8\""));
     EXPECT_TRUE(raw.contains("\r\n"));
 }
 
@@ -114,6 +116,7 @@ TEST_F(CsvExportTest, QuotesSeparatorsLineBreaksAndCzechLettersSurvive)
         {"Firma \"Na rohu\", s.r.o.", "Dlouhá 5; 2. patro"},
         {"\"\"", "Řečkovice, \"U Lípy\""},
         {"Příliš žluťoučký kůň", "první řádek\ndruhý řádek"},
+        {"Žluťoučký kůň; \"Pěl\" ódy", "Úpická 1, Čáslav"},
         {"Konec uvozovkou\"", "  mezery vpředu"},
     };
     long long code = 900;
@@ -138,6 +141,51 @@ TEST_F(CsvExportTest, QuotesSeparatorsLineBreaksAndCzechLettersSurvive)
             EXPECT_EQ(row->value(1), QString::fromUtf8(c.street)) << e.python;
         }
         EXPECT_EQ(bytesOf(path).startsWith("\xEF\xBB\xBF"), e.kind == CsvFile::Encoding::Utf8);
+    }
+}
+
+// Windows-1250 has no "ñ", "Ø" or "ﬁ": they come out as their nearest letters and are
+// counted; a value in Chinese has no nearest letters and stops the file naming the record.
+// (The cards themselves hold Windows-1250; these come from values an export computes.)
+TEST_F(CsvExportTest, LettersWindows1250HasNotAreNeverDroppedSilently)
+{
+    const QStringList header{QStringLiteral("Název"), QStringLiteral("Ulice")};
+    {
+        CsvFile file(QStringLiteral("blizke.csv"), CsvFile::Encoding::Windows1250);
+        ASSERT_EQ(file.Begin(), QString());
+        ASSERT_EQ(file.Add(header), QString());
+        ASSERT_EQ(file.Add({QStringLiteral("Peña Ørsted ﬁrma"), QStringLiteral("Žluťoučký kůň")}),
+                  QString());
+        ASSERT_EQ(file.Finish(), QString());
+        EXPECT_EQ(file.replaced(), 3);
+    }
+    EXPECT_EQ(readCsv(QStringLiteral("blizke.csv"), QStringLiteral("cp1250")),
+              (std::vector<QStringList>{
+                  header, {QStringLiteral("Pena Orsted firma"), QStringLiteral("Žluťoučký kůň")}}));
+
+    for (const CsvFile::Encoding e : {CsvFile::Encoding::Windows1250, CsvFile::Encoding::Utf8}) {
+        const bool utf8 = e == CsvFile::Encoding::Utf8;
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1250");
+        QString why;
+        {
+            CsvFile file(QStringLiteral("cizi.csv"), e);
+            ASSERT_EQ(file.Begin(), QString());
+            why = file.Add(header);
+            if (why.isEmpty())
+                why = file.Add({QStringLiteral("北京贸易"), QStringLiteral("Dlouhá 1")});
+            if (why.isEmpty())
+                why = file.Finish();
+        }
+        if (utf8) { // UTF-8 holds every letter
+            EXPECT_EQ(why, QString());
+            EXPECT_EQ(
+                readCsv(QStringLiteral("cizi.csv"), QStringLiteral("utf-8-sig")).back().value(0),
+                QStringLiteral("北京贸易"));
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("„北京贸易, Dlouhá 1“"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("„北“"))) << why.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("cizi.csv")));
+        }
     }
 }
 
@@ -245,17 +293,31 @@ TEST_F(CsvExportTest, StornoStopsTheRunningExportAndRemovesItsFile)
               QStringList());
 }
 
-// The dialog as the user meets it: the proposed name, the encoding, "Start", the message.
+// The dialog as the user meets it: the file in the documents folder, its help page, the file
+// dialog starting there with the proposed name, the encoding, "Start", the message with the
+// whole path.
 TEST_F(CsvExportTest, TheDialogWritesTheChosenFileAndSaysSo)
 {
+    DocumentsDir documents;
     rt->start(QStringLiteral("Export_Adresy_To_CSV"), [] { Export_Adresy_To_CSV().Run(); });
     gui.waitIdle();
     const int w = gui.findWindow(QStringLiteral("Export adresáře"));
     ASSERT_NE(w, 0);
     EXPECT_EQ(gui.value(w, QStringLiteral("Exportovat do:")).value_or(QString()).trimmed(),
-              QStringLiteral("Adresar.csv"));
-    EXPECT_EQ(gui.type(w, QStringLiteral("Exportovat do:"), QStringLiteral("vystup.csv")),
-              QString());
+              documents.file(QStringLiteral("Adresar.csv")));
+    EXPECT_EQ(gui.press(w, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.helpShown().size(), 1);
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("Export_Adresy_To_CSV.htm"));
+    EXPECT_EQ(gui.press(w, QStringLiteral("...")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().kind, win::DialogKind::FileSave);
+    EXPECT_EQ(gui.dialogs().front().text, documents.file(QStringLiteral("adresar.csv")));
+    const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("vystup.csv"));
+    EXPECT_EQ(gui.answer(chosen), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.value(w, QStringLiteral("Exportovat do:")).value_or(QString()).trimmed(), chosen);
     EXPECT_EQ(gui.choose(w, QStringLiteral("Kódování:"), QStringLiteral("UTF-8 (s BOM)")),
               QString());
     EXPECT_EQ(gui.press(w, QStringLiteral("Start")), QString());
@@ -263,13 +325,29 @@ TEST_F(CsvExportTest, TheDialogWritesTheChosenFileAndSaysSo)
     const auto shown = gui.dialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().caption, QStringLiteral("Hotovo"));
-    EXPECT_TRUE(shown.front().text.contains(QStringLiteral("vystup.csv")));
+    EXPECT_TRUE(shown.front().text.contains(QStringLiteral("Soubor: ") + chosen))
+        << shown.front().text.toStdString();
     gui.answer(QStringLiteral("OK"));
     rt->waitAllEnded();
     EXPECT_EQ(gui.findWindow(QStringLiteral("Export adresáře")), 0);
-    EXPECT_EQ(readCsv(QStringLiteral("vystup.csv"), QStringLiteral("utf-8-sig")).size(),
-              cardsInFile().size() + 1);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Adresar.csv")));
+    EXPECT_EQ(readCsv(chosen, QStringLiteral("utf-8-sig")).size(), cardsInFile().size() + 1);
+    EXPECT_FALSE(QFileInfo::exists(documents.file(QStringLiteral("Adresar.csv"))));
+
+    // A name without a folder is written beside the data; the message gives its whole path.
+    rt->start(QStringLiteral("Export_Adresy_To_CSV"), [] { Export_Adresy_To_CSV().Run(); });
+    gui.waitIdle();
+    const int again = gui.findWindow(QStringLiteral("Export adresáře"));
+    EXPECT_EQ(gui.type(again, QStringLiteral("Exportovat do:"), QStringLiteral("kratky.csv")),
+              QString());
+    EXPECT_EQ(gui.press(again, QStringLiteral("Start")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_TRUE(gui.dialogs().front().text.contains(
+        QStringLiteral("Soubor: ") +
+        QDir::current().absoluteFilePath(QStringLiteral("kratky.csv"))))
+        << gui.dialogs().front().text.toStdString();
+    gui.answer(QStringLiteral("OK"));
+    rt->waitAllEnded();
 }
 
 } // namespace

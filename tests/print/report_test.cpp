@@ -1,7 +1,8 @@
 // Report procedures on the headless back end: the progress window and its "Storno", the
-// printer choice, printing without preview, and the preview's page list, page jump, view
-// and saving.
+// printer choice, printing without preview, the choice offered without a printer, and the
+// preview's page list, page jump, view and saving.
 
+#include "documents_dir.h"
 #include "print/Preview.h"
 #include "recording_printer.h"
 #include "runtime/headless/Headless.h"
@@ -11,6 +12,8 @@
 #include "ui/Requests.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -250,16 +253,18 @@ TEST_F(ReportRun, PreviewMovesByThePagesShownAndZooms)
     const int w = window(QStringLiteral("Náhled před tiskem"));
     ASSERT_NE(w, 0);
     const QString view = QStringLiteral("#16");
-    EXPECT_EQ(shown(w, view), QStringLiteral("1 1 1 0"));
-    EXPECT_EQ(shown(w, QStringLiteral("#18")), QStringLiteral("Zvětšeno: 0%"));
+    // It opens fitted to the page's width.
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 1 1 -1"));
+    EXPECT_EQ(shown(w, QStringLiteral("#18")), QStringLiteral("Zvětšeno: Na šířku"));
+    EXPECT_EQ(shown(w, QStringLiteral("&Zvětšení:")), QStringLiteral("Na šířku strany"));
     EXPECT_EQ(gui.type(w, QStringLiteral("&Řady:"), QStringLiteral("2")), QString());
     EXPECT_EQ(gui.type(w, QStringLiteral("&Sloupce:"), QStringLiteral("2")), QString());
     EXPECT_EQ(gui.press(w, QStringLiteral("&Další stránka(y)")), QString());
-    EXPECT_EQ(shown(w, view), QStringLiteral("5 2 2 0"));
+    EXPECT_EQ(shown(w, view), QStringLiteral("5 2 2 -1"));
     EXPECT_EQ(shown(w, QStringLiteral("#17")), QStringLiteral("Strana 5"));
     EXPECT_NE(gui.press(w, QStringLiteral("&Další stránka(y)")), QString()); // nothing after 6
     EXPECT_EQ(gui.press(w, QStringLiteral("&Předchozí stránka(y)")), QString());
-    EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 0"));
+    EXPECT_EQ(shown(w, view), QStringLiteral("1 2 2 -1"));
     struct Case {
         const char* item;
         const char* view;
@@ -320,6 +325,68 @@ TEST_F(ReportRun, PreviewSavesThePagesAsFiles)
     EXPECT_EQ(gui.close(w), QString());
     finish();
     EXPECT_EQ(response, ui::RequestCancelled);
+}
+
+// A machine without printers: the report asks instead of failing. "Storno" leaves nothing,
+// "Uložit jako PDF" proposes the document's name in the documents folder, "Náhled" opens the
+// preview, whose print offers the same save and stays in front after it.
+TEST_F(ReportRun, WithoutAPrinterThePagesGoToThePreviewOrAPdf)
+{
+    DocumentsDir documents;
+    printer->none = true;
+    const QString proposed = documents.file(QStringLiteral("Faktura_2600012.pdf"));
+    const auto named = [](SampleReport& r) {
+        r.setDocumentName(QStringLiteral("Faktura_2600012"));
+    };
+    const QString question = QStringLiteral(
+        "Není nainstalována žádná tiskárna.\nSestavu si můžete prohlédnout v náhledu, nebo ji "
+        "uložit jako PDF.");
+
+    start(120, {}, named);
+    EXPECT_EQ(answerDialog(QStringLiteral("&Storno")), question);
+    finish();
+    EXPECT_EQ(response, ui::RequestCancelled);
+    EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList());
+
+    start(120, {}, named);
+    EXPECT_EQ(answerDialog(QStringLiteral("&Uložit jako PDF")), question);
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().kind, DialogKind::FileSave);
+    EXPECT_TRUE(gui.dialogs().front().filter.startsWith(QStringLiteral("Dokument PDF|*.pdf|")));
+    EXPECT_TRUE(gui.dialogs().front().filter.contains(QStringLiteral("*.wmf")));
+    EXPECT_EQ(answerDialog(proposed), proposed);
+    EXPECT_EQ(answerDialog(QStringLiteral("OK")),
+              QStringLiteral("Sestava byla uložena do souboru\n") + proposed);
+    finish();
+    EXPECT_EQ(response, ui::RequestCompleted);
+    QFile pdf(proposed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    pdf.close();
+    ASSERT_TRUE(QFile::remove(proposed));
+
+    start(120, {}, named);
+    EXPECT_EQ(answerDialog(QStringLiteral("&Náhled")), question);
+    const int w = window(QStringLiteral("Náhled před tiskem"));
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(gui.press(w, QStringLiteral("Vytiskne náhled")), QString());
+    EXPECT_EQ(answerDialog(QStringLiteral("&Uložit jako PDF")),
+              QStringLiteral("Není nainstalována žádná tiskárna.\nNáhled můžete uložit jako PDF."));
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().text, proposed);
+    EXPECT_EQ(answerDialog(proposed), proposed);
+    EXPECT_TRUE(QFileInfo::exists(proposed));
+    EXPECT_EQ(gui.active(), w) << "the preview stays in front";
+    // The toolbar's own save button does the same.
+    EXPECT_EQ(gui.press(w, QStringLiteral("Uloží náhled jako PDF")), QString());
+    gui.waitIdle();
+    ASSERT_EQ(gui.dialogs().size(), 1u);
+    EXPECT_EQ(gui.dialogs().front().text, proposed);
+    EXPECT_EQ(answerDialog(QString()), proposed); // cancelled
+    EXPECT_EQ(gui.active(), w);
+    EXPECT_EQ(gui.close(w), QString());
+    finish();
+    EXPECT_TRUE(printer->jobs.empty());
 }
 
 } // namespace

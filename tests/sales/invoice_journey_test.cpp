@@ -3,5 +3,6 @@
 #include "journey.h"
 
 namespace {
-TVX_JOURNEYS(InvoiceJourney, "new_invoice_written_off_and_paid.txt");
+TVX_JOURNEYS(InvoiceJourney, "new_invoice_written_off_and_paid.txt", "invoice_list_sort.txt",
+             "print_invoice_without_printer.txt");
 } // namespace

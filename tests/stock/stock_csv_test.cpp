@@ -3,6 +3,7 @@
 // quotes in names, and an empty warehouse.
 
 #include "csv_reader.h"
+#include "documents_dir.h"
 #include "stock/Export_Sklad_To_CSV.h"
 #include "stock_fixture.h"
 
@@ -90,16 +91,19 @@ TEST_F(StockCsvTest, EveryWarehouseOrOneWithNamesAndCzechNumbers)
         EXPECT_EQ(exported(c.warehouse), c.rows) << "warehouse " << c.warehouse;
 }
 
-// The dialog's warehouse choice: left empty it exports every warehouse.
+// The dialog's warehouse choice: left empty it exports every warehouse. The file is proposed
+// in the documents folder.
 TEST_F(StockCsvTest, TheDialogExportsTheChosenWarehouse)
 {
+    DocumentsDir documents;
+    const QString file = documents.file(QStringLiteral("sklad.csv"));
     for (const char* choice : {"2  Prodejna", ""}) {
         rt->start(QStringLiteral("Export_Sklad_To_CSV"), [] { Export_Sklad_To_CSV().Run(); });
         gui.waitIdle();
         const int w = gui.findWindow(QStringLiteral("Export skladu"));
         ASSERT_NE(w, 0);
         EXPECT_EQ(gui.value(w, QStringLiteral("Exportovat do:")).value_or(QString()).trimmed(),
-                  QStringLiteral("sklad.csv"));
+                  file);
         if (*choice) { // otherwise left as the dialog opens: empty
             EXPECT_EQ(gui.choose(w, QStringLiteral("Vyberte sklad:"), QString::fromUtf8(choice)),
                       QString());
@@ -108,9 +112,10 @@ TEST_F(StockCsvTest, TheDialogExportsTheChosenWarehouse)
         gui.waitIdle();
         ASSERT_EQ(gui.dialogs().size(), 1u);
         EXPECT_EQ(gui.dialogs().front().caption, QStringLiteral("Hotovo"));
+        EXPECT_TRUE(gui.dialogs().front().text.contains(QStringLiteral("Soubor: ") + file));
         gui.answer(QStringLiteral("OK"));
         rt->waitAllEnded();
-        const auto rows = readCsv(QStringLiteral("sklad.csv"), QStringLiteral("cp1250"));
+        const auto rows = readCsv(file, QStringLiteral("cp1250"));
         EXPECT_EQ(rows.size(), *choice ? 2u : 4u) << choice;
     }
 }

@@ -228,6 +228,10 @@ TEST_F(CardFormTest, CreateCardNumbersAutomaticallyAndStartsFromTheDefaults)
     gui.waitIdle();
     const int dialogWindow = gui.findWindow(QStringLiteral("Vytvoření skladové karty"));
     ASSERT_NE(dialogWindow, 0);
+    EXPECT_EQ(gui.press(dialogWindow, QStringLiteral("Nápověda")), QString());
+    gui.waitIdle();
+    ASSERT_FALSE(gui.helpShown().isEmpty());
+    EXPECT_EQ(gui.helpShown().back().section(u'/', -1), QStringLiteral("Create_sklad.htm"));
     EXPECT_EQ(gui.press(dialogWindow, QStringLiteral("&OK")), QString());
     const auto noWarehouse = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(noWarehouse);

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a CSV file the way other programs read it: with Python's csv module, after decoding
-// the file from `encoding` ("cp1250", "utf-8-sig"). Each row comes back as a list of texts.
+// Reads a CSV file the way other programs read it: with Python's csv module, semicolons
+// between the values as Czech spreadsheets have them, after decoding the file from
+// `encoding` ("cp1250", "utf-8-sig"). Each row comes back as a list of texts.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,7 @@ inline std::vector<QStringList> readCsv(const QString& path, const QString& enco
     static const QString script =
         QStringLiteral("import csv, json, sys\n"
                        "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
-                       "    rows = list(csv.reader(f, strict=True))\n"
+                       "    rows = list(csv.reader(f, delimiter=';', strict=True))\n"
                        "sys.stdout.write(json.dumps(rows))\n");
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, encoding});

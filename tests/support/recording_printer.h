@@ -1,9 +1,11 @@
 #pragma once
-// A printer for tests: keeps what reports send to it instead of printing.
+// A printer for tests: keeps what reports send to it instead of printing, or stands for a
+// machine without printers.
 
 #include "print/Printer.h"
 
 #include <QStringList>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
         printerName = name;
         return {};
     }
+    bool available() const override { return !none; }
+    std::atomic<bool> none{false}; // a machine without printers
     std::mutex m;
     std::vector<std::vector<int>> jobs;
     std::vector<QStringList> texts; // every text of each job, page by page

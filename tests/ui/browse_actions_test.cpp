@@ -233,5 +233,115 @@ TEST_F(BrowseActionsTest, AfterAPauseTheNextLetterStartsAnew)
     finish();
 }
 
+// In a list sorted by a header, typed letters go to the first row, in the list's order, whose
+// sorted column begins with them: a descending text column finds the last of them in the
+// alphabet, which stands first.
+TEST_F(BrowseActionsTest, TypedLettersFollowTheColumnTheListIsSortedBy)
+{
+    // Codes 1..6 in this order.
+    put({QStringLiteral("Cívky"), QStringLiteral("Antény"), QStringLiteral("čidla"),
+         QStringLiteral("Baterie"), QStringLiteral("Diody"), QStringLiteral("Brzdy")});
+    struct Case {
+        std::vector<int> clicks; // header clicks, by column
+        const char* keys;
+        const char* found; // the highlighted row afterwards (Antény, highlighted at the
+                           // opening, stays so when no letter is taken)
+        const char* display;
+    };
+    const Case cases[] = {
+        {{1}, "b", "Baterie", "Hledá se: b"},
+        {{1, 1}, "b", "Brzdy", "Hledá se: b"},
+        {{1, 1}, "c", "Cívky", "Hledá se: c"}, // Č is no C
+        {{1, 1}, "ba", "Baterie", "Hledá se: ba"},
+        {{1}, "x", "Antény", ""}, // nothing begins so: the list stays at its top
+        {{2}, "4", "Baterie", "Hledá se: 4"},
+        {{2, 2}, "3", "čidla", "Hledá se: 3"},
+        {{2}, "d", "Antény", ""}, // a number column takes digits only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_NE(start(ui::NoRequest,
+                        [](CategoryList& l) { l.Browse.TypingPause = std::chrono::hours(1); }),
+                  0);
+        for (int column : c.clicks)
+            ASSERT_EQ(gui.clickHeader(window, list, column), QString());
+        EXPECT_EQ(gui.typeKeys(window, list, QString::fromUtf8(c.keys)), QString());
+        EXPECT_EQ(highlighted(), QString::fromUtf8(c.found));
+        EXPECT_EQ(text(window, QStringLiteral("Hledaný text")), QString::fromUtf8(c.display));
+        // The found record is the one in the buffers: the change form opens with it.
+        EXPECT_EQ(gui.key(window, QStringLiteral("Enter")), QString());
+        gui.waitIdle();
+        const int form = gui.findWindow(QStringLiteral("Změna kategorie"));
+        ASSERT_NE(form, 0) << "the change form opened";
+        EXPECT_EQ(gui.value(form, QStringLiteral("Kategorie:")).value_or(QString()).trimmed(),
+                  QString::fromUtf8(c.found));
+        gui.close(form);
+        gui.waitIdle();
+        finish();
+    }
+}
+
+// Esc closes a list from any of its controls, as its close button does; in the list itself a
+// typed search value goes first.
+TEST_F(BrowseActionsTest, EscClosesTheListFromAnyOfItsControls)
+{
+    put({QStringLiteral("Antény"), QStringLiteral("Baterie")});
+    for (const char* focus : {"Hledat:", "sheet", "list"}) {
+        SCOPED_TRACE(focus);
+        ASSERT_NE(start(), 0);
+        QString what = QString::fromUtf8(focus);
+        const auto w = gui.window(window);
+        ASSERT_TRUE(w);
+        // The window takes the key whatever has the focus: a GUI's entry would keep it.
+        EXPECT_NE(std::find(w->desc.alertKeys.begin(), w->desc.alertKeys.end(), win::KeyEsc),
+                  w->desc.alertKeys.end());
+        w->desc.forEach([&](const win::ControlDesc& c) {
+            if ((what == u"sheet" && c.type == win::ControlType::Sheet) ||
+                (what == u"list" && c.type == win::ControlType::List))
+                what = QStringLiteral("#") + QString::number(c.id);
+        });
+        ASSERT_EQ(gui.enter(window, what), QString());
+        if (what == u"Hledat:") {
+            ASSERT_EQ(gui.type(window, what, QStringLiteral("bat")), QString());
+        }
+        EXPECT_EQ(gui.key(window, QStringLiteral("Esc")), QString());
+        gui.waitIdle();
+        EXPECT_EQ(gui.findWindow(QStringLiteral("Kategorie")), 0);
+        rt->waitAllEnded();
+        EXPECT_EQ(response, ui::RequestCancelled);
+    }
+}
+
+// The search field of a tab filters the list as the user types: the GUI sends its text once
+// the typing pauses (the headless back end at once), as well as on Enter.
+TEST_F(BrowseActionsTest, TheSearchFieldFiltersAsItIsTyped)
+{
+    put({QStringLiteral("Antény"), QStringLiteral("Baterie"), QStringLiteral("Cívky"),
+         QStringLiteral("Filtry")});
+    ASSERT_NE(start(), 0);
+    const auto w = gui.window(window);
+    ASSERT_TRUE(w);
+    const int search = gui.findControl(window, QStringLiteral("Hledat:"));
+    ASSERT_NE(search, 0);
+    EXPECT_TRUE(w->desc.find(search)->has(win::FlagLive));
+    const struct {
+        const char* typed;
+        QStringList rows;
+    } steps[] = {
+        {"t", {QStringLiteral("Antény"), QStringLiteral("Baterie"), QStringLiteral("Filtry")}},
+        {"tr", {QStringLiteral("Filtry")}},
+        {"TER", {QStringLiteral("Baterie")}},
+        {"",
+         {QStringLiteral("Antény"), QStringLiteral("Baterie"), QStringLiteral("Cívky"),
+          QStringLiteral("Filtry")}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(gui.type(window, QStringLiteral("Hledat:"), QString::fromUtf8(step.typed)),
+                  QString());
+        EXPECT_EQ(shown(), step.rows) << step.typed;
+    }
+    finish();
+}
+
 } // namespace
 } // namespace tvx::testing

@@ -351,35 +351,66 @@ TEST_F(BrowseTest, AHeaderClickSortsByItsColumnAndATabGoesBackToItsOrder)
 {
     put({QStringLiteral("cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie"),
          QStringLiteral("Čerpadla")});
-    ASSERT_NE(start(ui::NoRequest, [](CategoryList& l) { l.sortByHeaders(); }), 0);
+    // Every list sorts by its headers; a computed column (the name's length) cannot.
+    ASSERT_NE(start(ui::NoRequest,
+                    [](CategoryList& l) {
+                        l.column(
+                            QStringLiteral("Délka"),
+                            [&l] { return QString::number(l.field("KATEGORIE").toText().size()); },
+                            QStringLiteral("@n3"));
+                    }),
+              0);
     const QStringList byName{QStringLiteral("Antény"), QStringLiteral("Baterie"),
                              QStringLiteral("cívky"), QStringLiteral("Čerpadla")};
     ASSERT_EQ(shown(), byName);
+    EXPECT_EQ(model().sort, 0) << "a tab's order shows no arrow";
     gui.selectRow(window, list, 2); // Baterie, code 3
+    const QStringList byNameDown{QStringLiteral("Čerpadla"), QStringLiteral("cívky"),
+                                 QStringLiteral("Baterie"), QStringLiteral("Antény")};
     const struct {
         int column;
         QStringList rows;
+        int arrow;
     } clicks[] = {
         {2,
          {QStringLiteral("cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie"),
-          QStringLiteral("Čerpadla")}},
+          QStringLiteral("Čerpadla")},
+         2},
         {2,
          {QStringLiteral("Čerpadla"), QStringLiteral("Baterie"), QStringLiteral("Antény"),
-          QStringLiteral("cívky")}},
-        {1, byName},
-        {1,
-         {QStringLiteral("Čerpadla"), QStringLiteral("cívky"), QStringLiteral("Baterie"),
-          QStringLiteral("Antény")}},
+          QStringLiteral("cívky")},
+         -2},
+        {1, byName, 1},
+        {1, byNameDown, -1},
+        {3, byNameDown, -1}, // the computed column leaves the sort and its arrow
     };
     for (const auto& c : clicks) {
         EXPECT_EQ(gui.clickHeader(window, list, c.column), QString());
         EXPECT_EQ(shown(), c.rows) << "column " << c.column;
-        EXPECT_EQ(highlighted(), QStringLiteral("Baterie")) << "the record stays highlighted";
+        EXPECT_EQ(model().sort, c.arrow) << "column " << c.column;
+        EXPECT_EQ(highlighted(), QStringLiteral("Baterie"))
+            << "the record stays highlighted on the first page";
     }
     EXPECT_EQ(tab(QStringLiteral("Dle kódu")), QString());
     EXPECT_EQ(tab(QStringLiteral("Dle názvu")), QString());
     EXPECT_EQ(shown(), byName) << "a tab goes back to its own order";
-    EXPECT_NE(gui.clickHeader(window, list, 3), QString()) << "the list has two columns";
+    EXPECT_EQ(model().sort, 0);
+    EXPECT_NE(gui.clickHeader(window, list, 4), QString()) << "the list has three columns";
+    finish();
+}
+
+// The first page of a new sort starts at its top; the highlighted record that is not on it
+// gives way to the top row.
+TEST_F(BrowseTest, AHeaderSortShowsTheTopOfItsOrder)
+{
+    put(Eight);
+    ASSERT_NE(start(), 0);
+    EXPECT_EQ(gui.scroll(window, list, win::EvScrollBottom), QString());
+    ASSERT_EQ(highlighted(), QStringLiteral("Háčky"));
+    EXPECT_EQ(gui.clickHeader(window, list, 1), QString());
+    EXPECT_EQ(shown(), Eight.mid(0, 5));
+    EXPECT_EQ(highlighted(), QStringLiteral("Antény"));
+    EXPECT_EQ(model().thumb, 0);
     finish();
 }
 
@@ -391,19 +422,18 @@ TEST_F(BrowseTest, AHeaderSortComesBackAtTheNextOpening)
     IniMgr& store = IniMgr::instance();
     store.open(dir.filePath(QStringLiteral("tarvenix.ini")));
     put({QStringLiteral("Cívky"), QStringLiteral("Antény"), QStringLiteral("Baterie")});
-    const auto sortable = [](CategoryList& l) { l.sortByHeaders(); };
     const QStringList byName{QStringLiteral("Antény"), QStringLiteral("Baterie"),
                              QStringLiteral("Cívky")};
     const QStringList byCodeDown{QStringLiteral("Baterie"), QStringLiteral("Antény"),
                                  QStringLiteral("Cívky")};
 
-    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    ASSERT_NE(start(), 0);
     ASSERT_EQ(gui.clickHeader(window, list, 2), QString());
     ASSERT_EQ(gui.clickHeader(window, list, 2), QString());
     EXPECT_EQ(shown(), byCodeDown);
     finish();
 
-    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    ASSERT_NE(start(), 0);
     EXPECT_EQ(shown(), byCodeDown) << "the sort came back";
     EXPECT_EQ(gui.clickHeader(window, list, 2), QString());
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Cívky"), QStringLiteral("Antény"),
@@ -413,19 +443,10 @@ TEST_F(BrowseTest, AHeaderSortComesBackAtTheNextOpening)
     EXPECT_EQ(tab(QStringLiteral("Dle názvu")), QString());
     finish();
 
-    ASSERT_NE(start(ui::NoRequest, sortable), 0);
+    ASSERT_NE(start(), 0);
     EXPECT_EQ(shown(), byName) << "a tab gave the list its own order back";
     finish();
     store.close();
-}
-
-TEST_F(BrowseTest, WithoutSortableHeadersAClickLeavesTheOrder)
-{
-    put({QStringLiteral("Cívky"), QStringLiteral("Antény")});
-    ASSERT_NE(start(), 0);
-    EXPECT_EQ(gui.clickHeader(window, list, 2), QString());
-    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Antény"), QStringLiteral("Cívky")}));
-    finish();
 }
 
 TEST_F(BrowseTest, RowColoursComeFromTheRecord)

@@ -172,6 +172,9 @@ void Headless::update(int window, const ControlUpdate& u)
     case Prop::Thumb:
         c.thumb = u.text.toInt();
         break;
+    case Prop::Sort:
+        c.sort = u.text.toInt();
+        break;
     case Prop::Tip:
         c.tip = u.text;
         break;

@@ -48,6 +48,7 @@ public:
         int choice = 0;
         int progress = 0;
         int thumb = 0;  // a list's scroll thumb, 0..100
+        int sort = 0;   // a list's sort arrow: the column from 1, negative descending; 0 none
         QString colour; // text colour, empty for the default
         QStringList items;
         std::vector<ListRow> rows;

@@ -1,6 +1,7 @@
 #include "runtime/headless/ScriptRunner.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -125,11 +126,16 @@ QString ScriptRunner::step(const QStringList& w)
         if (argc < 2)
             return usage();
         // Menus live on the frame; an active child without a menu passes to it.
-        for (int h : {win, gui_.windows().empty() ? 0 : gui_.windows().front()}) {
+        const auto hasMenu = [this](int h) {
             const auto wm = gui_.window(h);
-            if (wm && !wm->desc.menu.children.empty())
+            return wm && !wm->desc.menu.children.empty();
+        };
+        if (hasMenu(win))
+            return gui_.menu(win, w.mid(1));
+        for (int h : gui_.windows())
+            if (const auto wm = gui_.window(h);
+                wm && wm->desc.kind == WindowKind::Frame && hasMenu(h))
                 return gui_.menu(h, w.mid(1));
-        }
         return QStringLiteral("no window with a menu; open: ") + captions(gui_);
     }
     if (cmd == u"type" && argc == 3)
@@ -185,6 +191,17 @@ QString ScriptRunner::step(const QStringList& w)
             return QStringLiteral("message %1: %2")
                 .arg(q(open.front().caption), q(QString(open.front().text).replace(u'\n', u'|')));
         }
+        if (what == u"file" && argc == 4) {
+            const auto open = gui_.dialogs();
+            for (const DialogRequest& d : open)
+                if ((d.kind == DialogKind::FileSave || d.kind == DialogKind::FileOpen) &&
+                    d.caption == w[2] && d.text.contains(w[3]))
+                    return {};
+            if (open.empty())
+                return QStringLiteral("no dialog is open");
+            return QStringLiteral("dialog %1: %2")
+                .arg(q(open.front().caption), q(open.front().text));
+        }
         if (what == u"field" && argc == 4) {
             const auto v = gui_.value(win, w[2]);
             if (!v)
@@ -202,6 +219,8 @@ QString ScriptRunner::step(const QStringList& w)
         }
         if (what == u"window" && argc == 3)
             return gui_.findWindow(w[2]) ? QString() : QStringLiteral("open: ") + captions(gui_);
+        if (what == u"no" && argc == 4 && w[2] == u"window")
+            return gui_.findWindow(w[3]) ? QStringLiteral("open: ") + captions(gui_) : QString();
         return usage();
     }
     if (const ScriptRunner::Command run = addedCommand(cmd))
@@ -309,6 +328,27 @@ QString ScriptRunner::expectList(const QStringList& w, int win)
             if (cell.contains(w[2]))
                 return {};
         return QStringLiteral("row %1 is highlighted: %2").arg(c.choice).arg(q(cells.join(u'|')));
+    }
+    if (what == u"sort" && (argc == 4 || argc == 3)) {
+        // expect sort "Column" up|down, or expect sort none: the list's sort arrow.
+        const int list = gui_.currentList(win);
+        const ControlDesc* d = wm && list ? wm->desc.find(list) : nullptr;
+        if (!d)
+            return QStringLiteral("no list in the active window");
+        const int sort = wm->controls.at(list).sort;
+        const int column = std::abs(sort);
+        const QString shown =
+            sort == 0 || column > int(d->columns.size())
+                ? QStringLiteral("none")
+                : q(d->columns[std::size_t(column - 1)].title) +
+                      (sort > 0 ? QStringLiteral(" up") : QStringLiteral(" down"));
+        if (argc == 3)
+            return w[2] == u"none" && sort == 0 ? QString()
+                                                : QStringLiteral("the list's sort is ") + shown;
+        const bool fits = sort != 0 && column <= int(d->columns.size()) &&
+                          sameLabel(d->columns[std::size_t(column - 1)].title, w[2]) &&
+                          w[3] == (sort > 0 ? u"up" : u"down");
+        return fits ? QString() : QStringLiteral("the list's sort is ") + shown;
     }
     const bool cell = what == u"cell" && argc == 5;
     const bool colour = what == u"colour" && argc == 6;

@@ -13,10 +13,12 @@
 //     enter "Prompt:"                  move the focus into a field as a click would
 //     select row N | select "text"     highlight a row of the current list
 //     expect message "Caption" "part"  a message box with this caption whose text has part
+//     expect file "Caption" "part"     a file dialog with this caption proposing a path with part
 //     answer "&Ano"                    answer the oldest open dialog
 //     expect field "Prompt:" "value"   the field shows this value (blanks around ignored)
 //     expect rows N                    the current list shows N rows
 //     expect window "Caption"          a window with this caption is open
+//     expect no window "Caption"       no window with this caption is open
 //     activate "Caption"               bring the window with the caption to the front
 //     close                            close the active window
 //
@@ -32,6 +34,9 @@
 //     expect choice N                  row N is highlighted
 //     expect highlighted "text"        the highlighted row has a cell containing the text
 //     expect thumb N                   the scroll thumb stands at N
+//     expect sort "Column" up|down     the list is sorted by the column, ascending (up) or
+//                                      descending (down), and shows its arrow
+//     expect sort none                 the list shows no sort arrow
 //     expect enabled|disabled "What"   a control (button, field), toolbar button or menu item
 //                                      can or cannot be used
 //     expect popup "item"              the open popup menu offers the item ("~" disabled)

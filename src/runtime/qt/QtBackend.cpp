@@ -1,5 +1,6 @@
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/qt/QtHelpWindow.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -47,7 +49,15 @@ class ProcedureDialog : public QDialog {
 public:
     ProcedureDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
     void reject() override { close(); }
+
+protected:
+    // Only the procedure's own closing gets here (the window's filter turns the user's into a
+    // request): the window goes. QDialog's would call reject() and stay open.
+    void closeEvent(QCloseEvent* e) override { e->accept(); }
 };
+
+// The settings section of the help window's placement.
+const QString kHelpSection = QStringLiteral("Napoveda");
 
 // Day numbers count from 28 December 1800.
 const QDate kDayZero(1800, 12, 28);
@@ -152,6 +162,8 @@ QtBackend::QtBackend(IniMgr* store) : store_(store)
 QtBackend::~QtBackend()
 {
     disconnect(focusWatch_); // the widgets going away move the focus
+    if (help_ && help_->isVisible())
+        saveHelpPlacement(*help_);
     windows_.clear();
     delete frame_.data();
 }
@@ -258,25 +270,87 @@ void QtBackend::focus(int window, int control)
 void QtBackend::setBlocked(int window, bool blocked)
 {
     later([=, this] {
-        if (const auto it = windows_.find(window); it != windows_.end())
-            it->second->setBlocked(blocked);
+        const auto it = windows_.find(window);
+        if (it == windows_.end())
+            return;
+        it->second->setBlocked(blocked);
+        if (!blocked && window == returnTo_)
+            settleReturn();
     });
 }
 
 void QtBackend::bringToFront(int window)
 {
     later([=, this] {
-        const auto it = windows_.find(window);
-        if (it == windows_.end())
-            return;
-        QWidget* top = it->second->top;
-        if (top->isMinimized())
-            top->showNormal();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
-            mdi_->setActiveSubWindow(sub);
-        top->raise();
-        top->activateWindow();
+        if (const auto it = windows_.find(window); it != windows_.end())
+            activate(*it->second);
     });
+}
+
+void QtBackend::activate(QtWindow& w)
+{
+    QWidget* top = w.top;
+    if (top->isMinimized())
+        top->showNormal();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top))
+        mdi_->setActiveSubWindow(sub);
+    top->raise();
+    top->activateWindow();
+}
+
+// Puts `w` in front now, and again while Qt settles what is active after a window went (for a
+// short while, not for good): a blocked window's controls cannot hold the focus, and the frame
+// coming back to the front activates a child of its own choice.
+void QtBackend::returnTo(QtWindow& w)
+{
+    returnTo_ = w.handle;
+    returnSince_.start();
+    settleReturn();
+}
+
+void QtBackend::settleReturn()
+{
+    const auto it = windows_.find(returnTo_);
+    if (it == windows_.end() || returnSince_.hasExpired(ReturnMs)) {
+        returnTo_ = 0;
+        return;
+    }
+    QtWindow& w = *it->second;
+    activate(w);
+    if (!isActive(w) || !w.top->isActiveWindow() || (w.content && !w.content->isEnabled()))
+        return;
+    // The keys go to the control the user left, not to the frame around the window.
+    if (QWidget* c = w.control(w.focusedControl);
+        c && c->isEnabled() && c->isVisible() && !w.top->isAncestorOf(QApplication::focusWidget()))
+        c->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event)
+{
+    // After the frame's own handling of its activation, not before it.
+    if (watched == frame_ && event->type() == QEvent::WindowActivate)
+        if (watched == frame_ && event->type() == QEvent::WindowActivate && returnTo_)
+            QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+bool QtBackend::isActive(const QtWindow& w) const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.top))
+        return mdi_ && mdi_->activeSubWindow() == sub;
+    return w.top->isActiveWindow() || w.handle == focusWindow_;
+}
+
+// The window of `thread` opened last, other than `except` (a thread's windows stack up in the
+// order it opens them, and handles grow with every window).
+QtWindow* QtBackend::topOf(int thread, int except) const
+{
+    QtWindow* top = nullptr;
+    for (const auto& [handle, w] : windows_)
+        if (handle != except && handle != frameWindow_ && w->thread == thread &&
+            (!top || handle > top->handle))
+            top = w.get();
+    return top;
 }
 
 void QtBackend::closeWindow(int window)
@@ -292,22 +366,24 @@ void QtBackend::showDialog(const DialogRequest& r)
 void QtBackend::showHelp(const QString& helpDir, const QString& topic)
 {
     later([=, this] {
-        auto* view = new QTextBrowser(frame());
-        view->setWindowFlag(Qt::Window);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowTitle(QStringLiteral("Nápověda"));
-        view->setSearchPaths({helpDir});
-        const QString path = helpPage(helpDir, topic);
-        if (!path.isEmpty())
-            view->setSource(QUrl::fromLocalFile(path));
+        if (!help_) {
+            help_ = new QtHelpWindow(frame());
+            placeHelp(*help_);
+            help_->Closing = [this](QtHelpWindow& w) { saveHelpPlacement(w); };
+        }
+        help_->showTopic(helpDir, topic);
+        if (help_->isMinimized())
+            help_->showNormal();
         else
-            view->setPlainText(QStringLiteral("Nápověda \"%1\" nebyla nalezena.").arg(topic));
-        // Esc closes the help as it closes the program's other windows.
-        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), view);
-        QObject::connect(close, &QShortcut::activated, view, &QWidget::close);
-        view->resize(640, 480);
-        view->show();
+            help_->show();
+        help_->raise();
+        help_->activateWindow();
     });
+}
+
+QtHelpWindow* QtBackend::helpWindow() const
+{
+    return help_;
 }
 
 bool QtBackend::installCzechQtTexts()
@@ -321,25 +397,15 @@ bool QtBackend::installCzechQtTexts()
     return QCoreApplication::installTranslator(texts);
 }
 
-QString QtBackend::helpPage(const QString& helpDir, const QString& topic)
-{
-    const QDir dir(helpDir);
-    if (topic.isEmpty())
-        return {};
-    if (dir.exists(topic))
-        return dir.filePath(topic);
-    const QStringList pages = dir.entryList(QDir::Files);
-    const auto it = std::find_if(pages.begin(), pages.end(), [&](const QString& page) {
-        return page.compare(topic, Qt::CaseInsensitive) == 0;
-    });
-    return it == pages.end() ? QString() : dir.filePath(*it);
-}
-
 QMainWindow* QtBackend::frame()
 {
     if (!frame_) {
         frame_ = new QMainWindow;
+        frame_->installEventFilter(this);
         mdi_ = new QMdiArea(frame_);
+        // A child that closes hands the focus back to the child used before it (the form an
+        // item form came from), not to the next one created.
+        mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         frame_->setCentralWidget(mdi_);
         frame_->resize(1024, 700);
     }
@@ -453,6 +519,8 @@ void QtBackend::doClose(int window)
     if (it == windows_.end())
         return;
     std::unique_ptr<QtWindow> w = std::move(it->second);
+    // The window the user worked in hands the focus to the one beneath it in its procedure.
+    QtWindow* under = isActive(*w) ? topOf(w->thread, window) : nullptr;
     windows_.erase(it);
     savePlacement(*w);
     w->closing = true;
@@ -465,6 +533,8 @@ void QtBackend::doClose(int window)
     }
     w->top->close();
     w->top->deleteLater();
+    if (under)
+        returnTo(*under);
 }
 
 void QtBackend::restorePlacement(QtWindow& w)
@@ -517,11 +587,46 @@ void QtBackend::savePlacement(const QtWindow& w)
     store_->update(s, QStringLiteral("Height"), QString::number(g.height()));
 }
 
+void QtBackend::placeHelp(QtHelpWindow& w)
+{
+    if (!store_ || !store_->isOpen() ||
+        store_->fetch(kHelpSection, QStringLiteral("Width")).isEmpty())
+        return; // the window's own size, placed by the window system
+    if (store_->fetch(kHelpSection, QStringLiteral("Maximized")) == u"1") {
+        w.setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    w.move(negxyCheck(store_->fetch(kHelpSection, QStringLiteral("X")).toInt(),
+                      store_->fetch(kHelpSection, QStringLiteral("Y")).toInt(), false));
+    w.resize(std::max(store_->fetch(kHelpSection, QStringLiteral("Width")).toInt(), 200),
+             std::max(store_->fetch(kHelpSection, QStringLiteral("Height")).toInt(), 150));
+}
+
+void QtBackend::saveHelpPlacement(const QtHelpWindow& w)
+{
+    if (!store_ || !store_->isOpen())
+        return;
+    const bool maximised = w.isMaximized();
+    store_->update(kHelpSection, QStringLiteral("Maximized"),
+                   maximised ? QStringLiteral("1") : QStringLiteral("0"));
+    if (maximised)
+        return;
+    const QRect g = w.geometry();
+    store_->update(kHelpSection, QStringLiteral("X"), QString::number(g.x()));
+    store_->update(kHelpSection, QStringLiteral("Y"), QString::number(g.y()));
+    store_->update(kHelpSection, QStringLiteral("Width"), QString::number(g.width()));
+    store_->update(kHelpSection, QStringLiteral("Height"), QString::number(g.height()));
+}
+
 // Dialogs are shown without modality; the runtime has blocked the owner's windows.
 void QtBackend::doDialog(const DialogRequest& r)
 {
     const int id = r.id;
-    auto answer = [id](int button, const QString& text = {}) {
+    // The window that asked is in front again when the dialog goes (Qt would activate the
+    // frame, behind a dialog window or another child).
+    auto answer = [this, id, owner = r.window](int button, const QString& text = {}) {
+        if (const auto it = windows_.find(owner); it != windows_.end())
+            returnTo(*it->second);
         if (Runtime* rt = Runtime::currentOrNull())
             rt->answerDialog(id, {button, text});
     };

@@ -13,12 +13,16 @@
 // when it moves to another control, the window gets EvSelected unless the procedure moved it
 // there itself. A window whose size changed gets EvSized (its first showing included).
 //
+// Help: one help window (QtHelpWindow) shows every page asked for; its placement is kept in
+// the section "Napoveda" of the settings store.
+//
 // Window placement: a window whose description names a procedure is restored from and saved
 // to the settings store, section = procedure name, values "X", "Y", "Width", "Height",
 // "Maximized"; a restored position left of or above the screen is moved back unless /NEGXY.
 
 #include "runtime/window/Backend.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +43,7 @@ class IniMgr;
 
 namespace tvx::win {
 
+class QtHelpWindow;
 class QtWindow;
 
 class QtBackend : public QObject, public Backend {
@@ -57,10 +62,6 @@ public:
     void closeWindow(int window) override;
     void showDialog(const DialogRequest& r) override;
     void showHelp(const QString& helpDir, const QString& topic) override;
-    // The page of `topic` in `helpDir`: the file of that name, or else the one whose name
-    // differs only in letter case (topics are written as the windows name them, the pages'
-    // names are kept as written); empty when there is none.
-    static QString helpPage(const QString& helpDir, const QString& topic);
 
     // Installs Qt's own Czech texts (standard buttons, the file dialog, the context menus of
     // fields) from the system's Qt translations into the running application. False when they
@@ -73,6 +74,8 @@ public:
     // shown modally, returns the bit of the button pressed (as tvx::win::message does).
     static int messageNow(const QString& text, const QString& caption, const QString& icon,
                           int buttons = ButtonOk, int defaultButton = 0);
+    // The help window; null before the first help was shown.
+    QtHelpWindow* helpWindow() const;
     // The frame (created with the first window when no frame window was opened).
     QMainWindow* frame();
     // The widget of a window (sub-window, dialog or frame); null when it is not open.
@@ -92,9 +95,17 @@ private:
     void doOpen(int window, int thread, const WindowDesc& desc,
                 const std::vector<ControlUpdate>& initial);
     void doClose(int window);
+    void activate(QtWindow& w);
+    void returnTo(QtWindow& w);
+    void settleReturn();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool isActive(const QtWindow& w) const;
+    QtWindow* topOf(int thread, int except) const;
     void doDialog(const DialogRequest& r);
     void restorePlacement(QtWindow& w);
     void savePlacement(const QtWindow& w);
+    void placeHelp(QtHelpWindow& w);
+    void saveHelpPlacement(const QtHelpWindow& w);
     // The open window `w` lies in (an MDI child before the frame around it); null for none.
     QtWindow* windowOf(const QWidget* w) const;
     void focusMoved(QWidget* now);
@@ -103,8 +114,12 @@ private:
     QPointer<QMainWindow> frame_;
     QMdiArea* mdi_ = nullptr;
     int frameWindow_ = 0;
+    QPointer<QtHelpWindow> help_; // one for all help shown, kept when closed
     std::map<int, std::unique_ptr<QtWindow>> windows_;
     int focusWindow_ = 0;       // the window last told that it has the focus
+    int returnTo_ = 0;          // the window to put in front once it takes input again,
+    QElapsedTimer returnSince_; // if that happens soon after it was asked
+    static constexpr int ReturnMs = 1000;
     std::set<int> busyThreads_; // threads showing the wait cursor
     QMetaObject::Connection focusWatch_;
     std::mutex pendingLock_;

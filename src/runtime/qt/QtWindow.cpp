@@ -7,6 +7,7 @@
 #include "runtime/window/MouseWheel.h"
 #include "runtime/window/Runtime.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,10 +33,12 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace tvx::win {
@@ -72,6 +75,21 @@ public:
 private:
     int rows_;
 };
+
+// The sort a list's header shows (Prop::Sort), kept on the header.
+constexpr char SortShown[] = "tvxSort";
+
+// How long the typing in a live entry pauses before its text is sent.
+constexpr int LivePause = 300; // milliseconds
+
+// Shows the sort arrow of column `sort` (from 1, negative descending) or none for 0.
+void showSort(QHeaderView* header, int sort)
+{
+    header->setProperty(SortShown, sort);
+    header->setSortIndicatorShown(sort != 0);
+    header->setSortIndicator(sort == 0 ? -1 : std::abs(sort) - 1,
+                             sort < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
 
 // The text colour of a highlighted cell, where the procedure gave one.
 constexpr int SelectedColourRole = Qt::UserRole + 1;
@@ -150,6 +168,9 @@ QIcon QtWindow::icon(const QString& name)
         {QStringLiteral("help"), QStringLiteral("help-browser")},
         {QStringLiteral("print"), QStringLiteral("document-print")},
         {QStringLiteral("exit"), QStringLiteral("application-exit")},
+        {QStringLiteral("save"), QStringLiteral("document-save")},
+        {QStringLiteral("pages"), QStringLiteral("document-page-setup")},
+        {QStringLiteral("zoom"), QStringLiteral("zoom-in")},
         {QStringLiteral("insert"), QStringLiteral("list-add")},
         {QStringLiteral("delete"), QStringLiteral("list-remove")},
         {QStringLiteral("ok"), QStringLiteral("dialog-ok")},
@@ -466,11 +487,16 @@ QWidget* QtWindow::make(const ControlDesc& c, QWidget* parent)
         connect(l->header(), &QHeaderView::sectionResized, this,
                 [this, l, id = c.id] { rememberColumnWidths(id, l); });
         // A click on a header goes to the procedure, which sorts the records itself (the
-        // widget holds only the page).
+        // widget holds only the page). The arrow shows the procedure's sort (Prop::Sort), not
+        // the header's own guess: the header turns it at a click, so it is put back until the
+        // procedure answers.
         l->header()->setSectionsClickable(true);
-        connect(l->header(), &QHeaderView::sectionClicked, this, [this, id = c.id](int section) {
-            post(EvHeaderClicked, id, QString::number(section + 1));
-        });
+        showSort(l->header(), 0);
+        connect(l->header(), &QHeaderView::sectionClicked, this,
+                [this, header = l->header(), id = c.id](int section) {
+                    showSort(header, header->property(SortShown).toInt());
+                    post(EvHeaderClicked, id, QString::number(section + 1));
+                });
         l->viewport()->installEventFilter(this);
         byWidget_[l->viewport()] = &c;
         w = l;
@@ -556,7 +582,23 @@ void QtWindow::wire(const ControlDesc& c, QWidget* w)
 {
     const int id = c.id;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        connect(e, &QLineEdit::editingFinished, this, [this, e, id] {
+        // A live entry sends its text once the typing pauses; leaving it sends what is left.
+        QTimer* pause = nullptr;
+        if (c.has(FlagLive)) {
+            pause = new QTimer(e);
+            pause->setSingleShot(true);
+            pause->setInterval(LivePause);
+            connect(e, &QLineEdit::textEdited, pause, qOverload<>(&QTimer::start));
+            connect(pause, &QTimer::timeout, this, [this, e, id] {
+                if (e->isModified()) {
+                    e->setModified(false);
+                    post(EvInput, id, e->text());
+                }
+            });
+        }
+        connect(e, &QLineEdit::editingFinished, this, [this, e, id, pause] {
+            if (pause)
+                pause->stop();
             if (e->isModified()) {
                 e->setModified(false);
                 post(EvInput, id, e->text());
@@ -702,6 +744,11 @@ void QtWindow::focus(int control)
 
 void QtWindow::setBlocked(bool blocked)
 {
+    // A control that loses its input would pass the focus (now, or when the frame is active
+    // again) on to the next window that takes it, and another child of the frame would come
+    // in front: the focus stays in this window.
+    if (blocked && content && content->isAncestorOf(top->window()->focusWidget()))
+        top->setFocus(Qt::OtherFocusReason);
     if (content)
         content->setEnabled(!blocked);
     for (QWidget* b : bars)
@@ -740,8 +787,12 @@ void QtWindow::apply(const ControlUpdate& u)
             if (e->property(PaddedText).toBool())
                 while (!text.isEmpty() && text.back() == u' ')
                     text.chop(1);
-            e->setText(text);
-            e->setCursorPosition(0);
+            // A text the entry shows already leaves it as it is: a live entry's text comes
+            // back while the user types, and his cursor stays put.
+            if (e->text() != text) {
+                e->setText(text);
+                e->setCursorPosition(0);
+            }
         } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
             t->setPlainText(u.text);
             t->document()->setModified(false);
@@ -835,6 +886,10 @@ void QtWindow::apply(const ControlUpdate& u)
             l->setCurrentItem(l->topLevelItem(u.text.toInt() - 1));
         }
         break;
+    case Prop::Sort:
+        if (auto* l = qobject_cast<QTreeWidget*>(w))
+            showSort(l->header(), u.text.toInt());
+        break;
     case Prop::Progress:
         if (auto* p = qobject_cast<QProgressBar*>(w))
             p->setValue(u.text.toInt());
@@ -885,6 +940,20 @@ bool QtWindow::takeKey(const ControlDesc* c, int key)
     return false;
 }
 
+QAbstractButton* QtWindow::mnemonicButton(const QKeyEvent& k) const
+{
+    if ((desc.kind != WindowKind::MdiChild && desc.kind != WindowKind::Report) ||
+        k.modifiers() != Qt::AltModifier || k.key() < Qt::Key_0 || k.key() > Qt::Key_Z)
+        return nullptr;
+    const QKeySequence pressed(k.modifiers() | k.key());
+    for (const auto& [id, w] : controls_) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+            return b;
+    }
+    return nullptr;
+}
+
 bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::Close && obj == top && !closing) {
@@ -915,6 +984,17 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     }
     if (ev->type() == QEvent::Wheel)
         return takeWheel(obj, static_cast<QWheelEvent*>(ev));
+    // Alt and a letter press this window's button with that mnemonic before the frame's menu
+    // with the same letter opens (a list's "&Nová" before "&Nastavení"): the window the user
+    // works in comes first.
+    if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+        if (QAbstractButton* b = mnemonicButton(*static_cast<QKeyEvent*>(ev))) {
+            if (ev->type() == QEvent::KeyPress)
+                b->click();
+            ev->accept();
+            return true;
+        }
+    }
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto* k = static_cast<QKeyEvent*>(ev);
@@ -923,6 +1003,12 @@ bool QtWindow::eventFilter(QObject* obj, QEvent* ev)
     const ControlDesc* c = found == byWidget_.end() ? nullptr : found->second;
     if (key && takeKey(c, key))
         return true;
+    // Esc closes a window inside the frame from any of its controls, as its close button
+    // does (dialog windows close by their own Esc).
+    if (key == KeyEsc && (desc.kind == WindowKind::MdiChild || desc.kind == WindowKind::Report)) {
+        post(EvCloseWindow, 0);
+        return true;
+    }
     // F1 shows the window's help page, unless the procedure takes the key itself.
     if (key == KeyF1 && !desc.helpTopic.isEmpty()) {
         if (Runtime* rt = Runtime::currentOrNull())

@@ -21,6 +21,8 @@
 
 class QAction;
 class QTreeWidget;
+class QAbstractButton;
+class QKeyEvent;
 class QWheelEvent;
 class QHBoxLayout;
 class QLabel;
@@ -91,6 +93,8 @@ private:
     bool takeKey(const ControlDesc* c, int key);
     // The mouse wheel over a list of records; true when it was taken.
     bool takeWheel(QObject* obj, QWheelEvent* ev);
+    // The enabled button of this window whose mnemonic is the Alt+key of `k`; null for none.
+    QAbstractButton* mnemonicButton(const QKeyEvent& k) const;
     QStringList columnWidths(int list) const;
     void rememberColumnWidths(int list, const QTreeWidget* l);
 

@@ -1,5 +1,6 @@
 #include "runtime/values/Cp1250.h"
 
+#include <QList>
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -206,6 +207,77 @@ std::string fromUnicode(const QString& text)
         }
         auto it = map.find(u);
         out.push_back(it == map.end() ? '?' : static_cast<char>(it->second));
+    }
+    return out;
+}
+
+namespace {
+
+// Letters that no decomposition turns into encodable ones.
+const std::unordered_map<char32_t, const char*>& nearestLetters()
+{
+    static const std::unordered_map<char32_t, const char*> map = {
+        {U'ø', "o"}, {U'Ø', "O"}, {U'æ', "ae"}, {U'Æ', "AE"}, {U'œ', "oe"}, {U'Œ', "OE"},
+        {U'ı', "i"}, {U'ħ', "h"}, {U'Ħ', "H"},  {U'ŀ', "l"},  {U'Ŀ', "L"},  {U'ŧ', "t"},
+        {U'Ŧ', "T"}, {U'ð', "d"}, {U'Ð', "D"},  {U'þ', "th"}, {U'Þ', "Th"}, {U'ĸ', "k"},
+        {U'ŋ', "n"}, {U'Ŋ', "N"}, {U'ſ', "s"},  {U'ẞ', "SS"},
+    };
+    return map;
+}
+
+// The code of `c`, or 0 when the page has none.
+unsigned char codeOf(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    if (c > 0xFFFF)
+        return 0;
+    const auto& map = reverseMap();
+    const auto it = map.find(static_cast<char16_t>(c));
+    return it == map.end() ? 0 : it->second;
+}
+
+// The nearest encodable letters of `c`: its compatibility decomposition without the accents,
+// or the table's letters; empty when there are none.
+std::string nearest(char32_t c)
+{
+    if (const auto it = nearestLetters().find(c); it != nearestLetters().end())
+        return it->second;
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    std::string out;
+    for (const char32_t d : decomposed.toUcs4()) {
+        const QChar::Category category = QChar::category(d);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing)
+            continue;
+        const unsigned char code = codeOf(d);
+        if (code == 0)
+            return {};
+        out.push_back(static_cast<char>(code));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string fromUnicodeNearest(const QString& text, int& replaced, QString& missing)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) {
+        if (const unsigned char code = codeOf(c); code != 0 || c == 0) {
+            out.push_back(static_cast<char>(code));
+            continue;
+        }
+        const std::string letters = nearest(c);
+        if (!letters.empty()) {
+            out += letters;
+            ++replaced;
+            continue;
+        }
+        if (missing.isEmpty())
+            missing = QString::fromUcs4(&c, 1);
+        out.push_back('?');
     }
     return out;
 }

@@ -13,6 +13,11 @@ namespace tvx::cp1250 {
 // UTF-8/QString <-> Windows-1250. Characters without a code become '?'.
 std::string fromUnicode(const QString& text);
 QString toUnicode(std::string_view bytes);
+// Text for a file other programs read: a character without a code becomes its nearest
+// letters when it has some ("ñ" -> "n", "ø" -> "o", "æ" -> "ae", "ﬁ" -> "fi"), each such
+// character counted in `replaced`. One with no nearest letters (a Chinese letter, an emoji)
+// becomes '?' and the first of them is put into `missing`, so that the caller can refuse.
+std::string fromUnicodeNearest(const QString& text, int& replaced, QString& missing);
 // The same cut or padded with spaces to `width` characters, in one allocation: a text shown
 // in a column of that width.
 QString toUnicode(std::string_view bytes, qsizetype width);

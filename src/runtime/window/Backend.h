@@ -33,6 +33,8 @@ enum class Prop : int {
     Default = 13, // the default button
     Status = 14,  // the text of the window's status bar (control 0; frames)
     Colour = 15,  // the text colour of a control: "#rrggbb", empty for the default
+    Sort = 16,    // the column a list is sorted by and shows the sort arrow of: from 1,
+                  // negative when descending; 0 none
 };
 
 // The property with this name ("Text", "Enabled", …, case-insensitive) or 0.

@@ -2,6 +2,9 @@
 
 #include "runtime/window/Runtime.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace tvx::win {
@@ -87,6 +90,21 @@ std::optional<QString> chooseFile(DialogKind kind, const QString& caption, const
 std::optional<QString> chooseDirectory(const QString& caption, const QString& initial)
 {
     return chooseFile(DialogKind::Directory, caption, initial);
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString inDocuments(const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return name;
+    return QDir(documentsFolder()).filePath(name);
 }
 
 std::optional<QString> choosePrinter()

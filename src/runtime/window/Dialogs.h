@@ -28,6 +28,12 @@ int message(const QString& text, const QString& caption, const QString& icon,
 std::optional<QString> chooseFile(DialogKind kind, const QString& caption,
                                   const QString& initial = {}, const QString& filter = {});
 std::optional<QString> chooseDirectory(const QString& caption, const QString& initial = {});
+// The user's documents folder, where files the user keeps (a saved print, an export) are
+// proposed: the desktop's documents folder when it exists, otherwise the home folder.
+QString documentsFolder();
+// `name` in the documents folder; a name with a folder of its own stays as it is.
+QString inDocuments(const QString& name);
+
 // The printer choice "Zvolte tiskárnu": the printer's name, nullopt when cancelled.
 std::optional<QString> choosePrinter();
 // The date picker "Zvolte datum": a day number (see the date values), nullopt when cancelled.

@@ -323,6 +323,9 @@ void Window::setProp(int control, Prop p, const QString& value)
     case Prop::Colour:
         s->colour = value;
         break;
+    case Prop::Sort:
+        s->sort = value.toInt();
+        break;
     default:
         break;
     }
@@ -365,6 +368,8 @@ QString Window::prop(int control, Prop p) const
         return s->desc->icon;
     case Prop::Colour:
         return s->colour;
+    case Prop::Sort:
+        return QString::number(s->sort);
     default:
         return {};
     }
@@ -458,7 +463,7 @@ int propFromName(const QString& name)
         {"Rows", Prop::Rows},         {"Progress", Prop::Progress}, {"Tip", Prop::Tip},
         {"Icon", Prop::Icon},         {"Caption", Prop::Caption},   {"Thumb", Prop::Thumb},
         {"Default", Prop::Default},   {"Status", Prop::Status},     {"Colour", Prop::Colour},
-        {"Color", Prop::Colour},
+        {"Color", Prop::Colour},      {"Sort", Prop::Sort},
     };
     for (const auto& [n, p] : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)

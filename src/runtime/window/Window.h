@@ -108,6 +108,7 @@ private:
         bool hidden = false;
         bool readOnly = false;
         int choice = 0;
+        int sort = 0; // a list's sorted column (Prop::Sort)
         QString colour;
         QStringList items;
         std::vector<ListRow> rows;

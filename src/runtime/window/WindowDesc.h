@@ -52,6 +52,8 @@ enum ControlFlag : unsigned {
     FlagColumns = 64,  // a container whose groups stand side by side, not one under another
     FlagBeside = 128,  // a field without a prompt that stands beside the field before it
     FlagTyping = 256,  // a list that takes typed characters (EvTyped) instead of searching its rows
+    FlagLive = 512,    // an entry whose text is taken while it is typed, after a short pause
+                       // (a list's search field), as well as when the user leaves it
 };
 
 // Access to a bound variable in its storage text form (numbers as "-1234.5", flags "1"/"0").

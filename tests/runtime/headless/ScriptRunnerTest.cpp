@@ -172,6 +172,8 @@ TEST_F(headless_Script, TheFirstFailingLineIsReportedWithWhatWasSeen)
         {"no item", "expect enabled \"Nic\"", 1, "no control \"Nic\""},
         {"prefix", "wait window \"ARV*\"", 1, "no window"},
         {"command", "jump \"OK\"", 1, "unknown command"},
+        {"sort", "menu \"&Funkce\" \"F4  Adresář\"\nexpect sort \"Název\" up", 2,
+         "the list's sort is none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The Qt back end under the offscreen platform: real widgets driven by procedure threads.
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/qt/QtHelpWindow.h"
 #include "runtime/qt/QtWindow.h"
 #include "runtime/settings/IniMgr.h"
 #include "runtime/settings/Negxy.h"
@@ -9,12 +10,16 @@
 #include "runtime/window/Window.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,8 +29,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 using namespace tvx;
@@ -431,22 +438,114 @@ TEST_F(qt_Input, F1ShowsTheWindowsHelpAndEscClosesIt)
         }
     });
     settle(rt);
-    const auto helpWindow = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QTextBrowser*>(top); b && b->isVisible())
-                return b;
-        return static_cast<QTextBrowser*>(nullptr);
+    const auto helpWindow = [&gui] {
+        QtHelpWindow* w = gui.helpWindow();
+        return w && w->isVisible() ? w : nullptr;
     };
     ASSERT_EQ(helpWindow(), nullptr);
     QTest::keyClick(gui.control(handle, Name), Qt::Key_F1);
     settle(rt);
-    QTextBrowser* shown = helpWindow();
+    QtHelpWindow* shown = helpWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Adresář")));
+    EXPECT_TRUE(shown->browser()->toPlainText().contains(QStringLiteral("Adresář")));
     shown->activateWindow();
-    QTest::keyClick(shown, Qt::Key_Escape);
+    QTest::keyClick(shown->browser(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(helpWindow(), nullptr);
+}
+
+namespace {
+
+void writePage(const QTemporaryDir& dir, const char* name, const char* html)
+{
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(html);
+}
+
+} // namespace
+
+// One help window shows every page asked for, raised again when it was closed; Zpět / Vpřed
+// walk its history, the contents and a search's results included, and its placement is kept.
+TEST_F(qt_Input, OneHelpWindowWithHistoryContentsAndSearch)
+{
+    QTemporaryDir help, settings;
+    writePage(help, "ADRESY.htm",
+              "<html><head><title>Adresář</title></head><body><p>Karty odběratelů.</p>"
+              "<p><a href=\"faktury.htm\">Faktury</a></p></body></html>");
+    writePage(help, "faktury.htm",
+              "<html><head><title>Faktury</title></head><body><p>Úvod.</p><p>Každá faktura má "
+              "své číslo.</p></body></html>");
+    writePage(help, "napoveda.htm", "<html><head><title>Použití nápovědy</title></head></html>");
+    IniMgr store;
+    store.open(settings.filePath(QStringLiteral("tarvenix.ini")));
+    QtBackend gui(&store);
+    Runtime rt(gui);
+    rt.setHelpDirectory(help.path());
+    const auto title = [&gui] { return gui.helpWindow()->browser()->documentTitle(); };
+
+    rt.showHelp(QStringLiteral("adresy.htm"));
+    QCoreApplication::processEvents();
+    QtHelpWindow* w = gui.helpWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nápověda – Adresář"));
+    EXPECT_FALSE(w->backAction()->isEnabled());
+    EXPECT_FALSE(w->forwardAction()->isEnabled());
+
+    w->move(40, 30);
+    w->resize(500, 400);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(store.fetch(QStringLiteral("Napoveda"), QStringLiteral("Width")), u"500");
+    rt.showHelp(QStringLiteral("faktury.htm"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gui.helpWindow(), w) << "the same window again";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(title(), QStringLiteral("Faktury"));
+    ASSERT_TRUE(w->backAction()->isEnabled());
+
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Adresář"));
+    EXPECT_FALSE(w->backAction()->isEnabled());
+    EXPECT_TRUE(w->forwardAction()->isEnabled());
+    w->forwardAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Faktury"));
+    EXPECT_FALSE(w->forwardAction()->isEnabled());
+
+    // The contents: every page by title, a link to each; Zpět comes back to them.
+    w->contentsAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Obsah nápovědy"));
+    const QString contents = w->browser()->toPlainText();
+    const qsizetype a = contents.indexOf(QStringLiteral("Adresář")),
+                    f = contents.indexOf(QStringLiteral("Faktury")),
+                    n = contents.indexOf(QStringLiteral("Použití nápovědy"));
+    EXPECT_TRUE(a >= 0 && a < f && f < n) << contents.toStdString();
+    w->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("ADRESY.htm"))));
+    EXPECT_EQ(title(), QStringLiteral("Adresář"));
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Obsah nápovědy"));
+
+    // A search typed in the field; the page followed from its results shows the match marked.
+    QTest::keyClicks(w->searchField(), QStringLiteral("CISLO"));
+    QTest::keyClick(w->searchField(), Qt::Key_Return);
+    EXPECT_EQ(title(), QStringLiteral("Hledání: CISLO"));
+    const QString results = w->browser()->toPlainText();
+    EXPECT_TRUE(results.contains(QStringLiteral("Faktury")));
+    EXPECT_FALSE(results.contains(QStringLiteral("Adresář"))) << results.toStdString();
+    EXPECT_TRUE(w->grab().save(QStringLiteral(TVX_SCREENSHOT_DIR "/qt_help_search.png")));
+    w->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("faktury.htm"))));
+    EXPECT_EQ(w->browser()->textCursor().selectedText(), QStringLiteral("číslo"));
+    w->backAction()->trigger();
+    EXPECT_EQ(title(), QStringLiteral("Hledání: CISLO"));
+
+    rt.showHelp(QStringLiteral("neni.htm"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("„neni.htm“ nebyla nalezena")));
+    const auto tops = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(tops.begin(), tops.end(),
+                            [](QWidget* t) { return qobject_cast<QtHelpWindow*>(t) != nullptr; }),
+              1);
 }
 
 // A text field shows its value without the padding of the record's fixed width, so that typing
@@ -482,6 +581,120 @@ TEST_F(qt_Input, ATextFieldShowsItsValueWithoutThePaddingAndTakesTyping)
     QCoreApplication::sendEvent(field, &out);
     settle(rt);
     EXPECT_EQ(phone.trimmed(), QStringLiteral("602 123456"));
+}
+
+// A list's header shows the procedure's sort: a click turns the arrow only when the procedure
+// answers with a new sort (a column it cannot sort keeps the old arrow). A live entry sends its
+// text once the typing pauses, leaving the user's cursor where it is, and Esc from it reaches
+// the window that takes the key.
+TEST_F(qt_Input, AListsHeaderShowsItsSortAndALiveEntryTakesTypingAfterAPause)
+{
+    QtBackend gui;
+    std::mutex lock;
+    std::vector<Event> seen; // outlives the runtime, which ends the procedure
+    QString search;
+    Runtime rt(gui);
+    std::atomic<int> handle{0};
+    enum { Search = 4 };
+    rt.start(QStringLiteral("ADRESY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Adresář"));
+        d.alert(KeyEsc);
+        d.entry(Search, QStringLiteral("Hledat:"), QStringLiteral("@s20"))
+            .use(search)
+            .flag(FlagLive);
+        d.list(List,
+               {{QStringLiteral("Název")}, {QStringLiteral("Město")}, {QStringLiteral("Počet")}});
+        Window w(d);
+        w.open();
+        handle = w.handle();
+        w.setRows(List, {{{QStringLiteral("Alfa"), QStringLiteral("Brno"), QStringLiteral("1")}}},
+                  1);
+        int sort = 0;
+        while (w.next()) {
+            {
+                std::lock_guard l(lock);
+                seen.push_back({w.event(), 0, w.field(), w.keyCode(), w.value()});
+            }
+            // The first two columns sort, the third (computed) does not.
+            if (w.event() == EvHeaderClicked && w.value().toInt() <= 2) {
+                const int column = w.value().toInt();
+                sort = sort == column ? -column : column;
+                w.setProp(List, Prop::Sort, QString::number(sort));
+            }
+        }
+    });
+    settle(rt);
+    auto* list = qobject_cast<QTreeWidget*>(gui.control(handle, List));
+    auto* field = qobject_cast<QLineEdit*>(gui.control(handle, Search));
+    ASSERT_TRUE(list && field);
+    QHeaderView* header = list->header();
+    gui.frame()->show(); // the header is laid out
+    settle(rt);
+    EXPECT_FALSE(header->isSortIndicatorShown()) << "no sort yet";
+    const auto click = [&](int section) {
+        // A press and a release of their own: no two clicks make a double click.
+        const QPointF at(header->sectionViewportPosition(section) + 5, header->height() / 2);
+        const QPointF global = header->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &press);
+        QCoreApplication::sendEvent(header->viewport(), &release);
+        settle(rt);
+    };
+    const struct {
+        int section;
+        int shown; // the arrow's section
+        Qt::SortOrder order;
+    } clicks[] = {
+        {1, 1, Qt::AscendingOrder},
+        {1, 1, Qt::DescendingOrder},
+        {2, 1, Qt::DescendingOrder}, // the computed column leaves the arrow
+        {0, 0, Qt::AscendingOrder},
+    };
+    for (const auto& c : clicks) {
+        click(c.section);
+        {
+            std::lock_guard l(lock);
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.back().code, EvHeaderClicked);
+            EXPECT_EQ(seen.back().value, QString::number(c.section + 1));
+        }
+        EXPECT_TRUE(header->isSortIndicatorShown()) << c.section;
+        EXPECT_EQ(header->sortIndicatorSection(), c.shown) << c.section;
+        EXPECT_EQ(header->sortIndicatorOrder(), c.order) << c.section;
+    }
+
+    gui.widget(handle)->activateWindow();
+    field->setFocus();
+    const auto accepted = [&] {
+        std::lock_guard l(lock);
+        return std::count_if(seen.begin(), seen.end(), [](const Event& e) {
+            return e.code == EvAccepted && e.control == Search;
+        });
+    };
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    settle(rt);
+    EXPECT_EQ(accepted(), 0) << "not before the pause";
+    QTest::qWait(400);
+    settle(rt);
+    EXPECT_EQ(accepted(), 1);
+    EXPECT_EQ(search.trimmed(), QStringLiteral("ab"));
+    EXPECT_EQ(field->cursorPosition(), 2) << "the cursor stays after the typed text";
+    QTest::keyClicks(field, QStringLiteral("c"));
+    QTest::keyClick(field, Qt::Key_Return); // Enter before the pause: taken once
+    QTest::qWait(400);
+    settle(rt);
+    EXPECT_EQ(accepted(), 2);
+    EXPECT_EQ(search.trimmed(), QStringLiteral("abc"));
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle(rt);
+    std::lock_guard l(lock);
+    EXPECT_EQ(seen.back().code, EvAlertKey);
+    EXPECT_EQ(seen.back().control, 0) << "the window's key, from the entry";
+    EXPECT_EQ(seen.back().key, KeyEsc);
 }
 
 namespace {
@@ -584,26 +797,101 @@ TEST_F(qt_Focus, FocusSizeAndBusyCursorFollowTheWidgets)
     EXPECT_EQ(field(b, Work)->cursor().shape(), Qt::ArrowCursor);
 }
 
-// Windows name their help topics as they please; the pages keep the names they were written
-// with.
-TEST(qt_Help, TopicsFindTheirPageWhateverTheLetterCase)
+// Whatever closes, the window it came from is in front again: an item form, a dialog window and
+// a message box each hand the focus back to the invoice form, not to the list opened before it.
+TEST_F(qt_Focus, AClosedWindowHandsTheFocusBackToTheOneItCameFrom)
 {
-    QTemporaryDir dir;
-    for (const char* page : {"ADRESY.htm", "login.htm"}) {
-        QFile f(dir.filePath(QString::fromUtf8(page)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    const struct {
-        const char* topic;
-        const char* page; // empty: none
-    } cases[] = {{"ADRESY.htm", "ADRESY.htm"},
-                 {"adresy.htm", "ADRESY.htm"},
-                 {"Login.HTM", "login.htm"},
-                 {"JEDNOTKY.htm", ""},
-                 {"", ""}};
-    for (const auto& c : cases) {
-        const QString expected = *c.page ? dir.filePath(QString::fromUtf8(c.page)) : QString();
-        EXPECT_EQ(QtBackend::helpPage(dir.path(), QString::fromUtf8(c.topic)), expected) << c.topic;
+    enum { NewItem = 1, Ask = 2, Dialog = 3 };
+    QtBackend gui;
+    std::atomic<int> list{0}, form{0}, inner{0};
+    Runtime rt(gui);
+    auto nested = [&](WindowKind kind, const QString& caption) {
+        WindowDesc d(kind, caption);
+        d.button(1, QStringLiteral("OK"));
+        Window w(d);
+        w.open();
+        inner = w.handle();
+        runUntilClosed(w);
+    };
+    rt.start(QStringLiteral("FAKTURY"), [&] {
+        Window w(WindowDesc(WindowKind::MdiChild, QStringLiteral("Faktury")));
+        w.open();
+        list = w.handle();
+        runUntilClosed(w);
+    });
+    settle(rt);
+    const int formThread = rt.start(QStringLiteral("UpdateFAKTURY"), [&] {
+        WindowDesc d(WindowKind::MdiChild, QStringLiteral("Faktura"));
+        d.button(NewItem, QStringLiteral("Vlož"));
+        d.button(Ask, QStringLiteral("Ulož"));
+        d.button(Dialog, QStringLiteral("Vyhledávání"));
+        Window w(d);
+        w.open();
+        form = w.handle();
+        while (w.next()) {
+            if (w.event() != EvAccepted)
+                continue;
+            if (w.field() == NewItem)
+                nested(WindowKind::MdiChild, QStringLiteral("Položka faktury"));
+            else if (w.field() == Dialog)
+                nested(WindowKind::Dialog, QStringLiteral("Vyhledávání"));
+            else
+                message(QStringLiteral("Uložit?"), QStringLiteral("Faktura"), {},
+                        ButtonYes | ButtonNo);
+        }
+    });
+    settle(rt);
+    QMainWindow* frame = gui.frame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto* mdi = frame->findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    auto formInFront = [&] {
+        return mdi->activeSubWindow() == gui.widget(form) &&
+               QApplication::activeWindow() == frame &&
+               gui.widget(form)->isAncestorOf(QApplication::focusWidget());
+    };
+    auto press = [&](int button) {
+        qobject_cast<QPushButton*>(gui.control(form, button))->click();
+        settle(rt);
+    };
+
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"item form, close button", NewItem, [&] { gui.widget(inner)->close(); }},
+        {"item form, Esc", NewItem,
+         [&] { QTest::keyClick(gui.control(inner, 1), Qt::Key_Escape); }},
+        {"dialog window, Esc", Dialog,
+         [&] { QTest::keyClick(gui.control(inner, 1), Qt::Key_Escape); }},
+        {"message box, a button", Ask, [&] { openBox()->buttons().front()->click(); }},
+        {"message box, close button", Ask, [&] { openBox()->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(gui.widget(list)));
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(gui.widget(form)));
+        settle(rt);
+        ASSERT_TRUE(formInFront());
+        press(c.button);
+        ASSERT_FALSE(formInFront()) << "the new window or box is in front";
+        c.close();
+        settle(rt);
+        // Qt may tell of the frame's activation a moment later; the form follows it.
+        EXPECT_TRUE(QTest::qWaitFor(formInFront, 2000))
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle()
+                                             : QStringLiteral("none"))
+                   .toStdString()
+            << ", child: "
+            << (mdi->activeSubWindow() ? mdi->activeSubWindow()->windowTitle()
+                                       : QStringLiteral("none"))
+                   .toStdString();
+        ASSERT_EQ(rt.topWindow(formThread), form) << "the form's thread waits in it again";
     }
 }
 
@@ -674,4 +962,42 @@ TEST_F(qt_Layout, LegendsUnitsAndPaddedCells)
     EXPECT_EQ(items->topLevelItem(1)->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     rt.postInput(handle, {EvCloseWindow});
     rt.waitAllEnded();
+}
+
+// The save dialog opens in the folder of the proposed file with its name filled in and the
+// first of the offered kinds chosen; what the user accepts comes back to the procedure.
+TEST_F(QtTest, TheSaveDialogStartsInTheProposedFolderWithTheProposedName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Dokumenty")));
+    const QString proposed = home.path() + QStringLiteral("/Dokumenty/Faktura_2600012.pdf");
+    QtBackend gui;
+    std::optional<QString> chosen;
+    {
+        Runtime rt(gui);
+        rt.start(QStringLiteral("Tisk"), [&] {
+            chosen = chooseFile(DialogKind::FileSave, QStringLiteral("Uložit jako"), proposed,
+                                QStringLiteral("Dokument PDF|*.pdf|Soubory WMF (soubor na "
+                                               "stránku)|*.wmf"));
+        });
+        QFileDialog* dialog = nullptr;
+        while (!dialog) {
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                    dialog = d;
+        }
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(),
+                  QDir(home.path() + QStringLiteral("/Dokumenty")).absolutePath());
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Dokument PDF (*.pdf)"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        EXPECT_EQ(fileName->text(), QStringLiteral("Faktura_2600012.pdf"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        while (rt.threadCount() > 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(proposed).absoluteFilePath());
 }
