@@ -33,9 +33,9 @@ struct SettingsProblem {
 // The rounding modes of invoice amounts, by mode 0..3, as the settings form offers them.
 inline constexpr const char16_t* RoundingLabels[] = {
     u" Nezaokrouhlovat",
-    u" Zaokroulovat nahoru na celé desetníky",
-    u" Zaokroulovat nahoru na celé číslo",
-    u" Zaokroulovat dolů na celé desetníky",
+    u" Zaokrouhlovat nahoru na celé desetníky",
+    u" Zaokrouhlovat nahoru na celé číslo",
+    u" Zaokrouhlovat dolů na celé desetníky",
 };
 
 // Checks what the form lets a user type freely, before anything is written: the firm's name

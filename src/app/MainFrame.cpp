@@ -78,7 +78,7 @@ const std::vector<Menu>& menuBar()
              {u"F9  Sklad", u"Skladové karty, prohlížení a práce se skladem", u"package-x-generic",
               KeyF1 + 8},
              {u"Příjem na sklad", u"Vystavení skladové příjemky", u"list-add"},
-             {u"Výdej ze skladu", u"Výstavení skladové výdejky", u"list-remove"},
+             {u"Výdej ze skladu", u"Vystavení skladové výdejky", u"list-remove"},
          }},
         {u"Op&ravy",
          u"Příjem a výdej oprav",
@@ -149,7 +149,7 @@ const std::vector<Menu>& menuBar()
          u"",
          std::nullopt,
          {
-             {u"Odlášení uživatele", u"Odhlášení uživatele", u"system-log-out"},
+             {u"Odhlášení uživatele", u"Odhlášení uživatele", u"system-log-out"},
              {nullptr},
              {u"&Konec programu", u"Konec programu", u"application-exit"},
          }},
@@ -349,7 +349,7 @@ private:
             Runtime::current().showHelp(QStringLiteral("napoveda.htm"));
         } else if (text == u"O programu") {
             about();
-        } else if (text == u"Odlášení uživatele") {
+        } else if (text == u"Odhlášení uživatele") {
             logOut();
         } else if (text == u"&Konec programu") {
             window_.post(EvCloseWindow);
@@ -402,9 +402,9 @@ private:
     {
         const QString year = twoDigits(glo().Ucetni_rok);
         const QString caption = QStringLiteral("TARVENIX [") + company().Jmeno.clipped() +
-                                QStringLiteral(" , přihlášený uživatel: ") +
+                                QStringLiteral(", přihlášený uživatel: ") +
                                 glo().Prihlaseny_uzivatel.clipped() +
-                                QStringLiteral(" , účetní rok: 20") + year + u']';
+                                QStringLiteral(", účetní rok: 20") + year + u']';
         window_.setCaption(caption.left(CaptionWidth));
         window_.setProp(0, Prop::Status,
                         QStringLiteral("Firma: ") + company().Jmeno.clipped() +

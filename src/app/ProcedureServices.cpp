@@ -13,8 +13,7 @@ namespace tvx::app {
 
 namespace {
 
-// The texts users see for the runtime's error codes, word for word as the program has always
-// shown them (also where they stayed in English or read oddly).
+// The texts users see for the runtime's error codes: the program's own wording, all in Czech.
 std::map<int, QString> czechErrorTexts()
 {
     struct Row {
@@ -38,33 +37,33 @@ std::map<int, QString> czechErrorTexts()
         {37, "Soubor není otevřen"},
         {38, "Špatná hlavička souboru"},
         {40, "Vytvářím duplicitní klíč"},
-        {43, "Record Is Already Held"},
+        {43, "Záznam drží jiná stanice"},
         {45, "Chybný název souboru"},
         {46, "Indexy souboru musí být rekonstruovány"},
-        {47, "Invalid File Declaration"},
-        {48, "Unable to log transaction"},
+        {47, "Soubor neodpovídá deklaraci"},
+        {48, "Transakci nelze zaznamenat"},
         {52, "Soubor je již otevřen"},
-        {54, "No Create Attribute"},
-        {55, "Sobour musí být sdílen"},
-        {56, "Logout Already Active"},
-        {57, "Invalid Memo File"},
+        {54, "Soubor nelze vytvořit"},
+        {55, "Soubor musí být sdílen"},
+        {56, "Transakce již probíhá"},
+        {57, "Chybný soubor poznámek"},
         {63, "Vyžadován exklusivní přístup"},
         {64, "Chyba sdílení"},
-        {65, "Unable to rollback transaction"},
-        {73, "Memo File is Missing"},
-        {75, "Invalid Field Type Descriptor"},
-        {76, "Invalid Index String"},
+        {65, "Transakci nelze vrátit"},
+        {73, "Chybí soubor poznámek"},
+        {75, "Chybný popis typu pole"},
+        {76, "Chybný popis indexu"},
         {77, "Nemohu přečíst index"},
-        {78, "Invalid Number Of Parameters"},
-        {79, "Unsupported Data Type in File"},
+        {78, "Chybný počet parametrů"},
+        {79, "Nepodporovaný typ dat v souboru"},
         {80, "Funkce není podporována"},
         {89, "Záznam byl již změněn jinou stanicí"},
         {90, "Chyba souborového systému"},
-        {91, "No Logout Active"},
-        {92, "Probýhá reindexace"},
+        {91, "Žádná transakce neprobíhá"},
+        {92, "Probíhá reindexace"},
         {93, "Reindexace stornována"},
-        {97, "Stream Error"},
-        {100, "Trigger Error"},
+        {97, "Chyba datového proudu"},
+        {100, "Chyba spouště"},
     };
     // clang-format on
     std::map<int, QString> texts;

@@ -141,7 +141,7 @@ void prepareProceduresFirst(StartupHooks& h)
     h.inicialize = []() -> std::optional<int> {
         if (const QString problem = maint::recoverInterruptedWork(QDir::currentPath());
             !problem.isEmpty())
-            win::message(maint::recoveryFailedText(problem), QStringLiteral("Chyba !"),
+            win::message(maint::recoveryFailedText(problem), QStringLiteral("Chyba!"),
                          QStringLiteral("STOP.ICO"));
         else if (const QString failed = maint::upgradeRecordFiles(QDir::currentPath());
                  !failed.isEmpty())
@@ -150,7 +150,7 @@ void prepareProceduresFirst(StartupHooks& h)
                              failed +
                              QStringLiteral("|| Ukončete program na ostatních stanicích a "
                                             "spusťte jej znovu."),
-                         QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+                         QStringLiteral("Chyba!"), QStringLiteral("STOP.ICO"));
         prepareProcedureServices();
         return std::nullopt;
     };

@@ -30,7 +30,7 @@ constexpr int ExitAlreadyRunning = 1;
 
 // Texts of the refusal message.
 inline constexpr char16_t AlreadyRunningCaption[] = u"Stop";
-inline constexpr char16_t AlreadyRunningText[] = u"Program je již spuštěn !";
+inline constexpr char16_t AlreadyRunningText[] = u"Program je již spuštěn!";
 // The program's icon.
 inline constexpr char16_t ProgramIcon[] = u"Tarvenix.ico";
 

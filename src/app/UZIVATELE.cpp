@@ -54,7 +54,7 @@ protected:
         if ((Request == ui::InsertRecord || (Request == ui::ChangeRecord && !typed.isEmpty()))) {
             const QString hash = passwords::hashPassword(typed);
             if (hash.isEmpty() || field("HESLO").setText(hash) != dict::FieldStatus::Ok) {
-                win::message(QStringLiteral(" Heslo nelze uložit."), QStringLiteral("Chyba !"),
+                win::message(QStringLiteral(" Heslo nelze uložit."), QStringLiteral("Chyba!"),
                              QStringLiteral("STOP.ICO"));
                 return ui::TakeConsumed;
             }

@@ -9,8 +9,8 @@ using namespace tvx::print;
 
 namespace {
 
-const QString Quantity = QStringLiteral("@N10_.2");
-const QString Amount = QStringLiteral("@N14_.2");
+const QString Quantity = QStringLiteral("@N10_`2");
+const QString Amount = QStringLiteral("@N14_`2");
 
 } // namespace
 

@@ -26,7 +26,7 @@ public:
     {
         named(QStringLiteral("UpdateKALKULACE"));
         captions(QStringLiteral("Nová kalkulace"), QStringLiteral("Úprava kalkulace"),
-                 QStringLiteral("View Record"));
+                 QStringLiteral("Zobrazení kalkulace"));
         window(win::WindowKind::MdiChild, QStringLiteral("Kalkulace"))
             .icon(QStringLiteral("kalkulace.ico"))
             .help(QStringLiteral("UpdateKALKULACE.htm"));

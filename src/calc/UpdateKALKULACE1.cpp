@@ -42,7 +42,7 @@ public:
     {
         named(QStringLiteral("UpdateKALKULACE1"));
         captions(QStringLiteral("Přidání karty"), QStringLiteral("Úprava karty"),
-                 QStringLiteral("View Record"));
+                 QStringLiteral("Zobrazení karty"));
         window(win::WindowKind::MdiChild, QStringLiteral("Součást výrobku"))
             .icon(QStringLiteral("kalkulace.ico"))
             .help(QStringLiteral("UpdateKALKULACE1.htm"));

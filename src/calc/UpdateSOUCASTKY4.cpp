@@ -26,7 +26,8 @@ public:
     {
         named(QStringLiteral("UpdateSOUCASTKY4"));
         captions(QStringLiteral("Nová položka kalkulace"),
-                 QStringLiteral("Úprava položky kalkulace"), QStringLiteral("View Record"));
+                 QStringLiteral("Úprava položky kalkulace"),
+                 QStringLiteral("Zobrazení položky kalkulace"));
         window(win::WindowKind::MdiChild, QStringLiteral("Položka kalkulace"))
             .icon(QStringLiteral("kalkulace.ico"))
             .help(QStringLiteral("updatesoucastky4.htm"));

@@ -442,7 +442,7 @@ void ErrorManager::AddHistory()
 
 int ErrorManager::ViewHistory()
 {
-    return ShowHistory(QStringLiteral("Errors History"), ButtonOk | ButtonHelp, ButtonOk);
+    return ShowHistory(QStringLiteral("Historie chyb"), ButtonOk | ButtonHelp, ButtonOk);
 }
 
 int ErrorManager::ShowHistory(const QString& caption, int buttons, int defaultButton)

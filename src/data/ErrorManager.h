@@ -133,7 +133,7 @@ public:
     virtual int TakeOther(std::size_t entry);    // unknown level: taken as internal
     virtual int TakeInternal(std::size_t entry); // taken as fatal
     virtual int TakeQuestion(std::size_t entry); // yes → LevelOk, anything else → LevelDeclined
-    // Opens the history window titled "Errors History" with "O&k" and "&Help".
+    // Opens the history window titled "Historie chyb" with the OK and help buttons.
     virtual int ViewHistory();
 
     // ---- Context of the next message ---------------------------------------------------------

@@ -46,7 +46,7 @@ constexpr int UpdateError = 28;     // rewrite failed for another reason
 constexpr int RebuildError = 29;    // fatal: the keys could not be rebuilt
 constexpr int BadKeys = 30;         // the keys must be rebuilt
 constexpr int RecordHeld = 31;      // a sequential read met a record held elsewhere
-constexpr int AutoNumberError = 35; // "Try Again?" after three failed numbered adds
+constexpr int AutoNumberError = 35; // "Zkusit znovu?" after three failed numbered adds
 constexpr int NotOpened = 42;       // internal: use of a file never opened on the thread
 } // namespace filemsg
 

@@ -67,10 +67,10 @@ bool convert()
     message(QStringLiteral(" Bude zahájena rekonstrukce dat.|| Aby se rekonstrukce mohla "
                            "provést,| musí být program ukončen.| Stiskněte OK pro ukončení "
                            "programu."),
-            QStringLiteral("Ukončení programu !"), QStringLiteral("WARNING2.ICO"));
+            QStringLiteral("Ukončení programu!"), QStringLiteral("WARNING2.ICO"));
     if (startRepair())
         return true;
-    message(fileerrors::text() + QStringLiteral(": ") + repairProgram(), QStringLiteral("Chyba !"),
+    message(fileerrors::text() + QStringLiteral(": ") + repairProgram(), QStringLiteral("Chyba!"),
             QStringLiteral("STOP.ICO"));
     return false;
 }

@@ -48,8 +48,8 @@ bool stageFile(RestoreData& r, int i, bool& failed)
             QStringLiteral(" Při obnově souboru: ") + pathIn(QDir::currentPath(), r.name(i)) +
                 QStringLiteral(" vznikla chyba.| Je možné, že soubor je "
                                "poškozen nebo chybí.| Data nebudou "
-                               "kompletně obnovena !"),
-            QStringLiteral("Chyba !"), Warning, QStringLiteral("&Pokračuj|&Storno"));
+                               "kompletně obnovena!"),
+            QStringLiteral("Chyba!"), Warning, QStringLiteral("&Pokračuj|&Storno"));
         if (answer != 1)
             return false;
     }
@@ -61,14 +61,14 @@ void restore(Window& w, const QString& dir)
     PathWindow::enableButtons(w, false);
     PathWindow::progress(w, 0);
     if (const QString problem = recoverInterruptedWork(QDir::currentPath()); !problem.isEmpty()) {
-        message(recoveryFailedText(problem), QStringLiteral("Chyba !"), Stop);
+        message(recoveryFailedText(problem), QStringLiteral("Chyba!"), Stop);
         PathWindow::enableButtons(w, true);
         return;
     }
     RestoreData r(dir);
     const BackupCheck set = r.checkBackup();
     if (set.kind == BackupCheck::Refused) {
-        message(set.text + QStringLiteral("| Data nebyla obnovena."), QStringLiteral("Chyba !"),
+        message(set.text + QStringLiteral("| Data nebyla obnovena."), QStringLiteral("Chyba!"),
                 Stop);
         PathWindow::enableButtons(w, true);
         return;
@@ -80,7 +80,7 @@ void restore(Window& w, const QString& dir)
         return;
     }
     if (const QString problem = r.check(); !problem.isEmpty()) {
-        message(problem, QStringLiteral("Chyba !"), Stop);
+        message(problem, QStringLiteral("Chyba!"), Stop);
         PathWindow::enableButtons(w, true);
         return;
     }
@@ -88,7 +88,7 @@ void restore(Window& w, const QString& dir)
     for (int i = 0; i < r.count(); ++i) {
         if (!stageFile(r, i, failed)) {
             r.abandon();
-            message(QStringLiteral(" Obnova dat byla stornována !"), QStringLiteral("Zastaveno !"),
+            message(QStringLiteral(" Obnova dat byla stornována!"), QStringLiteral("Zastaveno!"),
                     Stop);
             w.close();
             return;
@@ -98,21 +98,21 @@ void restore(Window& w, const QString& dir)
     if (!r.commit()) {
         message(QStringLiteral(" Při obnově dat vznikla chyba: ") + r.error() +
                     QStringLiteral("| Data zůstala beze změny."),
-                QStringLiteral("Chyba !"), Stop);
+                QStringLiteral("Chyba!"), Stop);
         w.close();
         return;
     }
     PathWindow::progress(w, PathWindow::ProgressEnd);
     if (!failed)
-        message(QStringLiteral(" Data byla úspěšně obnovena !|| Aby se změny projevily, musí být "
+        message(QStringLiteral(" Data byla úspěšně obnovena!|| Aby se změny projevily, musí být "
                                "program znovu spuštěn.| Stiskněte OK pro ukončení programu."),
-                QStringLiteral("Hotovo !"), QStringLiteral("inform.ico"));
+                QStringLiteral("Hotovo!"), QStringLiteral("inform.ico"));
     else
         message(QStringLiteral("Data byla obnovena! |Během obnovy ale vznikly potíže a tak některé "
                                "soubory nemusí být obnoveny v pořádku.|| Aby se změny projevily, "
                                "musí být program znovu spuštěn.| Stiskněte OK pro ukončení "
                                "programu."),
-                QStringLiteral("Hotovo !"), Warning);
+                QStringLiteral("Hotovo!"), Warning);
     w.close();
     endProgram();
 }

@@ -96,7 +96,7 @@ void PathWindow::run(const std::function<void(Window&, const QString&)>& start)
                 QDir().mkpath(defaultPath()); // the offered folder is made on first use
             // The copies go into a directory: a file of that name is as wrong as no path.
             if (!PathExists(path_) || !QFileInfo(path_.trimmed()).isDir()) {
-                message(texts_.badPath, QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+                message(texts_.badPath, QStringLiteral("Chyba!"), QStringLiteral("STOP.ICO"));
                 break;
             }
             // Copies written over the data files themselves would replace files that other
@@ -104,7 +104,7 @@ void PathWindow::run(const std::function<void(Window&, const QString&)>& start)
             if (QFileInfo(path_.trimmed()).canonicalFilePath() == QDir::current().canonicalPath()) {
                 message(QStringLiteral(" Zadaná cesta je adresář s daty programu!| Zvolte jiný "
                                        "adresář a akci opakujte."),
-                        QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+                        QStringLiteral("Chyba!"), QStringLiteral("STOP.ICO"));
                 break;
             }
             IniMgr::instance().update(PathSection, PathValue, path_.trimmed());

@@ -55,7 +55,7 @@ void enableButtons(Window& w, bool on)
 void report(const TransferProblem& p)
 {
     const QString text = p.code != 0 ? ui::fileErrorText(p.file, p.code) : p.text;
-    message(text, QStringLiteral("Chyba !"), Stop);
+    message(text, QStringLiteral("Chyba!"), Stop);
 }
 
 // True when the year was transferred.
@@ -69,7 +69,7 @@ bool transfer(Window& w)
     if (backup == 1)
         Zalohovani_dat();
     if (const QString problem = recoverInterruptedWork(QDir::currentPath()); !problem.isEmpty()) {
-        message(recoveryFailedText(problem), QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+        message(recoveryFailedText(problem), QStringLiteral("Chyba!"), QStringLiteral("STOP.ICO"));
         enableButtons(w, true);
         return false;
     }
@@ -84,21 +84,21 @@ bool transfer(Window& w)
     if (!t.commit()) {
         message(QStringLiteral(" Při převodu dat vznikla chyba: ") + t.error() +
                     QStringLiteral("| Všechny soubory zůstaly beze změny."),
-                QStringLiteral("Chyba !"), Stop);
+                QStringLiteral("Chyba!"), Stop);
         enableButtons(w, true);
         return false;
     }
     setCounter(w, CounterEnd);
-    message(QStringLiteral(" Data byla úspěšně převedena !|| Aby se změny projevily, musí být "
+    message(QStringLiteral(" Data byla úspěšně převedena!|| Aby se změny projevily, musí být "
                            "program znovu spuštěn.| Stiskněte OK pro ukončení programu."),
-            QStringLiteral("Hotovo !"), QStringLiteral("inform.ico"));
+            QStringLiteral("Hotovo!"), QStringLiteral("inform.ico"));
     return true;
 }
 
 // False when the window is to close.
 bool start(Window& w)
 {
-    switch (confirmOthersClosed(QStringLiteral("Data nebyla převedena !"))) {
+    switch (confirmOthersClosed(QStringLiteral("Data nebyla převedena!"))) {
     case Confirmation::Cancelled:
         setCounter(w, 0);
         return true;

@@ -105,7 +105,7 @@ bool reindexAll(Window& w)
 // False when the window is to close.
 bool start(Window& w)
 {
-    switch (confirmOthersClosed(QStringLiteral("Data nebyla reindexována !"))) {
+    switch (confirmOthersClosed(QStringLiteral("Data nebyla reindexována!"))) {
     case Confirmation::Cancelled:
         w.setText(StatusLine, QString(45, QLatin1Char(' ')));
         w.setProp(Counter, Prop::Progress, QStringLiteral("0"));
@@ -123,9 +123,9 @@ bool start(Window& w)
     }
     w.setProp(Counter, Prop::Progress,
               QString::number(StepsPerFile * static_cast<int>(reindexOrder().size())));
-    message(QStringLiteral(" Data byla úspěšně reindexována !|| Aby se změny projevily, musí být "
+    message(QStringLiteral(" Data byla úspěšně reindexována!|| Aby se změny projevily, musí být "
                            "program znovu spuštěn.| Stiskněte OK pro ukončení programu."),
-            QStringLiteral("Hotovo !"), QStringLiteral("inform.ico"));
+            QStringLiteral("Hotovo!"), QStringLiteral("inform.ico"));
     endProgram();
     return false;
 }

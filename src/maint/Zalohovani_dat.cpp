@@ -41,10 +41,10 @@ void backUp(Window& w, const QString& dir)
         backupData(dir, [&w](int done) { PathWindow::progress(w, 2 * done); });
     PathWindow::progress(w, PathWindow::ProgressEnd);
     if (result.complete())
-        message(QStringLiteral("Data byla úspěšně zálohována !"), QStringLiteral("Hotovo !"),
+        message(QStringLiteral("Data byla úspěšně zálohována!"), QStringLiteral("Hotovo!"),
                 QStringLiteral("inform.ico"));
     else if (result.snapshotError != 0)
-        message(ui::fileErrorText(result.blocker, result.snapshotError), QStringLiteral("Chyba !"),
+        message(ui::fileErrorText(result.blocker, result.snapshotError), QStringLiteral("Chyba!"),
                 Stop);
     else
         message(QStringLiteral(" Zálohování se nezdařilo: ") +
@@ -54,7 +54,7 @@ void backUp(Window& w, const QString& dir)
                          : result.placeError) +
                     QStringLiteral("| Záloha nebyla provedena, předchozí záloha v cílovém adresáři "
                                    "zůstala beze změny."),
-                QStringLiteral("Chyba !"), Stop);
+                QStringLiteral("Chyba!"), Stop);
     w.close();
 }
 

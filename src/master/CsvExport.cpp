@@ -28,7 +28,7 @@ constexpr int LineWidth = 8192;
 
 const QString Windows1250 = QStringLiteral("Windows-1250");
 const QString Utf8 = QStringLiteral("UTF-8 (s BOM)");
-const QString ErrorCaption = QStringLiteral("Chyba !");
+const QString ErrorCaption = QStringLiteral("Chyba!");
 
 // The value quoted, its own quotes doubled, its trailing spaces gone.
 QString quoted(const QString& value)

@@ -325,7 +325,7 @@ private:
         else
             win::message(QStringLiteral(" \"") + address.trimmed() + QStringLiteral("\" není ") +
                              what + QStringLiteral(".| Adresa nebyla otevřena."),
-                         QStringLiteral("Chyba !"), QStringLiteral("STOP.ICO"));
+                         QStringLiteral("Chyba!"), QStringLiteral("STOP.ICO"));
         return ui::TakeGoOn;
     }
 

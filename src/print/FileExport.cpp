@@ -26,7 +26,7 @@ QString writeWmf(const PageSet& pages, int index, const QString& file)
 
 QString pageText(int page, int count)
 {
-    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") +
+    return QStringLiteral("Stránka ") + QString::number(page) + QStringLiteral(" z ") +
            QString::number(count);
 }
 
@@ -56,9 +56,9 @@ bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
     }
     const QString extension = kind == FileKind::Png ? QStringLiteral("png") : QStringLiteral("wmf");
     const int count = int(list.size());
-    WindowDesc desc(WindowKind::Dialog, QStringLiteral("Progress..."));
-    desc.staticText(FileControl, QStringLiteral("Exporting to ") + file);
-    desc.staticText(PageControl, QStringLiteral("Page 0 of ") + QString::number(count));
+    WindowDesc desc(WindowKind::Dialog, QStringLiteral("Průběh..."));
+    desc.staticText(FileControl, QStringLiteral("Export do ") + file);
+    desc.staticText(PageControl, QStringLiteral("Stránka 0 z ") + QString::number(count));
     desc.progress(BarControl);
     Window progress(desc);
     progress.open();
@@ -75,7 +75,7 @@ bool exportPages(const PageSet& pages, const QString& file, FileKind kind,
             why = kind == FileKind::Png ? writePng(pages, index, name, dpi)
                                         : writeWmf(pages, index, name);
             ++done;
-            progress.setText(FileControl, QStringLiteral("Exporting to ") + name);
+            progress.setText(FileControl, QStringLiteral("Export do ") + name);
             progress.setText(PageControl, pageText(done, count));
             progress.setProp(BarControl, Prop::Progress, QString::number(done * 100 / count));
         }

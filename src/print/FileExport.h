@@ -1,6 +1,6 @@
 #pragma once
 // Saving pages as files from a procedure: PDF as one file, PNG and WMF as a file per page with
-// the progress window "Progress..." ("Exporting to " the file, "Page n of " the count). A
+// the progress window "Průběh..." ("Export do " the file, "Stránka n z " the count). A
 // failure is shown as a message; files written before it stay, the failed one is not left
 // half-written.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The page list of "Pages to Print": page numbers and ranges separated by commas ("1-3,5"),
+// The page list of "Stránky k tisku": page numbers and ranges separated by commas ("1-3,5"),
 // blanks allowed, each page at most once, in the order written.
 
 #include <QString>

@@ -93,7 +93,7 @@ int Preview::Run()
     d.icon(QStringLiteral("Zoom.ico"));
     MenuItem& file = d.menu.submenu(QStringLiteral("&Soubor"));
     file.item(PagesMenu, QStringLiteral("&Stránky k vytištění..."),
-              QStringLiteral("Vyberte které stránky se mají tisknout"));
+              QStringLiteral("Vyberte, které stránky se mají tisknout"));
     file.item(PrintMenu, QStringLiteral("&Tisk"), QStringLiteral("Vytiskne náhled"));
     file.item(SaveMenu, QStringLiteral("&Uložit jako..."),
               QStringLiteral("Uloží náhled do souboru"));
@@ -249,15 +249,15 @@ void Preview::setZoom(Window& w, int step)
     show(w);
 }
 
-// "Pages to Print": the list stays until it is changed; "&Reset" puts back every page.
+// "Stránky k tisku": the list stays until it is changed; "&Všechny" puts back every page.
 bool Preview::choosePages()
 {
     enum { ListEntry = 1, ResetButton, OkButton, CancelButton };
-    WindowDesc d(WindowKind::Dialog, QStringLiteral("Pages to Print"));
+    WindowDesc d(WindowKind::Dialog, QStringLiteral("Stránky k tisku"));
     d.entry(ListEntry, QStringLiteral("Stránky:"), QStringLiteral("@s255"));
-    d.button(ResetButton, QStringLiteral("&Reset"));
-    d.button(OkButton, QStringLiteral("&Ok")).isDefault();
-    d.button(CancelButton, QStringLiteral("&Cancel"));
+    d.button(ResetButton, QStringLiteral("&Všechny"));
+    d.button(OkButton, QStringLiteral("&OK")).isDefault();
+    d.button(CancelButton, QStringLiteral("&Storno"));
     Window w(d);
     w.open();
     w.setText(ListEntry, ChosenText_.isEmpty() ? wholePageList(Pages_->count()) : ChosenText_);
@@ -274,7 +274,7 @@ bool Preview::choosePages()
         } else if (w.field() == OkButton) {
             const auto parsed = parsePageList(w.text(ListEntry), Pages_->count());
             if (const QString* why = std::get_if<QString>(&parsed)) {
-                message(*why, QStringLiteral("Pages to Print"), QStringLiteral("WARNING2.ICO"));
+                message(*why, QStringLiteral("Stránky k tisku"), QStringLiteral("WARNING2.ICO"));
                 w.select(ListEntry);
                 continue;
             }
@@ -287,14 +287,14 @@ bool Preview::choosePages()
     return false;
 }
 
-// "Jump to a Report Page": a page outside the report is refused with the range message.
+// "Přejít na stránku": a page outside the report is refused with the range message.
 void Preview::jump(Window& owner)
 {
     enum { PageEntry = 1, OkButton, CancelButton };
-    WindowDesc d(WindowKind::Dialog, QStringLiteral("Jump to a Report Page"));
-    d.entry(PageEntry, QStringLiteral("&Page:"), QStringLiteral("@n5"));
+    WindowDesc d(WindowKind::Dialog, QStringLiteral("Přejít na stránku"));
+    d.entry(PageEntry, QStringLiteral("Str&ánka:"), QStringLiteral("@n5"));
     d.button(OkButton, QStringLiteral("&OK")).isDefault();
-    d.button(CancelButton, QStringLiteral("&Cancel"));
+    d.button(CancelButton, QStringLiteral("&Storno"));
     Window w(d);
     w.open();
     w.setText(PageEntry, QString::number(First_));
@@ -311,7 +311,7 @@ void Preview::jump(Window& owner)
             continue;
         const int page = w.text(PageEntry).trimmed().toInt();
         if (page < 1 || page > Pages_->count()) {
-            message(rangeMessage(Pages_->count()), QStringLiteral("Jump to a Report Page"),
+            message(rangeMessage(Pages_->count()), QStringLiteral("Přejít na stránku"),
                     QStringLiteral("WARNING2.ICO"));
             w.select(PageEntry);
             continue;

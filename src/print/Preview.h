@@ -1,7 +1,7 @@
 #pragma once
 // The print preview "Náhled před tiskem": the pages of a finished report, shown a grid of
 // rows and columns at a time at a zoom of the zoom table (fitted to the page's width at
-// first), printed whole or as a page list ("Pages to Print": "1-3,5"), saved as PDF, PNG or
+// first), printed whole or as a page list ("Stránky k tisku": "1-3,5"), saved as PDF, PNG or
 // WMF files, or left without printing. One toolbar holds what is used most: the pages to
 // print, the zoom, print, save as PDF and close. Without a printer, printing offers saving
 // as PDF instead.

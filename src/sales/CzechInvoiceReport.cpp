@@ -112,7 +112,7 @@ double CzechInvoiceReport::totalsBand(double width)
 
     // The amounts on the right.
     const double x = width - 72;
-    t.text(x, 4, 34, 5, QStringLiteral("Uhrazena záloha:"), FontText);
+    t.text(x, 4, 34, 5, QStringLiteral("Uhrazená záloha:"), FontText);
     t.number(x + 34, 4, 28, 5, invoiceNumber("ZALOHA"), AmountPicture, FontText);
     t.field(x + 63, 4, 9, 5, currency, FontText);
     t.text(x, 10, 34, 5, QStringLiteral("Zaokrouhleno:"), FontText);

@@ -134,7 +134,7 @@ private:
     void totals(win::WindowDesc& w)
     {
         const QString prompts[] = {QStringLiteral("Celkem vyfakturováno:"),
-                                   QStringLiteral("Z tohto nezaplaceno:"),
+                                   QStringLiteral("Z toho nezaplaceno:"),
                                    QStringLiteral("Po splatnosti:")};
         win::ControlDesc& g = w.group(NewId(), QString());
         for (int line = 0; line < 3; ++line) {

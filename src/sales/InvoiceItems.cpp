@@ -12,7 +12,7 @@
 namespace tvx::sales {
 
 const QString ItemSearchColumns = QStringLiteral(
-    "Kategorie|@s50|POL:Nova_kategorie|Název|@s50|POL:Novy_nazev|Množstvi|@N-10_`2|"
+    "Kategorie|@s50|POL:Nova_kategorie|Název|@s50|POL:Novy_nazev|Množství|@N-10_`2|"
     "POL:Mnozstvi|Cena / MJ|@N-14_`2|POL:Nova_Cena|Celkem bez DPH|@N-14_`2|ItemTotal|DPH|@n3|"
     "POL:Nove_DPH|DPH 22%|@N-14_`2|DPH_22|DPH 5%|@N-14_`2|DPH_5|Celkem s DPH|@N-14_`2|"
     "ItemTotal_DPH|Sleva / MJ|@P<# %P|POL:Sleva|Obj. číslo|@s11|POL:Nove_obj_cislo|Záruka|@s2|"

@@ -29,7 +29,7 @@ std::optional<QString> Set_WMF_File(const QString& path)
     d.entry(PathField, QStringLiteral("Umístění a název WMF souboru"), QStringLiteral("@s255"))
         .use(value);
     d.button(BrowseButton, QStringLiteral("Procházení..."));
-    d.staticText(NoteText, QStringLiteral("(Existující soubory budou automaticky přepsány !)"));
+    d.staticText(NoteText, QStringLiteral("(Existující soubory budou automaticky přepsány!)"));
     d.button(OkButton, QStringLiteral("&OK")).isDefault();
     d.button(CancelButton, QStringLiteral("&Storno"));
 

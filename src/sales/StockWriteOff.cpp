@@ -234,7 +234,7 @@ void writeOffItem(const dict::Record& fak, const RecordCopy& item)
                      error, stop);
         return;
     case WriteOff::Failed:
-        win::message(ui::fileErrorText(w.FileName, w.Error), QStringLiteral("Chyba !"), stop);
+        win::message(ui::fileErrorText(w.FileName, w.Error), QStringLiteral("Chyba!"), stop);
         return;
     case WriteOff::Done:
         win::message(QStringLiteral("Výdejka byla úspěšně vytvořena, požadované množství bylo "

@@ -49,7 +49,7 @@ constexpr long long HighestItemInvoice = 99999;
 const win::ColumnDesc ItemColumns[] = {
     {QStringLiteral("Kategorie"), QStringLiteral("@s50"), 20},
     {QStringLiteral("Název"), QStringLiteral("@s50"), 30},
-    {QStringLiteral("Množstvi"), QStringLiteral("@N-10_`2"), 0},
+    {QStringLiteral("Množství"), QStringLiteral("@N-10_`2"), 0},
     {QStringLiteral("Cena / MJ"), Money, 0},
     {QStringLiteral("Celkem bez DPH"), Money, 0},
     {QStringLiteral("DPH"), QStringLiteral("@n3"), 0},
@@ -423,7 +423,7 @@ private:
         shown(vatLabel(u"DPH 22%:", Rates_), Totals_[2]);
         shown(QStringLiteral("Celkem s DPH:"), Totals_[3]);
         shown(QStringLiteral("Zaokrouhleno:"), Totals_[4]);
-        Advance_ = g.entry(QStringLiteral("Uhrazena zálona:"), "FAK:ZALOHA", Money).id;
+        Advance_ = g.entry(QStringLiteral("Uhrazená záloha:"), "FAK:ZALOHA", Money).id;
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);
         Due_ = g.entry(QStringLiteral("Celkem k úhradě:"), "FAK:CASTKA", Money).readOnly().id;
         CurrencyIds_.push_back(g.node().staticText(NewId(), QString()).id);
@@ -489,7 +489,7 @@ private:
         win::ListRow row;
         int i = 0;
         for (const QString& value : values)
-            row.cells.append(Picture::cached(ItemColumns[i++].picture)->format(value));
+            row.cells.append(Picture::shown(ItemColumns[i++].picture)->format(value));
         return row;
     }
 

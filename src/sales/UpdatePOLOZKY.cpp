@@ -41,7 +41,7 @@ public:
     {
         named(QStringLiteral("UpdatePOLOZKY"));
         captions(QStringLiteral("Nová položka faktury"), QStringLiteral("Úprava položky faktury"),
-                 QStringLiteral("Zobrazení položkly faktury"));
+                 QStringLiteral("Zobrazení položky faktury"));
         window(win::WindowKind::MdiChild, QStringLiteral("Položka faktury"))
             .icon(QStringLiteral("faktura.ico"))
             .help(QStringLiteral("updatepolozky.htm"));

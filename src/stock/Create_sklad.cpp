@@ -105,7 +105,7 @@ private:
             (void)cards.DropNumberedRecord();
             return false;
         }
-        win::message(QStringLiteral("Karta úspěšně vytvořena !"), QStringLiteral("Hotovo"),
+        win::message(QStringLiteral("Karta úspěšně vytvořena!"), QStringLiteral("Hotovo"),
                      QStringLiteral("inform.ico"));
         return true;
     }

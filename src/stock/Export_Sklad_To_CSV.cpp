@@ -58,7 +58,7 @@ void Export_Sklad_To_CSV::DeclareOwn(win::WindowDesc& desc)
         .withTip(QStringLiteral("Vyberte sklad, který chcete exportovat."));
     desc.staticText(FirstOwnControl + 1, QStringLiteral("Vyberte sklad, který chcete exportovat."));
     desc.staticText(FirstOwnControl + 2,
-                    QStringLiteral("Pokud sklad nevyberete budou exportovány všechny."));
+                    QStringLiteral("Pokud sklad nevyberete, budou exportovány všechny."));
 }
 
 bool Export_Sklad_To_CSV::Open(long long& total, QString& why)

@@ -20,7 +20,7 @@ public:
                         .Help = QStringLiteral("SKLAD_IN.htm"),
                         .Section = QStringLiteral("Sklad_prijem"),
                         .Partner = {QStringLiteral("Dodavatel"), QStringLiteral("@s45"), 30},
-                        .DateTitle = QStringLiteral("Prijato"),
+                        .DateTitle = QStringLiteral("Přijato"),
                         .LocatorPrompt = QStringLiteral("Hledat:"),
                         .LocatorPicture = QStringLiteral("@n7"),
                         .LocatorOnNumber = true,

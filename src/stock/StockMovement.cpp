@@ -15,12 +15,9 @@ namespace tvx::stock {
 
 namespace {
 
-const QString Quantity = QStringLiteral("@N-14_`2");
-
 QString quantityText(const Decimal& value)
 {
-    const Picture* p = Picture::cached(Quantity);
-    return p != nullptr ? p->format(value).trimmed() : QString::fromStdString(value.toString(2));
+    return shownNumber(value, 2);
 }
 
 StockMove failed(StockMove m, int code, const QString& text)

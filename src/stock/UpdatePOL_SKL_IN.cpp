@@ -234,9 +234,9 @@ private:
             while (f.next() == 0 && item["KOD"].toInt() == receipt)
                 Rows_.push_back(
                     {f.position(), QString(), QString(),
-                     Picture::cached(QStringLiteral("@n-10.2"))
+                     Picture::shown(QStringLiteral("@n-10.2"))
                          ->format(item["MNOZSTVI"].toDecimal()),
-                     Picture::cached(QStringLiteral("@N14_`2"))->format(item["CENA"].toDecimal())});
+                     Picture::shown(QStringLiteral("@N14_`2"))->format(item["CENA"].toDecimal())});
         for (ItemRow& r : Rows_)
             describe(r);
         std::stable_sort(Rows_.begin(), Rows_.end(), [](const ItemRow& a, const ItemRow& b) {

@@ -41,7 +41,7 @@ public:
     {
         named(QStringLiteral("UpdatePOL_SKL_OUT"));
         captions(QStringLiteral("Výdej ze skladu"), QStringLiteral("Změna výdejky"),
-                 QStringLiteral("View Record"));
+                 QStringLiteral("Zobrazení výdejky"));
         window(win::WindowKind::MdiChild, QStringLiteral("Výdej ze skladu"))
             .icon(QStringLiteral("sklad_out.ico"))
             .help(QStringLiteral("UpdatePOL_SKL_OUT.htm"));

@@ -274,7 +274,7 @@ private:
     }
     static QString warehouseItem(const CodeRow& r)
     {
-        return Picture::cached(QStringLiteral("@n2.0"))->format(r.Code) + QStringLiteral("  ") +
+        return Picture::shown(QStringLiteral("@n2.0"))->format(r.Code) + QStringLiteral("  ") +
                r.Name;
     }
     win::Binding warehouseBinding()

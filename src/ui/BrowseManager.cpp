@@ -198,7 +198,7 @@ void BrowseManager::PlanCells()
     Cells_.clear();
     FixedRowWidth_ = own ? 0 : -1;
     for (const Column& c : Columns) {
-        CellPlan plan{Picture::cached(c.Picture)};
+        CellPlan plan{Picture::shown(c.Picture)};
         if (own && c.File && plan.picture) {
             plan.field = &c.File->Decl().fields[static_cast<std::size_t>(c.Field)];
             const dict::FieldRef field(*plan.field, c.File->Buffer());

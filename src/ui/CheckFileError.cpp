@@ -9,7 +9,7 @@ QString fileErrorText(const QString& fileName, int code)
 {
     return QStringLiteral("Při čtení nebo zápisu do souboru ") + fileName +
            QStringLiteral(" vznikla chyba č.: 0x0") + QString::number(code) +
-           QStringLiteral(" !|-> ") + fileerrors::textFor(code);
+           QStringLiteral("!|-> ") + fileerrors::textFor(code);
 }
 
 int CheckFileError(const QString& fileName, const QString& icon)
@@ -17,7 +17,7 @@ int CheckFileError(const QString& fileName, const QString& icon)
     const int code = fileerrors::code();
     if (code == 0)
         return 0;
-    win::message(fileErrorText(fileName, code), QStringLiteral("Chyba !"), icon);
+    win::message(fileErrorText(fileName, code), QStringLiteral("Chyba!"), icon);
     return code;
 }
 

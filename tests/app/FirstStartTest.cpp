@@ -29,7 +29,7 @@ TEST_F(FirstStart, FreshInstallationWelcomesThenLogsInTheAdministrator)
     ASSERT_TRUE(f);
     const QString year = QString::number(QDate::currentDate().year());
     EXPECT_EQ(f->caption, QStringLiteral("TARVENIX [") + CompanyName +
-                              QStringLiteral(" , přihlášený uživatel: Spravce , účetní rok: ") +
+                              QStringLiteral(", přihlášený uživatel: Spravce, účetní rok: ") +
                               year + u']');
     EXPECT_TRUE(f->status.contains(CompanyName) && f->status.contains(u"Spravce"))
         << f->status.toStdString();
@@ -103,9 +103,9 @@ TEST_F(FirstStart, AMissingFileEndsTheProgramAfterTheFileError)
         app::clearProgramEnd();
         startProgram();
 
-        const QString expected = QStringLiteral("Chyba !|Při čtení nebo zápisu do souboru ") +
+        const QString expected = QStringLiteral("Chyba!|Při čtení nebo zápisu do souboru ") +
                                  c.file +
-                                 QStringLiteral(" vznikla chyba č.: 0x02 !\n-> Soubor nenalezen");
+                                 QStringLiteral(" vznikla chyba č.: 0x02!\n-> Soubor nenalezen");
         EXPECT_EQ(answer(QStringLiteral("OK")).toStdString(), expected.toStdString());
         waitEnded();
         EXPECT_EQ(frame(), 0);

@@ -187,7 +187,7 @@ TEST_F(Login, AnUnreadableUsersFileIsNamedAndEndsTheProgram)
         app::clearProgramEnd();
         startProgram();
         const QString seen = answer(QStringLiteral("OK"));
-        EXPECT_TRUE(seen.startsWith(QStringLiteral("Chyba !|Při čtení nebo zápisu do souboru "
+        EXPECT_TRUE(seen.startsWith(QStringLiteral("Chyba!|Při čtení nebo zápisu do souboru "
                                                    "USER_DAT.TPS vznikla chyba")))
             << seen.toStdString();
         waitEnded();
@@ -340,7 +340,7 @@ TEST_F(Login, RightsDecideWhatTheFrameOffers)
         }
         first = false;
         ASSERT_EQ(logIn(c.user, c.password), QString());
-        EXPECT_TRUE(caption().contains(u"přihlášený uživatel: " + c.user + u" ,"))
+        EXPECT_TRUE(caption().contains(u"přihlášený uživatel: " + c.user + u","))
             << caption().toStdString();
         EXPECT_NE(caption(), previousCaption);
         previousCaption = caption();

@@ -80,7 +80,7 @@ TEST_F(ProcedureServices, ErrorManagerQuestionIsAMessageBoxOfTheScriptedRun)
         SCOPED_TRACE(c.answer);
         int level = -1;
         const QString s = script(QStringLiteral("expect message \"Potvrzení vymazání\" "
-                                                "\"Opravdu chcete vymazat záznam ?\"\n"
+                                                "\"Opravdu chcete vymazat záznam?\"\n"
                                                 "answer \"%1\"\n")
                                      .arg(QString::fromUtf8(c.answer)));
         const int rc = win::runScriptedProgram(s, QStringLiteral("Seznam"), [&] {

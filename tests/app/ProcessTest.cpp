@@ -136,7 +136,7 @@ TEST_F(ProcessTest, SecondCopyInTheSameDirectoryIsRefusedWithoutWritingSettings)
 
     const Outcome second = runToEnd(data("dataA"));
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.err.contains("Stop: Program je již spuštěn !")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Stop: Program je již spuštěn!")) << second.err.toStdString();
     EXPECT_EQ(second.out, QByteArray()); // never reached its main frame
     EXPECT_EQ(settingsBytes(), before);
 
@@ -165,7 +165,7 @@ TEST_F(ProcessTest, SecondCopyUnderAScriptIsRefusedOnStandardError)
 
     const Outcome second = runToEnd(data("dataA"), {QStringLiteral("--script"), s});
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.err.contains("Stop: Program je již spuštěn !")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Stop: Program je již spuštěn!")) << second.err.toStdString();
     EXPECT_FALSE(second.err.contains("script")) << "the frame ran: " << second.err.toStdString();
     EXPECT_EQ(settingsBytes(), before);
     EXPECT_EQ(finish(*first), 0);
@@ -429,8 +429,8 @@ TEST_F(ProcessTest, EachDemoUserLogsInAndSeesTheFunctionsOfHisRights)
         if (!c.year.isEmpty())
             text += QStringLiteral("choose \"Účetní rok:\" \"%1\"\n").arg(c.year);
         text += QStringLiteral("type \"Heslo:\" \"%1\"\npress \"OK\"\n").arg(c.password);
-        text += QStringLiteral("wait window \"TARVENIX [Ukázková firma s.r.o. , přihlášený "
-                               "uživatel: %1 , účetní rok: %2]\"\n")
+        text += QStringLiteral("wait window \"TARVENIX [Ukázková firma s.r.o., přihlášený "
+                               "uživatel: %1, účetní rok: %2]\"\n")
                     .arg(c.user,
                          c.year.isEmpty() ? QString::number(QDate::currentDate().year()) : c.year);
         for (const QString& item : c.enabled)

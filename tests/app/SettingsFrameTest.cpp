@@ -65,7 +65,7 @@ TEST_F(SettingsFrameTest, SavedSettingsTakeEffectAtOnce)
     ASSERT_EQ(gui.press(form, QStringLiteral("OK")), QString());
     gui.waitIdle();
     EXPECT_EQ(gui.findWindow(QStringLiteral("Nastavení programu")), 0);
-    EXPECT_EQ(caption(), QStringLiteral("TARVENIX [Pekárna Rohlík , přihlášený uživatel: Spravce "
+    EXPECT_EQ(caption(), QStringLiteral("TARVENIX [Pekárna Rohlík, přihlášený uživatel: Spravce"
                                         ", účetní rok: 2026]"));
     EXPECT_TRUE(gui.window(frame())->status.contains(QStringLiteral("Firma: Pekárna Rohlík")));
     EXPECT_EQ(app::company().Jmeno.clipped(), QStringLiteral("Pekárna Rohlík"));
@@ -79,7 +79,7 @@ TEST_F(SettingsFrameTest, SavedSettingsTakeEffectAtOnce)
     ASSERT_EQ(gui.type(again, QStringLiteral("Název firmy:"), QStringLiteral("Jiná")), QString());
     ASSERT_EQ(gui.press(again, QStringLiteral("Storno")), QString());
     gui.waitIdle();
-    EXPECT_TRUE(caption().startsWith(QStringLiteral("TARVENIX [Pekárna Rohlík ,")));
+    EXPECT_TRUE(caption().startsWith(QStringLiteral("TARVENIX [Pekárna Rohlík,")));
 }
 
 TEST_F(SettingsFrameTest, RoundingBelongsToTheCurrentYearAndALaterLoginTakesIt)

@@ -107,7 +107,7 @@ TEST_F(StartupTest, SecondCopyIsRefusedAndTouchesNothing)
 
     EXPECT_EQ(runStartup(options, hooks), ExitAlreadyRunning);
     EXPECT_EQ(log,
-              std::vector<std::string>{"message Stop / Program je již spuštěn ! / information"});
+              std::vector<std::string>{"message Stop / Program je již spuštěn! / information"});
     EXPECT_FALSE(IniMgr::instance().isOpen());
     EXPECT_FALSE(QFile::exists(options.settingsFile));
 }

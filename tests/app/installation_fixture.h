@@ -167,7 +167,7 @@ protected:
     QString logOut()
     {
         const QString why = gui.menu(
-            frame(), {QStringLiteral("&Konec / Odhlášení"), QStringLiteral("Odlášení uživatele")});
+            frame(), {QStringLiteral("&Konec / Odhlášení"), QStringLiteral("Odhlášení uživatele")});
         gui.waitIdle();
         return why;
     }

@@ -22,10 +22,10 @@ TEST(CalcJourney, NewCalculationAndItsComponentReport)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* expected :
          {"Rozpiska součástek", "Výrobek: Nabíječka akumulátorů", "Součást: Deska nabíječky",
-          "Zesilovač TDA2030A", "Kondenzátor keramický 100n/50V", "70.00", "10.00"})
+          "Zesilovač TDA2030A", "Kondenzátor keramický 100n/50V", "70,00", "10,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // 2 x 35.00 + 4 x 2.50 at the cards' prices.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Cena celkem:\\s+80\\.00"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Cena celkem:\\s+80,00"))))
         << text.toStdString();
 }
 #endif

@@ -83,11 +83,11 @@ TEST_F(CalcPrints, ComponentReportListsThePartsItemsWithTheirTotal)
     const QStringList texts = printed();
     for (const char* expected :
          {"Rozpiska součástek", "Výrobek: Zesilovač", "Součást: Deska", "Strana: 1", "Rezistor",
-          "Kondenzátor", "Tlumivka", "Odpory", "Kondenzátory", "Cena celkem:", "39.50"})
+          "Kondenzátor", "Tlumivka", "Odpory", "Kondenzátory", "Cena celkem:", "39,50"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     // Line totals at the card's price, whatever the item's final price: 2 x 10.00, 3 x 4.00.
-    EXPECT_TRUE(texts.contains(QStringLiteral("20.00")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("12.00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("20,00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("12,00")));
     EXPECT_EQ(gui.press(choice, QStringLiteral("Konec")), QString());
     finish();
 }
@@ -313,10 +313,9 @@ TEST_F(SampleCalculation, ComponentReportAndOfferAsPdf)
     EXPECT_TRUE(report.contains(QStringLiteral("Deska zesilovače osazená")));
     for (const QString& name : names)
         EXPECT_TRUE(report.contains(name)) << name.toStdString();
-    EXPECT_TRUE(report.contains(QRegularExpression(
-        QStringLiteral("Cena celkem:\\s+") +
-        QRegularExpression::escape(
-            Picture::cached(QStringLiteral("@N14_.2"))->format(total).trimmed()))))
+    EXPECT_TRUE(
+        report.contains(QRegularExpression(QStringLiteral("Cena celkem:\\s+") +
+                                           QRegularExpression::escape(tvx::shownNumber(total, 2)))))
         << report.toStdString();
 
     ASSERT_EQ(gui.press(choice, QStringLiteral("Nabídka")), QString());

@@ -103,11 +103,11 @@ const RuleCase ruleCases[] = {
     {FileId::POL_DAT, "SLEVA", "0", nullptr, nullptr},
     {FileId::ADR_DAT, "SLEVA", "101", "Zadané číslo musí být v rozsahu 0 .. 100.", "ADR:Sleva"},
     {FileId::POL_IN, "MNOZSTVI", "0.01", nullptr, nullptr},
-    {FileId::POL_IN, "MNOZSTVI", "0", "Zadané čislo musí být větší než 0.01.", "PIN:Mnozstvi"},
+    {FileId::POL_IN, "MNOZSTVI", "0", "Zadané číslo musí být větší než 0,01.", "PIN:Mnozstvi"},
     {FileId::POL_OUT, "MNOZSTVI", "0.01", nullptr, nullptr},
-    {FileId::POL_OUT, "MNOZSTVI", "-5", "Zadané čislo musí být větší než 0.01.", "POT:Mnozstvi"},
+    {FileId::POL_OUT, "MNOZSTVI", "-5", "Zadané číslo musí být větší než 0,01.", "POT:Mnozstvi"},
     {FileId::SOU2_DAT, "MNOZSTVI", "0", nullptr, nullptr},
-    {FileId::SOU2_DAT, "MNOZSTVI", "-0.01", "Zadané čislo musí být větší než 0.", "SOUC:Mnozstvi"},
+    {FileId::SOU2_DAT, "MNOZSTVI", "-0.01", "Zadané číslo musí být větší než 0.", "SOUC:Mnozstvi"},
 };
 
 class DefsRules : public DataFixture, public ::testing::WithParamInterface<RuleCase> {};

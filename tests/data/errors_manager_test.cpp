@@ -241,7 +241,7 @@ TEST_F(ErrorsFixture, NewestEntryOfAnIdWinsAndPreviousReachesTheOlderOne)
     em.SetFile(QStringLiteral("ADR_DAT.TPS"));
     EXPECT_EQ(em.SubstitutedText(1),
               QStringLiteral("Vznikla chyba při čtení záznamu ze souboru: ADR_DAT.TPS.|"
-                             "Otevřené okono bude zavřeno."));
+                             "Otevřené okno bude zavřeno."));
 
     add(1, 1, "Nové čtení", "Znovu? (%Previous)");
     answers = {ButtonNo};
@@ -250,7 +250,7 @@ TEST_F(ErrorsFixture, NewestEntryOfAnIdWinsAndPreviousReachesTheOlderOne)
     EXPECT_EQ(shown[0].caption, QStringLiteral("Nové čtení"));
     // %Previous is the older entry's text as written, its placeholders not filled.
     EXPECT_EQ(shown[0].text, QStringLiteral("Znovu? (Vznikla chyba při čtení záznamu ze souboru: "
-                                            "%File.|Otevřené okono bude zavřeno.)"));
+                                            "%File.|Otevřené okno bude zavřeno.)"));
 
     add(1, 5, "Třetí", "%Previous");
     EXPECT_EQ(em.SubstitutedText(1), QStringLiteral("Znovu? (%Previous)"));
@@ -351,7 +351,7 @@ TEST_F(ErrorsFixture, AskMessagePassesItsButtonsAndReturnsThePressedOne)
     EXPECT_EQ(em.AskMessage(38, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel), ButtonRetry);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Potvrzení uložení"));
-    EXPECT_EQ(shown[0].text, QStringLiteral("Chcete provedené změny uložit ?"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Chcete provedené změny uložit?"));
     EXPECT_EQ(shown[0].icon, IconExclamation);
     EXPECT_EQ(shown[0].buttons, ButtonYes | ButtonNo | ButtonCancel);
     EXPECT_EQ(shown[0].defaultButton, ButtonCancel);
@@ -382,11 +382,11 @@ TEST_F(ErrorsFixture, ReportErrorCapturesTheRuntimeStateOfTheFailingOperation)
     answers = {ButtonNo};
     EXPECT_EQ(em.ReportError(35), LevelDeclined);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Auto Increment Error"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba automatického číslování"));
     EXPECT_EQ(shown[0].text,
-              QStringLiteral("Attempts to automatically number this record have failed.|File: "
-                             "FAK_DAT.TPS|Key: KeyCislo|Error: Vytvářím duplicitní klíč (40).|"
-                             "Try Again?"));
+              QStringLiteral("Záznam se nepodařilo automaticky očíslovat.|Soubor: "
+                             "FAK_DAT.TPS|Klíč: KeyCislo|Chyba: Vytvářím duplicitní klíč (40).|"
+                             "Zkusit znovu?"));
 
     // Captured once: a later operation's state does not leak into the message.
     fileerrors::setFileSystem(28, QStringLiteral("No space left on device"));
@@ -466,7 +466,7 @@ TEST_F(ErrorsFixture, HistoryKeepsTheNewestAndOpensOnItsViewLevel)
 
     em.TakeError(26); // fatal: opens the history window
     ASSERT_EQ(historyShown.size(), 1u);
-    EXPECT_EQ(historyShown[0].caption, QStringLiteral("Errors History"));
+    EXPECT_EQ(historyShown[0].caption, QStringLiteral("Historie chyb"));
     EXPECT_EQ(historyShown[0].text, QStringLiteral("2"));
     EXPECT_EQ(historyShown[0].buttons, ButtonOk | ButtonHelp);
     EXPECT_EQ(historyShown[0].defaultButton, ButtonOk);
@@ -506,9 +506,9 @@ TEST(ErrorsLog, LoggedMessagesAreAppendedAndABrokenLogHidesNothing)
         const QRegularExpression stamp(
             QStringLiteral(R"(^\d{1,2}\.\d{1,2}\.\d{4}@\d{1,2}:\d\d:\d\d --> )"));
         EXPECT_TRUE(stamp.match(lines[0]).hasMatch()) << lines[0].toStdString();
-        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" --> Soubor ADR_DAT.TPS nelze otevřít !")));
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" --> Soubor ADR_DAT.TPS nelze otevřít!")));
         EXPECT_TRUE(
-            lines[1].endsWith(QStringLiteral(" --> Toto okno nelze použít ke smazání záznamu !")));
+            lines[1].endsWith(QStringLiteral(" --> Toto okno nelze použít ke smazání záznamu!")));
     }
 }
 

@@ -74,7 +74,7 @@ TEST_P(MissingFileTest, MissingFileIsCreatedOrEndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Create, MissingFileTest,
                          ::testing::Values(MissingCase{"Created", true, LevelReported, true, "", 0},
                                            MissingCase{"NotCreated", false, LevelStop, false,
-                                                       "Chyba v přístupu k souboru !", 1}),
+                                                       "Chyba v přístupu k souboru!", 1}),
                          caseName);
 
 TEST_F(FileManagerTest, ReadOfAFileNeverOpenedOnTheThreadEndsTheProgram)
@@ -85,7 +85,7 @@ TEST_F(FileManagerTest, ReadOfAFileNeverOpenedOnTheThreadEndsTheProgram)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba souboru"));
     EXPECT_TRUE(shown[0].text.startsWith(
-        QStringLiteral("Pokoušíte se číst/zapisovat do souboru (NUM_DAT), který nebyl otevřen !")))
+        QStringLiteral("Pokoušíte se číst/zapisovat do souboru (NUM_DAT), který nebyl otevřen!")))
         << shown[0].text.toStdString();
     EXPECT_EQ(halts, 1);
     EXPECT_FALSE(s.file->isOpen());
@@ -104,7 +104,7 @@ TEST_F(FileManagerTest, FileLockedAgainstWritingIsOpenedReadOnlyAfterOneMessage)
     EXPECT_EQ(s.number(), 2);
 
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Přístup odmítnut !"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Přístup odmítnut!"));
     EXPECT_EQ(
         shown[0].text,
         QStringLiteral("Nemohu provést zápis do souboru NUM_DAT. |Otevírám pouze pro čtení."));
@@ -198,7 +198,7 @@ TEST_F(FileManagerTest, HardReadErrorIsShownOrGivesStopQuietly)
         if (c.report) {
             EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba při čtení souboru"));
             EXPECT_EQ(shown[0].text, QStringLiteral("Vznikla chyba při čtení záznamu ze souboru: "
-                                                    "NUM_DAT.|Otevřené okono bude zavřeno."));
+                                                    "NUM_DAT.|Otevřené okno bude zavřeno."));
         }
         s.fm->Close();
     }
@@ -342,7 +342,7 @@ TEST_P(DeleteTest, DeleteAsksWhenToldAndNoKeepsTheRecord)
     EXPECT_EQ(s.file->records(), c.left);
     ASSERT_EQ(shown.size(), c.ask ? 1u : 0u);
     if (c.ask) {
-        EXPECT_EQ(shown[0].text, QStringLiteral("Opravdu chcete vymazat záznam ?"));
+        EXPECT_EQ(shown[0].text, QStringLiteral("Opravdu chcete vymazat záznam?"));
     }
     s.fm->Close();
 }

@@ -1,5 +1,5 @@
 // Automatic numbering: numbers by group, the immediate add, silent retries against other
-// stations (real child processes), "Try Again?", insert of a numbered record and dropping it.
+// stations (real child processes), "Zkusit znovu?", insert of a numbered record and dropping it.
 
 #include "filemgr_fixture.h"
 #include "runtime/files/Errors.h"
@@ -163,7 +163,7 @@ TEST(FilemgrStation, PrimesAndInserts)
     ErrorHooks hooks = ErrorManager::ForThread().Hooks();
     hooks.messageBox = [&](const QString&, const QString&, const QString&, int, int) {
         ++messages;
-        return static_cast<int>(ButtonYes); // "Try Again?": yes, as a user would
+        return static_cast<int>(ButtonYes); // "Zkusit znovu?": yes, as a user would
     };
     ErrorManager::ForThread().SetHooks(hooks);
     QByteArray report;
@@ -233,7 +233,7 @@ TEST_F(FileManagerTest, TwoStationsNumberingAtOnceNeverShareANumber)
     ASSERT_TRUE(waitStation(two));
     const StationResult r1 = readStation(out1);
     const StationResult r2 = readStation(out2);
-    // In so tight a race a station may lose three adds in a row and be asked "Try Again?";
+    // In so tight a race a station may lose three adds in a row and be asked "Zkusit znovu?";
     // how often depends on timing, so only the outcome is checked here. The silent retry itself
     // is shown by the test above.
     EXPECT_GE(r1.messages, 0);
@@ -273,10 +273,10 @@ TEST_P(NumberingRetryTest, ThreeFailedAddsAskTryAgainAndNoLeavesThePrimedBuffer)
 
     ASSERT_EQ(shown.size(), GetParam().questions);
     for (const Shown& m : shown) {
-        EXPECT_EQ(m.caption, QStringLiteral("Auto Increment Error"));
-        EXPECT_TRUE(m.text.contains(QStringLiteral("File: NUM_DAT"))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.contains(QStringLiteral("Key: KeyCislo"))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Try Again?")));
+        EXPECT_EQ(m.caption, QStringLiteral("Chyba automatického číslování"));
+        EXPECT_TRUE(m.text.contains(QStringLiteral("Soubor: NUM_DAT"))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("Klíč: KeyCislo"))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Zkusit znovu?")));
     }
     EXPECT_EQ(s.fm->adds, 3 * static_cast<int>(GetParam().questions));
     EXPECT_FALSE(s.fm->AutoIncDone);

@@ -131,7 +131,7 @@ TEST_F(FileManagerTest, PerYearFilesAreNamedByTheirDiskNameAndFilesOfTheInstalla
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("(FAK_DAT.TPS)")))
         << messages[0].text.toStdString();
-    EXPECT_EQ(messages[1].caption, QStringLiteral("Chyba v přístupu k souboru !"));
+    EXPECT_EQ(messages[1].caption, QStringLiteral("Chyba v přístupu k souboru!"));
     EXPECT_EQ(programEnds, 2);
     EXPECT_FALSE(QFile::exists(QStringLiteral("USER_DAT.TPS")));
 }

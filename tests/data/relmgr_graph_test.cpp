@@ -157,8 +157,8 @@ TEST_F(RelGraph, RestrictedChangeIsPutBack)
     EXPECT_EQ(rec(FileId::FAK_DAT)["CISLO"].toInt(), 1);
     fm(FileId::FAK_DAT).Close();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Referential Integrity Update Error"));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("from the file POL_DAT.TPS.")));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba při změně propojených záznamů"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("odkazuje soubor POL_DAT.TPS.")));
     EXPECT_EQ(column(FileId::FAK_DAT, "CISLO"), (V{"1", "2"}));
     EXPECT_EQ(column(FileId::POL_DAT, "KOD"), (V{"1", "2", "1"}));
 }

@@ -15,7 +15,7 @@ using V = std::vector<QString>;
 
 const QString DeleteRefusedCaption = QStringLiteral("Smazání záznamu");
 const QString RetryCaption = QStringLiteral("Chyba při mazání");
-const QString UpdateRefusedCaption = QStringLiteral("Referential Integrity Update Error");
+const QString UpdateRefusedCaption = QStringLiteral("Chyba při změně propojených záznamů");
 
 class RelMgr : public DataFixture {
 protected:
@@ -112,8 +112,8 @@ TEST_F(RelMgr, DeleteWithoutItsTransactionDeletesNothing)
     outer.rollback();
     fm(FileId::FAK_DAT).Close();
     fm(FileId::MJ_DAT).Close();
-    EXPECT_EQ(captions(), (V{QStringLiteral("Transaction cancelled"), RetryCaption}));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("attempting to frame the transaction on")));
+    EXPECT_EQ(captions(), (V{QStringLiteral("Transakce zrušena"), RetryCaption}));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("při zahájení transakce nad souborem")));
     EXPECT_EQ(column(FileId::FAK_DAT, "CISLO"), (V{"3"}));
 }
 

@@ -209,7 +209,7 @@ TEST_F(Views, BadFilterShowsMessage43AndListsUnfiltered)
     vm.SetFilter("FAK:NEZNAME = 1");
     vm.ApplyFilter();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("View Open Error"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Chyba při otevírání pohledu"));
     EXPECT_EQ(rows("CISLO"), (V{"1", "2"}));
 }
 

@@ -56,9 +56,9 @@ TEST_F(Backup, TheWindowCopiesEveryFileAndSaysSo)
     EXPECT_EQ(gui.press(w, QStringLiteral("Start")), QString());
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral("Data byla úspěšně zálohována !"));
+    EXPECT_EQ(done->text, QStringLiteral("Data byla úspěšně zálohována!"));
     EXPECT_EQ(done->icon, QStringLiteral("inform.ico"));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(
         values(FileId::ADR_DAT, maint::pathIn(backupDir(), QStringLiteral("ADR_DAT.TPS")), "KOD"),
@@ -109,7 +109,7 @@ TEST_F(Backup, AFailedCopyIsReportedAsAFailureAndLeavesThePreviousBackup)
                                            "předchozí záloha v cílovém adresáři zůstala beze "
                                            "změny."));
     EXPECT_EQ(failed->icon, QStringLiteral("STOP.ICO"));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(bytesIn(backupDir()), previous);
 }

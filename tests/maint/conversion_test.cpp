@@ -30,7 +30,7 @@ TEST_F(Conversion, WarnsStartsTheRepairAndEndsTheProgram)
                                             "rekonstrukce mohla provést,\n musí být program "
                                             "ukončen.\n Stiskněte OK pro ukončení programu."));
     EXPECT_EQ(warning->icon, QStringLiteral("WARNING2.ICO"));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Ukončení programu !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Ukončení programu!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(programEnded, 1);
     EXPECT_TRUE(QFile::exists(QStringLiteral("repair.log"))); // started on the data directory

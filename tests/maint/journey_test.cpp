@@ -53,7 +53,7 @@ TEST_F(Journey, BackupChangeRestoreAndTheCardIsBack)
                                               "wait window \"Zálohování dat\"\n"
                                               "type \"Zálohovat do:\" \"%1\"\n"
                                               "press \"Start\"\n"
-                                              "expect message \"Hotovo !\" \"úspěšně zálohována\"\n"
+                                              "expect message \"Hotovo!\" \"úspěšně zálohována\"\n"
                                               "answer \"OK\"\n")
                                    .arg(path("zaloha"))));
     EXPECT_EQ(cardQuantity(25), before + 25);
@@ -63,7 +63,7 @@ TEST_F(Journey, BackupChangeRestoreAndTheCardIsBack)
                                             "wait window \"Zálohování dat\"\n"
                                             "expect field \"Obnovit z:\" \"%1\"\n"
                                             "press \"Start\"\n"
-                                            "expect message \"Hotovo !\" \"úspěšně obnovena\"\n"
+                                            "expect message \"Hotovo!\" \"úspěšně obnovena\"\n"
                                             "answer \"OK\"\n")
                            .arg(path("zaloha"))));
 

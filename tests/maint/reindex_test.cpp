@@ -71,10 +71,10 @@ TEST_F(Reindex, RebuildsEveryFileAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(confirm());
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně reindexována !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně reindexována!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(programEnded, 1);
     EXPECT_EQ(values(FileId::ADR_DAT, QStringLiteral("ADR_DAT.TPS"), "KOD"),
@@ -94,9 +94,9 @@ TEST_F(Reindex, StopsAtAFileAnotherStationKeepsOpenWithTheSharingError)
     const auto error = dialog();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, QStringLiteral("Při čtení nebo zápisu do souboru ADR_DAT.TPS vznikla "
-                                          "chyba č.: 0x064 !\n-> Chyba sdílení"));
+                                          "chyba č.: 0x064!\n-> Chyba sdílení"));
     EXPECT_EQ(error->icon, QStringLiteral("WARNING2.ICO"));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("OK")));
     const int w = window(QStringLiteral("Reindexace datových souborů"));
     ASSERT_NE(w, 0); // the window stays, showing where the run stopped
     EXPECT_EQ(gui.value(w, QStringLiteral("#1")).value_or(QString()).trimmed(),
@@ -116,7 +116,7 @@ TEST_F(Reindex, CancellingTheConfirmationKeepsTheWindow)
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Storno")));
     const auto cancelled = dialog();
     ASSERT_TRUE(cancelled);
-    EXPECT_EQ(cancelled->text, QStringLiteral("Data nebyla reindexována !"));
+    EXPECT_EQ(cancelled->text, QStringLiteral("Data nebyla reindexována!"));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Stornováno uživatelem"), QStringLiteral("OK")));
     EXPECT_NE(window(QStringLiteral("Reindexace datových souborů")), 0);
     EXPECT_FALSE(QFile::exists(QStringLiteral("SETTINGS.TPS")));

@@ -62,10 +62,10 @@ TEST_F(Restore, PutsBackEveryFileAndEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(startRestore());
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně obnovena !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně obnovena!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(programEnded, 1);
     EXPECT_EQ(addresses(), (std::vector<long long>{1, 2}));
@@ -134,9 +134,9 @@ TEST_F(Restore, ABackupOlderThanTheRateTableRestoresAndKeepsTheDirectorysOwnTabl
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ano")));
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->text.startsWith(QStringLiteral(" Data byla úspěšně obnovena !")))
+    EXPECT_TRUE(done->text.startsWith(QStringLiteral(" Data byla úspěšně obnovena!")))
         << done->text.toStdString();
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(addresses(), (std::vector<long long>{1, 2}));
     EXPECT_EQ(dataFiles().at(rates), before.at(rates));
@@ -154,14 +154,14 @@ TEST_F(Restore, StoppedAtTheThirdFileLeavesEveryFileAsItWas)
                                 QStringLiteral("/") + third +
                                 QStringLiteral(" vznikla chyba.\n Je možné, že soubor je "
                                                "poškozen nebo chybí.\n Data nebudou kompletně "
-                                               "obnovena !"));
+                                               "obnovena!"));
     EXPECT_EQ(failed->buttonLabels,
               (QStringList{QStringLiteral("&Pokračuj"), QStringLiteral("&Storno")}));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("&Storno")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("&Storno")));
     const auto stopped = dialog();
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(stopped->text, QStringLiteral(" Obnova dat byla stornována !"));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Zastaveno !"), QStringLiteral("OK")));
+    EXPECT_EQ(stopped->text, QStringLiteral(" Obnova dat byla stornována!"));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Zastaveno!"), QStringLiteral("OK")));
     finish();
     QDir().rmdir(third + QStringLiteral(".obnova"));
     EXPECT_EQ(dataFiles(), before);
@@ -175,7 +175,7 @@ TEST_F(Restore, ContinuingAfterAFailedCopyTriesTheFileAgain)
     ASSERT_NO_FATAL_FAILURE(startRestore());
     ASSERT_TRUE(dialog());
     QDir().rmdir(third + QStringLiteral(".obnova")); // the cause is gone
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("&Pokračuj")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("&Pokračuj")));
     const auto done = dialog();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->icon, QStringLiteral("WARNING2.ICO"));
@@ -258,7 +258,7 @@ TEST_F(Restore, NothingIsReplacedWhenTheBackupLacksAFileOrTheDataAreInUse)
         const auto refused = dialog();
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->text, c.expected);
-        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("OK")));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("OK")));
         const int w = window(QStringLiteral("Zálohování dat"));
         ASSERT_NE(w, 0); // the window stays for another try
         gui.press(w, QStringLiteral("Konec"));
@@ -282,7 +282,7 @@ TEST_F(Restore, ABackupWithoutAListIsRestoredOnlyWhenTheUserAgrees)
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(gui.press(w, QStringLiteral("Start")), QString());
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Potvrzení"), QStringLiteral("&Ano")));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(addresses(), (std::vector<long long>{1, 2}));
 }

@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(b, 0);
         ASSERT_EQ(gui.type(b, QStringLiteral("Zálohovat do:"), backupDir()), QString());
         ASSERT_EQ(gui.press(b, QStringLiteral("Start")), QString());
-        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     }
 
     // Checks that the current directory holds year 5 alone, untouched, or years 5 and 6 with
@@ -101,10 +101,10 @@ TEST_F(YearTransfer, TheNewYearIsEmptyAndTheOldYearOpensFromTheLoginsChoice)
     ASSERT_NO_FATAL_FAILURE(startTransfer(true));
     const auto done = dialog();
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena !\n\n Aby se změny "
+    EXPECT_EQ(done->text, QStringLiteral(" Data byla úspěšně převedena!\n\n Aby se změny "
                                          "projevily, musí být program znovu spuštěn.\n Stiskněte "
                                          "OK pro ukončení programu."));
-    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo !"), QStringLiteral("OK")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Hotovo!"), QStringLiteral("OK")));
     finish();
     EXPECT_EQ(programEnded, 1);
     EXPECT_EQ(years(), (Years{5, 6}));
@@ -137,8 +137,8 @@ TEST_F(YearTransfer, RefusalsRenameNothing)
              QFile f(QStringLiteral("FAK_DAT05.TPS"));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         QStringLiteral("Při čtení nebo zápisu do souboru FAK_DAT.TPS vznikla chyba č.: 0x05 "
-                        "!\n-> Přístup odepřen")},
+         QStringLiteral("Při čtení nebo zápisu do souboru FAK_DAT.TPS vznikla chyba č.: 0x05!"
+                        "\n-> Přístup odepřen")},
         {"the login chose an earlier year",
          [] {
              QFile::remove(QStringLiteral("FAK_DAT05.TPS"));
@@ -156,7 +156,7 @@ TEST_F(YearTransfer, RefusalsRenameNothing)
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->text, c.expected);
         EXPECT_EQ(refused->icon, QStringLiteral("STOP.ICO"));
-        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba !"), QStringLiteral("OK")));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Chyba!"), QStringLiteral("OK")));
         const int w = window(QStringLiteral("Převod dat"));
         ASSERT_NE(w, 0);
         gui.press(w, QStringLiteral("Storno"));

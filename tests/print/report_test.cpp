@@ -181,24 +181,24 @@ TEST_F(ReportRun, PreviewPrintsExactlyThePagesOfTheList)
     ASSERT_NE(w, 0);
     ASSERT_GE(pages.load(), -1);
     EXPECT_EQ(gui.press(w, QStringLiteral("&Stránky k vytištění...")), QString());
-    const int list = window(QStringLiteral("Pages to Print"));
+    const int list = window(QStringLiteral("Stránky k tisku"));
     ASSERT_NE(list, 0);
     EXPECT_EQ(shown(list, QStringLiteral("Stránky:")), QStringLiteral("1-6"));
     EXPECT_EQ(gui.type(list, QStringLiteral("Stránky:"), QStringLiteral("1-3,9")), QString());
-    EXPECT_EQ(gui.press(list, QStringLiteral("&Ok")), QString());
+    EXPECT_EQ(gui.press(list, QStringLiteral("&OK")), QString());
     EXPECT_EQ(answerDialog(QStringLiteral("OK")),
               QStringLiteral("Stránky lze zadat jen od 1 do 6."));
     EXPECT_EQ(gui.type(list, QStringLiteral("Stránky:"), QStringLiteral("1-3,5")), QString());
-    EXPECT_EQ(gui.press(list, QStringLiteral("&Ok")), QString());
-    EXPECT_EQ(window(QStringLiteral("Pages to Print")), 0);
-    // The list is kept; "&Reset" offers every page again, "&Cancel" keeps the list chosen.
+    EXPECT_EQ(gui.press(list, QStringLiteral("&OK")), QString());
+    EXPECT_EQ(window(QStringLiteral("Stránky k tisku")), 0);
+    // The list is kept; "&Všechny" offers every page again, "&Storno" keeps the list chosen.
     EXPECT_EQ(gui.press(w, QStringLiteral("&Stránky k vytištění...")), QString());
-    const int again = window(QStringLiteral("Pages to Print"));
+    const int again = window(QStringLiteral("Stránky k tisku"));
     EXPECT_EQ(shown(again, QStringLiteral("Stránky:")), QStringLiteral("1-3,5"));
-    EXPECT_EQ(gui.press(again, QStringLiteral("&Reset")), QString());
+    EXPECT_EQ(gui.press(again, QStringLiteral("&Všechny")), QString());
     EXPECT_EQ(shown(again, QStringLiteral("Stránky:")), QStringLiteral("1-6"));
-    EXPECT_EQ(gui.press(again, QStringLiteral("&Cancel")), QString());
-    EXPECT_EQ(window(QStringLiteral("Pages to Print")), 0);
+    EXPECT_EQ(gui.press(again, QStringLiteral("&Storno")), QString());
+    EXPECT_EQ(window(QStringLiteral("Stránky k tisku")), 0);
     EXPECT_EQ(gui.press(w, QStringLiteral("&Tisk")), QString());
     finish();
     EXPECT_EQ(response, ui::RequestCompleted);
@@ -226,17 +226,17 @@ TEST_F(ReportRun, JumpOutsideTheReportShowsTheRangeMessage)
     ASSERT_NE(w, 0);
     const QString range = QStringLiteral("Zadejte číslo stránky od 1 do 6");
     EXPECT_EQ(gui.press(w, QStringLiteral("&Jdi na stránku")), QString());
-    const int jump = window(QStringLiteral("Jump to a Report Page"));
+    const int jump = window(QStringLiteral("Přejít na stránku"));
     ASSERT_NE(jump, 0);
     for (const char* page : {"0", "7"}) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(gui.type(jump, QStringLiteral("&Page:"), QString::fromUtf8(page)), QString());
+        EXPECT_EQ(gui.type(jump, QStringLiteral("Str&ánka:"), QString::fromUtf8(page)), QString());
         EXPECT_EQ(gui.press(jump, QStringLiteral("&OK")), QString());
         EXPECT_EQ(answerDialog(QStringLiteral("OK")), range);
     }
-    EXPECT_EQ(gui.type(jump, QStringLiteral("&Page:"), QStringLiteral("4")), QString());
+    EXPECT_EQ(gui.type(jump, QStringLiteral("Str&ánka:"), QStringLiteral("4")), QString());
     EXPECT_EQ(gui.press(jump, QStringLiteral("&OK")), QString());
-    EXPECT_EQ(window(QStringLiteral("Jump to a Report Page")), 0);
+    EXPECT_EQ(window(QStringLiteral("Přejít na stránku")), 0);
     EXPECT_EQ(shown(w, QStringLiteral("&Stránka:")), QStringLiteral("4"));
     EXPECT_EQ(shown(w, QStringLiteral("#17")), QStringLiteral("Strana 4"));
     // The page field refuses the same way.

@@ -163,7 +163,7 @@ TEST_F(InvoicePrintTest, BasesHoldTheirRateOnlyAndTheRoundingEveryLine)
     EXPECT_EQ(after(t, QStringLiteral("DPH 22% :")), QStringLiteral("22,00"));
     EXPECT_EQ(after(t, QStringLiteral("Základ DPH 5% :")), QStringLiteral("10,01"));
     EXPECT_EQ(after(t, QStringLiteral("DPH 5% :")), QStringLiteral("0,50"));
-    EXPECT_EQ(after(t, QStringLiteral("Uhrazena záloha:")), QStringLiteral("10,00"));
+    EXPECT_EQ(after(t, QStringLiteral("Uhrazená záloha:")), QStringLiteral("10,00"));
     // 139.00 - (163.98 + 22.00 + 0.50 - 10.00)
     EXPECT_EQ(after(t, QStringLiteral("Zaokrouhleno:")), QStringLiteral("-37,48"));
     EXPECT_EQ(after(t, QStringLiteral("Celkem k úhradě :")), QStringLiteral("139,00"));

@@ -113,10 +113,31 @@ TEST_F(InvoiceFormTest, TheAmountDueFollowsEachRoundingMode)
     // An advance is taken off before the rounding.
     app::session().setRounding(2);
     ASSERT_NE(openForm(QStringLiteral("&Edituj"), QStringLiteral("Editace faktury")), 0);
-    EXPECT_EQ(gui.type(form, QStringLiteral("Uhrazena zálona:"), QStringLiteral("100,00")),
+    EXPECT_EQ(gui.type(form, QStringLiteral("Uhrazená záloha:"), QStringLiteral("100,00")),
               QString());
     EXPECT_EQ(text(form, QStringLiteral("Celkem k úhradě:")), QStringLiteral("33,00"));
     EXPECT_EQ(text(form, QStringLiteral("Zaokrouhleno:")), QStringLiteral("0,49"));
+    finish();
+}
+
+// The form shows amounts in the Czech form, and what it shows, typed back, is read unchanged.
+TEST_F(InvoiceFormTest, AmountsShowTheCzechFormAndAreReadBackAsShown)
+{
+    put(FileId::FAK_DAT, {invoice(1)});
+    put(FileId::POL_DAT,
+        {item(1, QStringLiteral("Stroj"), QStringLiteral("83013.00"), QStringLiteral("1"), 22)});
+    dict::closeThreadFiles();
+    ASSERT_NE(start(), 0);
+    ASSERT_NE(openForm(QStringLiteral("&Edituj"), QStringLiteral("Editace faktury")), 0);
+    EXPECT_EQ(text(form, QStringLiteral("Celkem bez DPH:")), QStringLiteral("83 013,00"));
+    EXPECT_EQ(items().at(0).cells.value(3).trimmed(), QStringLiteral("83 013,00"));
+    const QString advance = QStringLiteral("Uhrazená záloha:");
+    EXPECT_EQ(gui.type(form, advance, QStringLiteral("1 234,50")), QString());
+    EXPECT_EQ(text(form, advance), QStringLiteral("1 234,50"));
+    EXPECT_EQ(gui.press(form, QStringLiteral("OK")), QString());
+    gui.waitIdle();
+    EXPECT_EQ(gui.findWindow(QStringLiteral("Editace faktury")), 0);
+    EXPECT_EQ(stored(FileId::FAK_DAT).at(0)["ZALOHA"], QStringLiteral("1234.50"));
     finish();
 }
 

@@ -27,7 +27,7 @@ Fields invoice(int number, const QString& customer, const QString& amount, const
 }
 
 const QString Invoiced = QStringLiteral("Celkem vyfakturováno:");
-const QString Unpaid = QStringLiteral("Z tohto nezaplaceno:");
+const QString Unpaid = QStringLiteral("Z toho nezaplaceno:");
 const QString Overdue = QStringLiteral("Po splatnosti:");
 
 TEST_F(InvoiceTest, RowsAreColouredByPaymentAndTheTotalsSumEachCurrencyExactly)
@@ -77,18 +77,46 @@ TEST_F(InvoiceTest, RowsAreColouredByPaymentAndTheTotalsSumEachCurrencyExactly)
         return out;
     };
     gui.waitIdle();
-    EXPECT_EQ(line(Invoiced), QStringList({"250.40 Kč", "0.20 EUR", "7.00 USD"}));
-    EXPECT_EQ(line(Unpaid), QStringList({"200.30 Kč", "0.20 EUR", "7.00 USD"}));
-    EXPECT_EQ(line(Overdue), QStringList({"0.10 Kč", "0.20 EUR", ""}));
+    EXPECT_EQ(line(Invoiced), QStringList({"250,40 Kč", "0,20 EUR", "7,00 USD"}));
+    EXPECT_EQ(line(Unpaid), QStringList({"200,30 Kč", "0,20 EUR", "7,00 USD"}));
+    EXPECT_EQ(line(Overdue), QStringList({"0,10 Kč", "0,20 EUR", ""}));
 
     // The overdue tab lists the overdue credit note; its totals still leave it out.
     EXPECT_EQ(tab(window, QStringLiteral("Pouze po splatnosti")), QString());
     QStringList overdue = shown();
     overdue.sort();
     EXPECT_EQ(overdue, QStringList({"00003", "00004", "00005", "00007"}));
-    EXPECT_EQ(line(Invoiced), QStringList({"-49.90 Kč", "0.20 EUR", ""}));
-    EXPECT_EQ(line(Unpaid), QStringList({"0.10 Kč", "0.20 EUR", ""}));
-    EXPECT_EQ(line(Overdue), QStringList({"0.10 Kč", "0.20 EUR", ""}));
+    EXPECT_EQ(line(Invoiced), QStringList({"-49,90 Kč", "0,20 EUR", ""}));
+    EXPECT_EQ(line(Unpaid), QStringList({"0,10 Kč", "0,20 EUR", ""}));
+    EXPECT_EQ(line(Overdue), QStringList({"0,10 Kč", "0,20 EUR", ""}));
+    finish();
+}
+
+// Amounts in the list's cells and totals stand in the one Czech form: decimal comma, a space
+// between thousands, the currency after a space.
+TEST_F(InvoiceTest, AmountsAndTotalsShowTheCzechNumberForm)
+{
+    put(FileId::FAK_DAT, {invoice(1, QStringLiteral("Alfa"), QStringLiteral("83013.00"), day(-5)),
+                          invoice(2, QStringLiteral("Beta"), QStringLiteral("1234567.89"), day(5)),
+                          invoice(3, QStringLiteral("Gama"), QStringLiteral("-1234.50"), day(5),
+                                  QStringLiteral("Kč"), false, true)});
+    ASSERT_NE(start(), 0);
+    const std::vector<win::ListRow> r = rows(window, list);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].cells.value(4).trimmed(), QStringLiteral("83 013,00"));
+    EXPECT_EQ(r[1].cells.value(4).trimmed(), QStringLiteral("1 234 567,89"));
+    EXPECT_EQ(r[2].cells.value(4).trimmed(), QStringLiteral("-1 234,50"));
+    gui.waitIdle();
+    const int first = gui.findControl(window, Overdue);
+    EXPECT_EQ(gui.value(window, QStringLiteral("#") + QString::number(first))
+                  .value_or(QString())
+                  .trimmed(),
+              QStringLiteral("83 013,00 Kč"));
+    const int invoiced = gui.findControl(window, Invoiced);
+    EXPECT_EQ(gui.value(window, QStringLiteral("#") + QString::number(invoiced))
+                  .value_or(QString())
+                  .trimmed(),
+              QStringLiteral("1 316 346,39 Kč")); // the credit note counts against
     finish();
 }
 

@@ -110,7 +110,7 @@ TEST_P(ItemDelete, GivesTheQuantityBackOnlyWhenTheItemGoes)
     EXPECT_EQ(tabOf(form, QStringLiteral("Položky výdejky")), QString());
     EXPECT_EQ(rowsOf(form, gui.currentList(form)),
               (std::vector<QStringList>{
-                  {QString(), QStringLiteral("Rezistor"), QStringLiteral("3.00")}}));
+                  {QString(), QStringLiteral("Rezistor"), QStringLiteral("3,00")}}));
     EXPECT_EQ(gui.press(form, QStringLiteral("&Smaž")), QString());
     const auto question = dialog(QString::fromUtf8(c.answer));
     ASSERT_TRUE(question);

@@ -253,7 +253,7 @@ TEST_F(ReceiptTest, AQuantityUnderTheItemMinimumIsRefusedAndStoresNothing)
     const int itemForm = item(form, Card, QStringLiteral("0"));
     const auto refused = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->text.contains(QStringLiteral("0.01"))) << refused->text.toStdString();
+    EXPECT_TRUE(refused->text.contains(QStringLiteral("0,01"))) << refused->text.toStdString();
     const int quantity = gui.findControl(itemForm, QStringLiteral("Množství:"));
     const auto colour = [&] {
         gui.waitIdle();

@@ -245,7 +245,7 @@ TEST_F(CardFormTest, CreateCardNumbersAutomaticallyAndStartsFromTheDefaults)
     const auto done = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->caption, QStringLiteral("Hotovo"));
-    EXPECT_EQ(done->text, QStringLiteral("Karta úspěšně vytvořena !"));
+    EXPECT_EQ(done->text, QStringLiteral("Karta úspěšně vytvořena!"));
     rt->waitAllEnded();
     EXPECT_EQ(response, ui::RequestCompleted);
     const QString name = QStringLiteral("Kabel CYKY");

@@ -120,7 +120,7 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         EXPECT_EQ(rows[0][9], QStringLiteral("21 %"));
         EXPECT_EQ(rows[2][0], QStringLiteral("1234567"));
         EXPECT_EQ(rows[2][1], QStringLiteral("01234567"));
-        EXPECT_EQ(rows[2][3], QStringLiteral(" -9.876,50"));
+        EXPECT_EQ(rows[2][3], QStringLiteral(" -9 876,50")); // the screen groups by spaces
         EXPECT_EQ(rows[1][6], QStringLiteral("        ")) << "zero as blanks";
     }
     {
@@ -128,7 +128,7 @@ TEST(BrowseCells, EveryCellIsTheStoredTextThroughThePicture)
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[2], QStringList({QStringLiteral("Kondenzátor "), QStringLiteral("1234567"),
                                         QStringLiteral("####"), QStringLiteral("12"),
-                                        QStringLiteral("Kon"), QStringLiteral("č. 1,234,567")}));
+                                        QStringLiteral("Kon"), QStringLiteral("č. 1 234 567")}));
         EXPECT_EQ(rows[1][3], QStringLiteral("  ")) << "zero as blanks";
     }
     cards.Close();

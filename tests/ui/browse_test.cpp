@@ -242,7 +242,7 @@ TEST_F(BrowseTest, AHighlightedRecordDeletedElsewhereIsReportedAndTheListReloads
     EXPECT_EQ(gui.selectRow(window, list, 3), QString());
     const auto lost = dialog(QStringLiteral("OK"));
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->caption, QStringLiteral("Record Retrieval Error"));
+    EXPECT_EQ(lost->caption, QStringLiteral("Chyba při čtení záznamu"));
     EXPECT_FALSE(shown().contains(QStringLiteral("Cívky")));
     EXPECT_EQ(shown().size(), 5);
     finish();

@@ -160,7 +160,7 @@ TEST_P(UiFormClose, ChangedFormAsksBeforeClosing)
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
     gui.close(w);
     ASSERT_EQ(messageShown(), SaveQuestion);
-    EXPECT_EQ(gui.dialogs().front().text, QStringLiteral("Chcete provedené změny uložit ?"));
+    EXPECT_EQ(gui.dialogs().front().text, QStringLiteral("Chcete provedené změny uložit?"));
     EXPECT_EQ(
         gui.dialogs().front().buttonLabels,
         QStringList({QStringLiteral("&Ano"), QStringLiteral("&Ne"), QStringLiteral("&Storno")}));
@@ -384,7 +384,7 @@ TEST_P(UiFormRetry, FailedSaveAsksToRetry)
     ASSERT_NE(w, 0);
     gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
     gui.press(w, QStringLiteral("OK"));
-    ASSERT_EQ(messageShown(), QStringLiteral("Chyba přiukládání"));
+    ASSERT_EQ(messageShown(), QStringLiteral("Chyba při ukládání"));
     EXPECT_EQ(gui.answer(QString::fromUtf8(c.answer)), QString());
     EXPECT_EQ(messageShown(), QString());
     if (c.staysOpen) {
@@ -486,11 +486,11 @@ TEST_F(UiForm, CancelActionDecidesWhatClosingAChangedFormDoes)
         gui.type(w, QStringLiteral("Jméno:"), QStringLiteral("Svoboda"));
         gui.close(w);
         if (c.answer) {
-            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy !")) << c.name;
+            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy!")) << c.name;
             gui.answer(QStringLiteral("&Ne"));
             ASSERT_EQ(windowNamed(Change), w) << c.name << ": No keeps the form";
             gui.close(w);
-            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy !")) << c.name;
+            ASSERT_EQ(messageShown(), QStringLiteral("Změny nebudou uloženy!")) << c.name;
             gui.answer(QString::fromUtf8(c.answer));
         }
         EXPECT_EQ(finish().response, c.response) << c.name;

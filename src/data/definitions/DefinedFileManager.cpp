@@ -4,6 +4,7 @@
 #include "dict/Record.h"
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
+#include "runtime/values/Picture.h"
 
 namespace tvx {
 
@@ -17,6 +18,23 @@ QString text(std::string_view s)
 Decimal number(std::string_view s)
 {
     return Decimal::parse(s).value_or(Decimal());
+}
+
+// A bound as the screen shows numbers, with the places it is written with ("0,01").
+QString boundText(std::string_view s)
+{
+    const Decimal d = number(s);
+    return shownNumber(d, d.scale());
+}
+
+// The bounds of a failed check as the message shows them: "0 .. 100", or the one bound.
+QString boundsText(const dict::defs::FieldRuleRow& rule)
+{
+    if (rule.low.empty())
+        return boundText(rule.high);
+    if (rule.high.empty())
+        return boundText(rule.low);
+    return boundText(rule.low) + QStringLiteral(" .. ") + boundText(rule.high);
 }
 
 } // namespace
@@ -56,7 +74,7 @@ int DefinedFileManager::FieldRule(int field, bool report)
         if (!report)
             return LevelReported;
         Errors().SetField(text(rule.fieldName));
-        return ReportWithText(rule.message, text(rule.messageText));
+        return ReportWithText(rule.message, boundsText(rule));
     }
     return LevelOk;
 }

@@ -40,15 +40,14 @@ struct FieldDefault {
 };
 
 // One field check: low <= value <= high, either bound optional (empty). A failing check is
-// reported with `message` (18 for a range, 20 for a lower bound), `messageText` as %Message
-// and `fieldName` as %Field.
+// reported with `message` (18 for a range, 20 for a lower bound), the bounds as the screen
+// shows numbers as %Message ("0 .. 100", "0,01") and `fieldName` as %Field.
 struct FieldRuleRow {
-    std::string_view field;       // "SLEVA"
-    std::string_view low;         // "0"; empty: no lower bound
-    std::string_view high;        // "100"; empty: no upper bound
-    int message;                  // 18 or 20
-    std::string_view messageText; // "0 .. 100"
-    std::string_view fieldName;   // "POL:Sleva"
+    std::string_view field;     // "SLEVA"
+    std::string_view low;       // "0"; empty: no lower bound
+    std::string_view high;      // "100"; empty: no upper bound
+    int message;                // 18 or 20
+    std::string_view fieldName; // "POL:Sleva"
 };
 
 // A relation with integrity, declared by the owner (parent) file: the related records are those

@@ -31,7 +31,7 @@ constexpr FileId FAK_DAT_lookups[] = {USER_DAT};
 
 constexpr FieldDefault POL_DAT_defaults[] = {{"NOVA_MJ", "ks"}};
 constexpr FieldRuleRow POL_DAT_rules[] = {
-    {"SLEVA", "0", "100", 18, "0 .. 100", "POL:Sleva"},
+    {"SLEVA", "0", "100", 18, "POL:Sleva"},
 };
 constexpr FileId POL_DAT_lookups[] = {FAK_DAT};
 
@@ -66,7 +66,7 @@ constexpr RelationRow SKL_IN_relations[] = {
 constexpr FileId SKL_IN_lookups[] = {USER_DAT, ADR_DAT};
 
 constexpr FieldRuleRow POL_IN_rules[] = {
-    {"MNOZSTVI", "0.01", "", 20, "0.01", "PIN:Mnozstvi"},
+    {"MNOZSTVI", "0.01", "", 20, "PIN:Mnozstvi"},
 };
 constexpr FileId POL_IN_lookups[] = {SOU2_DAT, SKL_IN};
 
@@ -76,7 +76,7 @@ constexpr RelationRow SKL_OUT_relations[] = {
 constexpr FileId SKL_OUT_lookups[] = {USER_DAT, ADR_DAT};
 
 constexpr FieldRuleRow POL_OUT_rules[] = {
-    {"MNOZSTVI", "0.01", "", 20, "0.01", "POT:Mnozstvi"},
+    {"MNOZSTVI", "0.01", "", 20, "POT:Mnozstvi"},
 };
 constexpr FileId POL_OUT_lookups[] = {SOU2_DAT, SKL_OUT};
 
@@ -131,7 +131,7 @@ constexpr FieldDefault ADR_DAT_defaults[] = {
     {"SPLATNOST", "0"},
 };
 constexpr FieldRuleRow ADR_DAT_rules[] = {
-    {"SLEVA", "0", "100", 18, "0 .. 100", "ADR:Sleva"},
+    {"SLEVA", "0", "100", 18, "ADR:Sleva"},
 };
 constexpr RelationRow ADR_DAT_relations[] = {
     {"KOD", OPR_OUT, "KeyZakaznik2", "ZAKAZNIK", Cascade, Restrict},
@@ -149,7 +149,7 @@ constexpr FieldDefault SOU2_DAT_defaults[] = {
     {"MJ", "ks"},      {"DPH", "22"},    {"RABAT", "0"},
 };
 constexpr FieldRuleRow SOU2_DAT_rules[] = {
-    {"MNOZSTVI", "0", "", 20, "0", "SOUC:Mnozstvi"},
+    {"MNOZSTVI", "0", "", 20, "SOUC:Mnozstvi"},
 };
 constexpr RelationRow SOU2_DAT_relations[] = {
     {"KOD", POL_OUT, "KeyNazev", "SOUCASTKA", Cascade, Cascade},

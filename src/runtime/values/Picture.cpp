@@ -172,11 +172,14 @@ template <typename Part> QString writeLayout(const Layout& layout, QChar separat
 
 } // namespace
 
-const Picture* Picture::cached(const QString& text)
+namespace {
+
+// The compiled pictures of one kind of look-up (as declared, in the screen's form), shared by
+// every thread. A list asks for the same few pictures for every cell of every row: the last
+// ones this thread used are compared first, which costs far less than hashing the text and
+// taking the lock of the shared table.
+template <typename Make> const Picture* lookUp(const QString& text, Make make)
 {
-    // A list asks for the same few pictures for every cell of every row: the last ones this
-    // thread used are compared first, which costs far less than hashing the text and taking
-    // the lock of the shared table.
     struct Recent {
         QString text;
         const Picture* picture = nullptr;
@@ -200,7 +203,7 @@ const Picture* Picture::cached(const QString& text)
         QMutexLocker lock(&mutex);
         auto it = cache.constFind(text);
         if (it == cache.constEnd()) {
-            auto p = compile(text);
+            const std::optional<Picture> p = make(text);
             it = cache.insert(text, p ? std::make_shared<const Picture>(*p) : nullptr);
         }
         found = it->get();
@@ -208,6 +211,59 @@ const Picture* Picture::cached(const QString& text)
     recent[replace] = {text, found, true};
     replace = (replace + 1) % recent.size();
     return found;
+}
+
+} // namespace
+
+const Picture* Picture::cached(const QString& text)
+{
+    return lookUp(text, [](const QString& t) { return compile(t); });
+}
+
+const Picture* Picture::shown(const QString& text)
+{
+    return lookUp(text, [](const QString& t) -> std::optional<Picture> {
+        // A distinct lambda type keeps this table apart from cached()'s.
+        std::optional<Picture> p = compile(t);
+        if (p) {
+            p = p->onScreen();
+        }
+        return p;
+    });
+}
+
+Picture Picture::onScreen() const
+{
+    Picture p = *this;
+    if (m_kind == Kind::Number) {
+        // Zero-filled codes without grouping keep none; implied decimals are digits only.
+        if (!p.m_grouping.isNull()) {
+            p.m_grouping = Space;
+        }
+        if (p.m_decimal != QLatin1Char('v')) {
+            p.m_decimal = QLatin1Char(',');
+        }
+    }
+    return p;
+}
+
+QString shownNumber(const Decimal& value, int places, const QString& unit)
+{
+    places = std::clamp(places, 0, Decimal::MaxScale);
+    // Wide enough for every value a Decimal holds with its grouping: nothing is ever cut.
+    static const std::array<QString, Decimal::MaxScale + 1> pictures = [] {
+        std::array<QString, Decimal::MaxScale + 1> texts;
+        for (int i = 0; i <= Decimal::MaxScale; ++i) {
+            texts[static_cast<std::size_t>(i)] = QStringLiteral("@N-60_`%1").arg(i);
+        }
+        return texts;
+    }();
+    QString text =
+        Picture::shown(pictures[static_cast<std::size_t>(places)])->format(value).trimmed();
+    if (!unit.isEmpty()) {
+        text += QLatin1Char(' ') + unit;
+    }
+    return text;
 }
 
 std::optional<Picture> Picture::compile(std::string_view utf8)

@@ -61,6 +61,12 @@
 //              any of `: . , -` or spaces as separator, or the digits alone (830, 0830,
 //              083015), and an optional Dop./Odp. mark.
 //
+// On screen every number is shown in one Czech form, whatever separators its picture names:
+// a decimal comma and a space between thousands ("83 013,00 Kč", "-1 234,50"); onScreen()
+// and shown() give that form of a picture, shownNumber() the same text for a number alone
+// (messages, totals built in code). A picture as declared (cached(), compile()) keeps its own
+// separators for printed layouts, exports and the expression language.
+//
 // format() returns the text padded to width(): numbers, patterns, dates and times are
 // right-aligned, text left-aligned. Parsing trims the entry first; an empty entry is 0
 // (no date / no time / zero) or the empty text. Text that does not fit the picture - too many
@@ -106,6 +112,14 @@ public:
     {
         return compile(std::string_view(utf8));
     }
+    // The same from a cache of the screen's form of each picture (onScreen()): what lists,
+    // entries and the texts of windows format numbers with.
+    static const Picture* shown(const QString& text);
+    // This picture with the screen's number form: a number's grouping (period, comma, hyphen)
+    // becomes a space and its decimal point a comma; a number without grouping (a zero-filled
+    // code), implied decimals and the other kinds stay as they are. Widths do not change, and
+    // parse() reads back what format() shows (and still takes a decimal point as typed).
+    Picture onScreen() const;
 
     Kind kind() const { return m_kind; }
     bool isNumeric() const { return m_kind != Kind::String; }
@@ -193,5 +207,11 @@ private:
     bool m_zeroPad = false;
     QChar m_separator; // null: the form's own
 };
+
+// A number as the screen shows it, with `places` decimals and a `unit` after a space:
+// shownNumber(83013, 2, "Kč") is "83 013,00 Kč", shownNumber(-1234.5, 2) "-1 234,50". The text
+// of a number in a message, a total or a caption built in code: the same as a list or an
+// entry shows under a picture with those places.
+QString shownNumber(const Decimal& value, int places, const QString& unit = {});
 
 } // namespace tvx

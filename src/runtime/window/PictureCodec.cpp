@@ -52,11 +52,11 @@ PictureCodec PictureCodec::builtIn()
     PictureCodec c;
     // Lists format the same few pictures for every cell: each is compiled once.
     c.format = [](const QString& pic, const QString& stored) -> QString {
-        const Picture* p = Picture::cached(pic);
+        const Picture* p = Picture::shown(pic);
         return p ? p->format(stored) : stored;
     };
     c.parse = [](const QString& pic, const QString& typed) -> std::optional<QString> {
-        const Picture* p = Picture::cached(pic);
+        const Picture* p = Picture::shown(pic);
         if (!p)
             return typed;
         if (!p->isNumeric())

@@ -92,7 +92,7 @@ TEST_F(qt_Frame, TwoChildrenOnTwoThreadsAndAMessageBoxThatBlocksOnlyItsOwner)
 
     rt.start(QStringLiteral("Programove_okno"), [] {
         WindowDesc d(WindowKind::Frame,
-                     QStringLiteral("TARVENIX [Firma , přihlášený uživatel: Spravce]"));
+                     QStringLiteral("TARVENIX [Firma, přihlášený uživatel: Spravce]"));
         MenuItem& f = d.menu.submenu(QStringLiteral("&Funkce"));
         f.item(101, QStringLiteral("F4  Adresář"),
                QStringLiteral("Adresář dodavatelů a odběratelů"));

@@ -591,3 +591,83 @@ TEST(Picture, CacheHandsOutOneCompiledPicturePerText)
     EXPECT_EQ(Picture::cached(q("@Q1")), nullptr);
     EXPECT_EQ(Picture::cached(q("@Q1")), nullptr);
 }
+
+// The one text of a number on screen: decimal comma, a space between thousands, a unit after
+// a space. Every row is read back by the screen's form of the matching picture.
+TEST(Picture, ShownNumberIsTheCzechForm)
+{
+    struct Case {
+        const char* value;
+        int places;
+        const char* unit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", 2, "", "0,00"},
+        {"0.01", 2, "", "0,01"},
+        {"500", 2, "", "500,00"},
+        {"-1234.5", 2, "", "-1 234,50"},
+        {"83013", 2, "Kč", "83 013,00 Kč"},
+        {"1234567.891", 2, "", "1 234 567,89"},
+        {"1234567.891", 3, "", "1 234 567,891"},
+        {"-1234567.891", 3, "EUR", "-1 234 567,891 EUR"},
+        {"0.005", 2, "", "0,01"}, // half away from zero
+        {"999.995", 2, "", "1 000,00"},
+        {"-0.004", 2, "", "0,00"}, // no minus before a zero
+        {"1234", 0, "ks", "1 234 ks"},
+        {"12345678901234567890123456.5", 1, "", "12 345 678 901 234 567 890 123 456,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString shown = tvx::shownNumber(num(c.value), c.places, q(c.unit));
+        EXPECT_EQ(shown, q(c.shown));
+        const QString picture = QStringLiteral("@N-60_`%1").arg(c.places) +
+                                (*c.unit ? QStringLiteral("~ %1~").arg(q(c.unit)) : QString());
+        EXPECT_EQ(Picture::shown(picture)->parse(shown), num(c.value).rounded(c.places));
+    }
+}
+
+// On screen a picture shows the Czech form whatever separators it names; the picture as
+// declared keeps its own (prints, exports). What the screen shows is read back unchanged, and a
+// decimal point typed by habit still counts as one.
+TEST(Picture, ScreenFormOfDeclaredPictures)
+{
+    struct Case {
+        const char* picture;
+        const char* value;
+        const char* declared;
+        const char* onScreen;
+    };
+    const Case cases[] = {
+        {"@N-18_.2~ Kč~", "83013", "         83 013.00 Kč", "         83 013,00 Kč"},
+        {"@n-10.2", "500", "    500.00", "    500,00"},
+        {"@n-10.2", "-1234.5", " -1,234.50", " -1 234,50"},
+        {"@N14.`2~ Kč~", "83013", "     83.013,00 Kč", "     83 013,00 Kč"},
+        {"@N14.`2~ Kč~B", "0", "                 ", "                 "},
+        {"@N-14_`2", "1234567.89", "  1 234 567,89", "  1 234 567,89"},
+        {"@N10_.2", "0.01", "      0.01", "      0,01"},
+        {"@n7", "123456", "123,456", "123 456"},
+        {"@N-5.", "1234", "1.234", "1 234"},
+        {"@N02", "3", "03", "03"},                 // a code: no grouping appears
+        {"@N8v2", "12.5", "    1250", "    1250"}, // implied decimals stay digits
+        {"@P<<# %P", "22", " 22 %", " 22 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const Picture declared = pic(c.picture);
+        const Picture* screen = Picture::shown(q(c.picture));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(declared.format(num(c.value)), q(c.declared));
+        EXPECT_EQ(screen->format(num(c.value)), q(c.onScreen));
+        EXPECT_EQ(screen->width(), declared.width());
+        EXPECT_EQ(screen->parse(q(c.onScreen)), num(c.value));
+    }
+    const Picture* money = Picture::shown(q("@n-10.2"));
+    EXPECT_EQ(money->parse(q("1 234,50")), num("1234.5"));
+    EXPECT_EQ(money->parse(q("1234.5")), num("1234.5"));
+    EXPECT_EQ(money->parse(q("1,234")), num("1.23")); // a comma is the decimal one now
+    EXPECT_EQ(money->parse(q("1 2x4")), std::nullopt);
+    EXPECT_EQ(Picture::shown(q("@Q1")), nullptr);
+    EXPECT_EQ(Picture::shown(q("@n-10.2")), money);
+    EXPECT_NE(Picture::cached(q("@n-10.2")), money);
+}
