@@ -665,7 +665,9 @@ TEST(Picture, ScreenFormOfDeclaredPictures)
     const Picture* money = Picture::shown(q("@n-10.2"));
     EXPECT_EQ(money->parse(q("1 234,50")), num("1234.5"));
     EXPECT_EQ(money->parse(q("1234.5")), num("1234.5"));
-    EXPECT_EQ(money->parse(q("1,234")), num("1.23")); // a comma is the decimal one now
+    // A comma is the decimal one now: "1,234" is 1.234, one place more than the field keeps.
+    EXPECT_EQ(money->parse(q("1,23")), num("1.23"));
+    EXPECT_EQ(money->parse(q("1,234")), std::nullopt);
     EXPECT_EQ(money->parse(q("1 2x4")), std::nullopt);
     EXPECT_EQ(Picture::shown(q("@Q1")), nullptr);
     EXPECT_EQ(Picture::shown(q("@n-10.2")), money);
