@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tvx::maint {
 namespace {
@@ -60,16 +58,6 @@ void removeCopies(const QString& dir)
          QDir(dir).entryList({QLatin1Char('*') + NewSuffix, QLatin1Char('*') + NewSuffix + ".lck"},
                              QDir::Files | QDir::Hidden))
         QFile::remove(pathIn(dir, f));
-}
-
-// Writes `bytes` to `path` and makes them durable. True on success.
-bool writeDurably(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush())
-        return false;
-    return ::fsync(f.handle()) == 0;
 }
 
 } // namespace

@@ -20,29 +20,6 @@ const QString CompleteMark = QStringLiteral("HOTOVO");
 const QString Yes = QStringLiteral("1");
 const QString No = QStringLiteral("0");
 
-// Makes the directory's entries (renames, new files) durable.
-void syncDir(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool writeDurably(const QString& path, const QByteArray& bytes, bool append)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0)
-        return false;
-    const bool ok =
-        ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() &&
-        ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool exists(const QString& dir, const QString& name)
 {
     return QFileInfo::exists(pathIn(dir, name));
@@ -148,15 +125,15 @@ bool FileSwitch::run()
             removeFile(dir_, e.staged);
         return false;
     }
-    syncDir(dir_);
+    syncDirectory(dir_);
 
     const auto fail = [&](const QString& why) {
         error_ = why;
-        syncDir(dir_);
+        syncDirectory(dir_);
         // The journal stays when something could not be put back, so that the next start or
         // repair tries again.
         if (rollBack(dir_, entries_, steps) && removeFile(dir_, journal_))
-            syncDir(dir_);
+            syncDirectory(dir_);
         return false;
     };
     for (const Entry& e : entries_) {
@@ -169,7 +146,7 @@ bool FileSwitch::run()
         if (!ok)
             return fail(e.target + QStringLiteral(": ") + systemError());
     }
-    syncDir(dir_);
+    syncDirectory(dir_);
     steps.next();
     // Until the mark is on disk a recovery would undo the switch, so the clean-up must not
     // begin without it.
@@ -178,7 +155,7 @@ bool FileSwitch::run()
     finish(dir_, entries_, steps);
     steps.next();
     removeFile(dir_, journal_);
-    syncDir(dir_);
+    syncDirectory(dir_);
     return true;
 }
 
@@ -208,12 +185,11 @@ bool FileSwitch::rollBack(const QString& dir, const std::vector<Entry>& entries,
                 continue;
             }
         }
-        syncDir(dir);
+        syncDirectory(dir);
         steps.next();
-        all = removeFile(dir, e->staged) && all;
-        removeFile(dir, e->staged + QStringLiteral(".lck"));
+        all = removeRecordFile(pathIn(dir, e->staged)) && all;
     }
-    syncDir(dir);
+    syncDirectory(dir);
     return all;
 }
 
@@ -222,10 +198,9 @@ void FileSwitch::finish(const QString& dir, const std::vector<Entry>& entries, S
     for (const Entry& e : entries)
         if (!e.keep) {
             steps.next();
-            removeFile(dir, e.aside);
-            removeFile(dir, e.aside + QStringLiteral(".lck"));
+            removeRecordFile(pathIn(dir, e.aside));
         }
-    syncDir(dir);
+    syncDirectory(dir);
 }
 
 QString FileSwitch::recover(const QString& dir, const QString& journal, const NameCheck& accept)
@@ -267,7 +242,7 @@ QString FileSwitch::recover(const QString& dir, const QString& journal, const Na
     steps.next();
     if (!removeFile(dir, journal))
         return journal + QStringLiteral(": ") + systemError();
-    syncDir(dir);
+    syncDirectory(dir);
     return {};
 }
 

@@ -50,8 +50,7 @@ QString upgrade(const QString& path, const FileDecl& earlier, const FileDecl& no
     FileDecl creatable = now; // the program may not create some files; the upgrade rebuilds
     creatable.creatable = true;
     const QString staged = path + NewSuffix;
-    QFile::remove(staged);
-    QFile::remove(staged + QStringLiteral(".lck"));
+    removeRecordFile(staged);
     auto fresh = makeSqliteFile(creatable);
     fresh->setName(staged.toStdString());
     QString problem;
@@ -78,8 +77,7 @@ QString upgrade(const QString& path, const FileDecl& earlier, const FileDecl& no
                                          QFile::encodeName(path).constData()) != 0)
         problem = name + QStringLiteral(": soubor nelze nahradit");
     old->close();
-    QFile::remove(staged);
-    QFile::remove(staged + QStringLiteral(".lck"));
+    removeRecordFile(staged);
     return problem;
 }
 

@@ -2,6 +2,7 @@
 // Path helpers of the maintenance procedures. Paths use "/" as the separator; a path typed
 // with a trailing separator names the same directory as one without.
 
+#include <QByteArray>
 #include <QString>
 
 namespace tvx::maint {
@@ -24,5 +25,16 @@ QString pathIn(const QString& dir, const QString& name);
 // Copies file `source` to `target`, overwriting the target only once the copy is complete.
 // True on success; a failed copy leaves the target as it was.
 bool CopyDiskFile(const QString& source, const QString& target);
+
+// Writes `bytes` to `path` (a new or emptied file, or appended to it) and makes them durable
+// before it returns. True on success.
+bool writeDurably(const QString& path, const QByteArray& bytes, bool append = false);
+
+// Makes the directory's entries (renames, new and removed files) durable.
+void syncDirectory(const QString& dir);
+
+// Removes a record file with its lock file. True when the record file is gone, also when it
+// was never there.
+bool removeRecordFile(const QString& path);
 
 } // namespace tvx::maint

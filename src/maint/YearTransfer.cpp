@@ -161,12 +161,9 @@ bool YearTransfer::commit()
 void YearTransfer::abandon()
 {
     if (built_) {
-        for (const QString& n : names_) {
-            QFile::remove(staged(n));
-            QFile::remove(staged(n) + QStringLiteral(".lck"));
-        }
-        QFile::remove(staged(SettingsName));
-        QFile::remove(staged(SettingsName) + QStringLiteral(".lck"));
+        for (const QString& n : names_)
+            removeRecordFile(staged(n));
+        removeRecordFile(staged(SettingsName));
         built_ = false;
     }
     archiveLock_.release();
