@@ -45,6 +45,12 @@ struct Runtime::ThreadRec {
         return std::any_of(queue.begin(), queue.end(),
                            [window](const Event& e) { return e.window == window; });
     }
+    // Waits for input with nothing queued and no question open: ready for its next window to
+    // be closed. Any other thread is still at work or asking.
+    bool waitsForInput() const
+    {
+        return !waitingDialog && waitingWindow != 0 && !hasEventFor(waitingWindow);
+    }
 };
 
 Runtime::Runtime(Backend& backend) : backend_(backend)
@@ -238,11 +244,7 @@ Runtime::Closing Runtime::closingStepLocked(const ThreadRec& self) const
         if (n == self.number || !rec->handle.joinable())
             continue;
         othersLeft = true;
-        // Only a thread that waits for input, with nothing queued and no question open, is
-        // ready for its next window to close; any other is still at work or asking.
-        const bool waiting =
-            !rec->waitingDialog && rec->waitingWindow != 0 && !rec->hasEventFor(rec->waitingWindow);
-        if (!waiting || rec->windows.empty())
+        if (!rec->waitsForInput() || rec->windows.empty())
             continue;
         const auto a = self.closing.find(n);
         if (a == self.closing.end() || a->second != rec->windows.back())
@@ -276,9 +278,8 @@ bool Runtime::closeOtherThreads()
             if (n == me.number || !rec->handle.joinable())
                 continue;
             othersLeft = true;
-            const bool waiting = !rec->waitingDialog && rec->waitingWindow != 0 &&
-                                 !rec->hasEventFor(rec->waitingWindow);
-            if (waiting && !rec->windows.empty() && me.closing[n] != rec->windows.back()) {
+            if (rec->waitsForInput() && !rec->windows.empty() &&
+                me.closing[n] != rec->windows.back()) {
                 me.closing[n] = rec->windows.back();
                 toClose.push_back(rec->windows.back());
             }
