@@ -165,6 +165,8 @@ QtBackend::~QtBackend()
     if (help_ && help_->isVisible())
         saveHelpPlacement(*help_);
     windows_.clear();
+    if (frame_)
+        frame_->removeEventFilter(this);
     delete frame_.data();
 }
 
@@ -327,10 +329,10 @@ void QtBackend::settleReturn()
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 {
-    // After the frame's own handling of its activation, not before it.
-    if (watched == frame_ && event->type() == QEvent::WindowActivate)
-        if (watched == frame_ && event->type() == QEvent::WindowActivate && returnTo_)
-            QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
+    // After the frame's own handling of its activation, not before it. The event's type is
+    // asked first: while the frame is being destroyed it is no QMainWindow any more.
+    if (event->type() == QEvent::WindowActivate && returnTo_ && watched == frame_.data())
+        QMetaObject::invokeMethod(this, &QtBackend::settleReturn, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
