@@ -4,6 +4,7 @@
 #include "runtime/settings/Globals.h"
 #include "runtime/values/Date.h"
 #include "runtime/values/Picture.h"
+#include "stock/StockCard.h"
 #include "ui/Access.h"
 
 #include <QDate>
@@ -140,10 +141,10 @@ int Stav_skladu::OpenReport()
 
 void Stav_skladu::BeforeDetail()
 {
-    const Decimal low = field(FileId::SOU2_DAT, "CENA_MIN").toDecimal();
-    const Decimal high = field(FileId::SOU2_DAT, "CENA_MAX").toDecimal();
-    Prumer_ = ((low + high) / Decimal(2)).rounded(2);
-    Value_ = (Prumer_ * field(FileId::SOU2_DAT, "MNOZSTVI").toDecimal()).rounded(2);
+    // The card's own arithmetic, as the stock list and the card form show it.
+    Prumer_ = averagePrice(field(FileId::SOU2_DAT, "CENA_MIN").toDecimal(),
+                           field(FileId::SOU2_DAT, "CENA_MAX").toDecimal());
+    Value_ = valueOf(Prumer_, field(FileId::SOU2_DAT, "MNOZSTVI").toDecimal());
 }
 
 } // namespace tvx::stock
