@@ -24,11 +24,7 @@ Rozpiska_soucastek::Rozpiska_soucastek(long long part, const QString& product, c
     order(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
 
     ReportLayout& l = layout();
-    l.paper(210, 297).margins(15, 12, 12, 12);
-    l.font(QStringLiteral("text"), QStringLiteral("Arial CE"), 9)
-        .font(QStringLiteral("bold"), QStringLiteral("Arial CE"), 9, Bold)
-        .font(QStringLiteral("small"), QStringLiteral("Arial CE"), 7)
-        .font(QStringLiteral("title"), QStringLiteral("Arial CE"), 16, Bold);
+    l.houseStyle();
 
     l.pageHeader(33)
         .text(0, 0, 140, 9, QStringLiteral("Rozpiska součástek"), QStringLiteral("title"))

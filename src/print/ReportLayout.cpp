@@ -110,6 +110,17 @@ ReportLayout& ReportLayout::paper(double width, double height)
     return *this;
 }
 
+ReportLayout& ReportLayout::houseStyle(double titlePoints)
+{
+    const QString family = QStringLiteral("Arial CE");
+    return paper(210, 297)
+        .margins(15, 12, 12, 12)
+        .font(QStringLiteral("text"), family, 9)
+        .font(QStringLiteral("bold"), family, 9, Bold)
+        .font(QStringLiteral("small"), family, 7)
+        .font(QStringLiteral("title"), family, titlePoints, Bold);
+}
+
 ReportLayout& ReportLayout::margins(double left, double top, double right, double bottom)
 {
     Left_ = left;

@@ -126,6 +126,10 @@ public:
     ReportLayout& margins(double left, double top, double right, double bottom);
     ReportLayout& font(const QString& name, const QString& family, double points,
                        unsigned style = Regular);
+    // The house style of the program's own A4 reports: portrait, margins 15/12/12/12 mm and
+    // the fonts "text" and "bold" (9 pt), "small" (7 pt) and "title" (`titlePoints`, bold), all
+    // Arial CE. A report adds fonts of its own after it.
+    ReportLayout& houseStyle(double titlePoints = 16);
 
     Band& pageHeader(double height);
     Band& detail(double height);

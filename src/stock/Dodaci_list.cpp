@@ -61,14 +61,10 @@ Dodaci_list::Dodaci_list(Kind kind, IssueHeader issue)
     filter(QStringLiteral("POT:Kod = ") + QString::number(Issue_.Number));
     order(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
 
-    layout().paper(210, 297).margins(15, 12, 12, 12);
     layout()
-        .font(QStringLiteral("text"), QStringLiteral("Arial CE"), 9)
-        .font(QStringLiteral("bold"), QStringLiteral("Arial CE"), 9, Bold)
+        .houseStyle(18)
         .font(QStringLiteral("item"), QStringLiteral("Arial CE"), 8)
-        .font(QStringLiteral("itembold"), QStringLiteral("Arial CE"), 8, Bold)
-        .font(QStringLiteral("small"), QStringLiteral("Arial CE"), 7)
-        .font(QStringLiteral("title"), QStringLiteral("Arial CE"), 18, Bold);
+        .font(QStringLiteral("itembold"), QStringLiteral("Arial CE"), 8, Bold);
     pageHeader();
     detail();
     totals();

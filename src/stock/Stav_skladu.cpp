@@ -39,11 +39,7 @@ Stav_skladu::Stav_skladu() : ViewReport(QStringLiteral("Stav_skladu"), FileId::S
     order(QStringLiteral("+DAT:Kategorie,+SOUC:Nazev"));
 
     ReportLayout& l = layout();
-    l.paper(210, 297).margins(15, 12, 12, 12);
-    l.font(QStringLiteral("text"), QStringLiteral("Arial CE"), 9)
-        .font(QStringLiteral("bold"), QStringLiteral("Arial CE"), 9, Bold)
-        .font(QStringLiteral("small"), QStringLiteral("Arial CE"), 7)
-        .font(QStringLiteral("title"), QStringLiteral("Arial CE"), 16, Bold);
+    l.houseStyle();
 
     l.pageHeader(27)
         .text(0, 0, 120, 9, QStringLiteral("Stav skladu"), QStringLiteral("title"))

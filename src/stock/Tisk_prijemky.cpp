@@ -74,12 +74,7 @@ Tisk_prijemky::Tisk_prijemky() : ViewReport(QStringLiteral("Tisk_prijemky"), Fil
     order(QStringLiteral("+DAT:Kategorie"));
 
     ReportLayout& l = layout();
-    l.paper(210, 297).margins(15, 12, 12, 12);
-    l.font(QStringLiteral("text"), QStringLiteral("Arial CE"), 9)
-        .font(QStringLiteral("bold"), QStringLiteral("Arial CE"), 9, Bold)
-        .font(QStringLiteral("small"), QStringLiteral("Arial CE"), 7)
-        .font(QStringLiteral("firm"), QStringLiteral("Arial CE"), 13, Bold)
-        .font(QStringLiteral("title"), QStringLiteral("Arial CE"), 16, Bold);
+    l.houseStyle().font(QStringLiteral("firm"), QStringLiteral("Arial CE"), 13, Bold);
     pageHeader();
     lines();
     totals();
